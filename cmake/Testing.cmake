@@ -1,0 +1,21 @@
+include_guard(GLOBAL)
+include(GoogleTest)
+
+# pointbridge_add_test(NAME <target> SOURCES <files...> LIBRARIES <targets...> [DISPLAY])
+# Builds one GoogleTest executable and registers its cases with ctest. DISPLAY marks tests
+# that need an X display and an OpenGL context; the test command runs those under Xvfb.
+function(pointbridge_add_test)
+  cmake_parse_arguments(ARG "DISPLAY" "NAME" "SOURCES;LIBRARIES" ${ARGN})
+  add_executable(${ARG_NAME} ${ARG_SOURCES})
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gmock GTest::gtest_main pointbridge::warnings)
+  target_compile_definitions(${ARG_NAME} PRIVATE POINTBRIDGE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  if(ARG_DISPLAY)
+    set(labels display)
+  else()
+    set(labels unit)
+  endif()
+  gtest_discover_tests(${ARG_NAME}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES LABELS "${labels}"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
