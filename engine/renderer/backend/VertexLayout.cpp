@@ -1,0 +1,13 @@
+#include "engine/renderer/backend/VertexLayout.h"
+
+namespace engine::backend {
+
+void VertexLayout::setAttribute(const std::string& name, int index, VertexFormat format, std::size_t offset,
+                                bool normalize) {
+  if (index == -1) {
+    return;
+  }
+  attributes_[name] = VertexAttribute{name, format, offset, index, normalize};
+}
+
+}  // namespace engine::backend
