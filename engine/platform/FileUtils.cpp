@@ -1,0 +1,264 @@
+#include "engine/platform/FileUtils.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace engine {
+
+namespace {
+
+// The instance lives until destroyInstance(); creation is serialised so that two threads
+// asking first never build two services.
+std::mutex instanceLock;
+FileUtils* currentInstance = nullptr;
+
+constexpr std::size_t kCacheBuckets = 8;
+
+std::string withFinalSlash(std::string path) {
+    if (!path.empty() && path.back() != '/') {
+        path += '/';
+    }
+    return path;
+}
+
+void emptyCache(std::unordered_map<std::string, std::string>& cache) {
+    std::unordered_map<std::string, std::string> fresh;
+    fresh.rehash(kCacheBuckets);
+    cache.swap(fresh);
+}
+
+}  // namespace
+
+FileUtils* FileUtils::instance() {
+    const std::lock_guard<std::mutex> guard(instanceLock);
+    if (currentInstance == nullptr) {
+        std::unique_ptr<FileUtils> created(detail::createPlatformFileUtils());
+        if (created && created->init()) {
+            currentInstance = created.release();
+        }
+    }
+    return currentInstance;
+}
+
+void FileUtils::destroyInstance() {
+    const std::lock_guard<std::mutex> guard(instanceLock);
+    delete currentInstance;
+    currentInstance = nullptr;
+}
+
+FileUtils::FileUtils() {
+    pathCache_.rehash(kCacheBuckets);
+    directoryCache_.rehash(kCacheBuckets);
+}
+
+FileUtils::~FileUtils() = default;
+
+bool FileUtils::init() {
+    const std::lock_guard<std::recursive_mutex> guard(lock_);
+    searchPaths_.push_back(resourceRoot_);
+    resolutionDirectories_.emplace_back();
+    return true;
+}
+
+void FileUtils::clearPathCaches() {
+    const std::lock_guard<std::recursive_mutex> guard(lock_);
+    emptyCache(pathCache_);
+    emptyCache(directoryCache_);
+}
+
+void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
+    const std::lock_guard<std::recursive_mutex> guard(lock_);
+    requestedSearchPaths_ = paths;
+    clearPathCaches();
+    searchPaths_.clear();
+    bool rootListed = false;
+    for (const std::string& requested : paths) {
+        rootListed = rootListed || requested == resourceRoot_;
+        std::string path = isAbsolute(requested) ? requested : resourceRoot_ + requested;
+        searchPaths_.push_back(withFinalSlash(std::move(path)));
+    }
+    if (!rootListed) {
+        searchPaths_.push_back(resourceRoot_);
+    }
+}
+
+std::vector<std::string> FileUtils::searchPaths() const {
+    const std::lock_guard<std::recursive_mutex> guard(lock_);
+    return searchPaths_;
+}
+
+std::vector<std::string> FileUtils::requestedSearchPaths() const {
+    const std::lock_guard<std::recursive_mutex> guard(lock_);
+    return requestedSearchPaths_;
+}
+
+std::vector<std::string> FileUtils::resolutionDirectories() const {
+    const std::lock_guard<std::recursive_mutex> guard(lock_);
+    return resolutionDirectories_;
+}
+
+void FileUtils::setResolutionDirectories(const std::vector<std::string>& directories) {
+    const std::lock_guard<std::recursive_mutex> guard(lock_);
+    if (directories == resolutionDirectories_) {
+        return;
+    }
+    clearPathCaches();
+    resolutionDirectories_.clear();
+    bool hasEmpty = false;
+    for (const std::string& directory : directories) {
+        hasEmpty = hasEmpty || directory.empty();
+        resolutionDirectories_.push_back(withFinalSlash(directory));
+    }
+    // The empty entry is what lets a file be found directly inside a search path.
+    if (!hasEmpty) {
+        resolutionDirectories_.emplace_back();
+    }
+}
+
+void FileUtils::addResolutionDirectory(const std::string& name, bool atFront) {
+    const std::lock_guard<std::recursive_mutex> guard(lock_);
+    std::string directory = withFinalSlash(name);
+    if (atFront) {
+        resolutionDirectories_.insert(resolutionDirectories_.begin(), std::move(directory));
+    } else {
+        resolutionDirectories_.push_back(std::move(directory));
+    }
+}
+
+std::string FileUtils::resourceRoot() const {
+    const std::lock_guard<std::recursive_mutex> guard(lock_);
+    return resourceRoot_;
+}
+
+void FileUtils::setNameLookup(const ValueMap& lookup) {
+    const std::lock_guard<std::recursive_mutex> guard(lock_);
+    clearPathCaches();
+    nameLookup_ = lookup;
+}
+
+std::string FileUtils::lookupName(const std::string& name) const {
+    const std::lock_guard<std::recursive_mutex> guard(lock_);
+    const auto found = nameLookup_.find(name);
+    return found != nameLookup_.end() ? found->second.asString() : name;
+}
+
+std::string FileUtils::resolvePath(const std::string& name) const {
+    const std::lock_guard<std::recursive_mutex> guard(lock_);
+    if (name.empty()) {
+        return {};
+    }
+    if (isAbsolute(name)) {
+        return name;
+    }
+    if (const auto cached = pathCache_.find(name); cached != pathCache_.end()) {
+        return cached->second;
+    }
+    const std::string lookedUp = lookupName(name);
+    for (const std::string& searchPath : searchPaths_) {
+        for (const std::string& resolution : resolutionDirectories_) {
+            std::string candidate = candidatePath(lookedUp, resolution, searchPath);
+            if (!candidate.empty()) {
+                pathCache_.emplace(name, candidate);
+                return candidate;
+            }
+        }
+    }
+    return {};
+}
+
+std::string FileUtils::candidatePath(const std::string& name, const std::string& resolution,
+                                     const std::string& searchPath) const {
+    const std::size_t slash = name.rfind('/');
+    const std::size_t fileStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::string directoryPart = name.substr(0, fileStart);
+    const std::string filePart = name.substr(fileStart);
+    return pathWithinDirectory(searchPath + directoryPart + resolution, filePart);
+}
+
+std::string FileUtils::pathWithinDirectory(const std::string& directory, const std::string& file) const {
+    std::string path = withFinalSlash(directory) + file;
+    return fileExistsAt(path) ? path : std::string();
+}
+
+std::string FileUtils::resolveDirectory(const std::string& name) const {
+    const std::lock_guard<std::recursive_mutex> guard(lock_);
+    if (name.empty()) {
+        return {};
+    }
+    if (isAbsolute(name)) {
+        return name;
+    }
+    if (const auto cached = directoryCache_.find(name); cached != directoryCache_.end()) {
+        return cached->second;
+    }
+    const std::string lookedUp = lookupName(withFinalSlash(name));
+    for (const std::string& searchPath : searchPaths_) {
+        for (const std::string& resolution : resolutionDirectories_) {
+            std::string candidate = candidateDirectory(lookedUp, resolution, searchPath);
+            if (!candidate.empty()) {
+                directoryCache_.emplace(name, candidate);
+                return candidate;
+            }
+        }
+    }
+    return {};
+}
+
+std::string FileUtils::candidateDirectory(const std::string& name, const std::string& resolution,
+                                          const std::string& searchPath) const {
+    std::string path = searchPath + resolution + name;
+    return directoryExistsAt(path) ? path : std::string();
+}
+
+std::string FileUtils::pathRelativeTo(const std::string& name, const std::string& relativeFile) const {
+    const std::size_t slash = relativeFile.rfind('/');
+    const std::string base = slash == std::string::npos ? std::string() : relativeFile.substr(0, slash + 1);
+    return base + lookupName(name);
+}
+
+bool FileUtils::fileExists(const std::string& name) const {
+    if (isAbsolute(name)) {
+        return fileExistsAt(name);
+    }
+    return !resolvePath(name).empty();
+}
+
+bool FileUtils::directoryExists(const std::string& name) const {
+    const std::lock_guard<std::recursive_mutex> guard(lock_);
+    if (isAbsolute(name)) {
+        return directoryExistsAt(name);
+    }
+    return !resolveDirectory(name).empty();
+}
+
+std::string FileUtils::extensionOf(const std::string& path) const {
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos) {
+        return {};
+    }
+    std::string extension = path.substr(dot);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
+    return extension;
+}
+
+std::string FileUtils::readText(const std::string& name) const {
+    std::string text;
+    ResizableBufferAdapter<std::string> sink(text);
+    readContents(name, sink);
+    return text;
+}
+
+Data FileUtils::readBytes(const std::string& name) const {
+    Data bytes;
+    ResizableBufferAdapter<Data> sink(bytes);
+    readContents(name, sink);
+    return bytes;
+}
+
+void FileUtils::setWritableDirectory(const std::string& path) {
+    const std::lock_guard<std::recursive_mutex> guard(lock_);
+    writableDirectory_ = path;
+}
+
+}  // namespace engine

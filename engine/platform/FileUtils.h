@@ -1,0 +1,130 @@
+// The engine's process-wide file service: finds files through search paths and resolution
+// subdirectories, reads them whole, manages files and directories and reads and writes
+// property lists. Paths in and out are UTF-8 with forward slashes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/base/Data.h"
+#include "engine/base/Value.h"
+
+namespace engine {
+
+enum class ReadStatus {
+    success = 0,
+    notExists = 1,   // the requested name is empty
+    openFailed = 2,  // not found by the search, or the file cannot be opened
+    readFailed = 3,  // reading stopped early; the buffer holds what was read
+    tooLarge = 5,    // 4 GiB or larger
+};
+
+// The byte sink readContents fills.
+class ResizableBuffer {
+public:
+    virtual ~ResizableBuffer() = default;
+    virtual void resize(std::size_t size) = 0;
+    virtual void* buffer() = 0;
+};
+
+template <typename T>
+class ResizableBufferAdapter;
+
+template <>
+class ResizableBufferAdapter<std::string> final : public ResizableBuffer {
+public:
+    explicit ResizableBufferAdapter(std::string& target) : target_(target) {}
+    void resize(std::size_t size) override { target_.resize(size); }
+    void* buffer() override { return target_.data(); }
+
+private:
+    std::string& target_;
+};
+
+template <>
+class ResizableBufferAdapter<Data> final : public ResizableBuffer {
+public:
+    explicit ResizableBufferAdapter(Data& target) : target_(target) {}
+    void resize(std::size_t size) override { target_.resize(size); }
+    void* buffer() override { return target_.bytes(); }
+
+private:
+    Data& target_;
+};
+
+class FileUtils {
+public:
+    // Creates the platform's file service on first use and runs init(); null when init()
+    // fails (the next call tries again).
+    static FileUtils* instance();
+    static void destroyInstance();
+
+    FileUtils(const FileUtils&) = delete;
+    FileUtils& operator=(const FileUtils&) = delete;
+    virtual ~FileUtils();
+
+    // The platform part sets the resource root and then calls this common part.
+    virtual bool init();
+    virtual void clearPathCaches();
+
+    virtual void setSearchPaths(const std::vector<std::string>& paths);
+    virtual std::vector<std::string> searchPaths() const;
+    virtual std::vector<std::string> requestedSearchPaths() const;
+    virtual std::vector<std::string> resolutionDirectories() const;
+    virtual void setResolutionDirectories(const std::vector<std::string>& directories);
+    virtual void addResolutionDirectory(const std::string& name, bool atFront = false);
+    std::string resourceRoot() const;
+
+    virtual void setNameLookup(const ValueMap& lookup);
+    virtual std::string lookupName(const std::string& name) const;
+
+    virtual bool isAbsolute(const std::string& path) const = 0;
+    virtual std::string resolvePath(const std::string& name) const;
+    virtual std::string candidatePath(const std::string& name, const std::string& resolution,
+                                      const std::string& searchPath) const;
+    virtual std::string pathWithinDirectory(const std::string& directory, const std::string& file) const;
+    virtual std::string resolveDirectory(const std::string& name) const;
+    virtual std::string candidateDirectory(const std::string& name, const std::string& resolution,
+                                           const std::string& searchPath) const;
+    virtual std::string pathRelativeTo(const std::string& name, const std::string& relativeFile) const;
+
+    virtual bool fileExistsAt(const std::string& path) const = 0;
+    virtual bool fileExists(const std::string& name) const;
+    virtual bool directoryExistsAt(const std::string& path) const = 0;
+    virtual bool directoryExists(const std::string& name) const;
+    // From the last "." to the end, ASCII lower-cased; empty when there is no ".".
+    virtual std::string extensionOf(const std::string& path) const;
+
+    virtual ReadStatus readContents(const std::string& name, ResizableBuffer& buffer) const = 0;
+    // Whatever was read, whatever the status: a missing file gives the empty text.
+    virtual std::string readText(const std::string& name) const;
+    virtual Data readBytes(const std::string& name) const;
+
+    virtual std::string writableDirectory() const = 0;
+    virtual void setWritableDirectory(const std::string& path);
+
+protected:
+    FileUtils();
+
+    // Serialises every field below; operations that call one another re-enter it.
+    mutable std::recursive_mutex lock_;
+    ValueMap nameLookup_;
+    std::vector<std::string> resolutionDirectories_;
+    std::vector<std::string> searchPaths_;
+    std::vector<std::string> requestedSearchPaths_;
+    std::string resourceRoot_;
+    mutable std::unordered_map<std::string, std::string> pathCache_;
+    mutable std::unordered_map<std::string, std::string> directoryCache_;
+    std::string writableDirectory_;
+};
+
+namespace detail {
+// Implemented once per platform: the file service FileUtils::instance() creates.
+FileUtils* createPlatformFileUtils();
+}  // namespace detail
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+// A fresh directory under the system's temporary directory for one test, removed with all
+// it holds when the test ends.
+#pragma once
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+namespace engine::tests {
+
+class TempDirectory {
+public:
+    TempDirectory() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "pointbridge-files-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("cannot create a temporary directory from " + pattern);
+        }
+        path_ = pattern + "/";
+    }
+    TempDirectory(const TempDirectory&) = delete;
+    TempDirectory& operator=(const TempDirectory&) = delete;
+    ~TempDirectory() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+
+    // The directory's path, ending in "/".
+    const std::string& path() const { return path_; }
+
+    void write(const std::string& name, const std::string& content) const {
+        std::ofstream out(path_ + name, std::ios::binary | std::ios::trunc);
+        out.write(content.data(), static_cast<std::streamsize>(content.size()));
+        if (!out) {
+            throw std::runtime_error("cannot write " + path_ + name);
+        }
+    }
+
+    void makeDirectory(const std::string& name) const { std::filesystem::create_directories(path_ + name); }
+
+private:
+    std::string path_;
+};
+
+}  // namespace engine::tests
