@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <new>
 
@@ -10,15 +11,24 @@
 namespace engine {
 
 void ConvertedPixels::viewInput(const unsigned char* data, std::size_t length) {
-    _ownedData.reset();
+    if (!holds(data)) {
+        _ownedData.reset();
+        _ownedLength = 0;
+    }
     _data = data;
     _length = length;
 }
 
 void ConvertedPixels::adoptBuffer(std::unique_ptr<unsigned char[]> buffer, std::size_t length) {
     _ownedData = std::move(buffer);
+    _ownedLength = length;
     _data = _ownedData.get();
     _length = length;
+}
+
+bool ConvertedPixels::holds(const unsigned char* p) const {
+    const unsigned char* begin = _ownedData.get();
+    return begin != nullptr && !std::less<>()(p, begin) && std::less<>()(p, begin + _ownedLength);
 }
 
 namespace {
@@ -260,31 +270,36 @@ const Conversion* findConversion(PixelFormat from, PixelFormat to) {
     return nullptr;
 }
 
+PixelFormat handBackInput(const unsigned char* data, std::size_t dataLength, PixelFormat reported,
+                          ConvertedPixels& out) {
+    out.viewInput(data, dataLength);
+    return reported;
+}
+
 }  // namespace
 
 PixelFormat convertDataToFormat(const unsigned char* data, std::size_t dataLength, PixelFormat from,
                                 PixelFormat to, ConvertedPixels& out) {
-    out.viewInput(data, dataLength);
     if (to == from || to == PixelFormat::Auto) {
-        return from;
+        return handBackInput(data, dataLength, from, out);
     }
     if (isReinterpretation(from, to)) {
-        return to;
+        return handBackInput(data, dataLength, to, out);
     }
     const Conversion* conversion = findConversion(from, to);
     if (conversion == nullptr) {
-        return from;
+        return handBackInput(data, dataLength, from, out);
     }
     const std::size_t pixelCount = dataLength / conversion->sourceBytes;
     if (pixelCount > std::numeric_limits<std::size_t>::max() / conversion->targetBytes) {
         writeLog("convertDataToFormat: %zu pixels do not fit in memory once converted", pixelCount);
-        return from;
+        return handBackInput(data, dataLength, from, out);
     }
     const std::size_t outLength = pixelCount * conversion->targetBytes;
     std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[outLength]);
     if (buffer == nullptr) {
         writeLog("convertDataToFormat: cannot allocate %zu bytes for %zu pixels", outLength, pixelCount);
-        return from;
+        return handBackInput(data, dataLength, from, out);
     }
     conversion->convert(data, buffer.get(), pixelCount);
     out.adoptBuffer(std::move(buffer), outLength);

@@ -19,13 +19,18 @@ public:
     std::size_t length() const { return _length; }
     bool ownsData() const { return _ownedData != nullptr; }
 
+    // Viewing bytes inside this object's own buffer keeps that buffer alive, so a result can be
+    // converted again into the same object.
     void viewInput(const unsigned char* data, std::size_t length);
     void adoptBuffer(std::unique_ptr<unsigned char[]> buffer, std::size_t length);
 
 private:
+    bool holds(const unsigned char* p) const;
+
     const unsigned char* _data = nullptr;
     std::size_t _length = 0;
     std::unique_ptr<unsigned char[]> _ownedData;
+    std::size_t _ownedLength = 0;
 };
 
 // Converts dataLength bytes of `from` pixels to `to` and returns the format actually produced:
