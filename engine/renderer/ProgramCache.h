@@ -8,22 +8,22 @@
 namespace engine::backend {
 
 class ProgramCache {
- public:
-  static ProgramCache* instance();
-  // Releases every built-in program and the shader cache.
-  static void destroyInstance();
+public:
+    static ProgramCache* instance();
+    // Releases every built-in program and the shader cache.
+    static void destroyInstance();
 
-  // Null when the type is not a registered built-in.
-  Program* builtinProgram(ProgramType type) const;
+    // Null when the type is not a registered built-in.
+    Program* builtinProgram(ProgramType type) const;
 
-  ~ProgramCache();
+    ~ProgramCache();
 
- private:
-  ProgramCache() = default;
-  void addBuiltinPrograms();
-  void addProgram(ProgramType type, const std::string& vertexSource, const std::string& fragmentSource);
+private:
+    ProgramCache() = default;
+    void addBuiltinPrograms();
+    void addProgram(ProgramType type, const std::string& vertexSource, const std::string& fragmentSource);
 
-  std::map<ProgramType, Program*> programs_;
+    std::map<ProgramType, Program*> _programs;
 };
 
 }  // namespace engine::backend

@@ -18,39 +18,39 @@ class RenderPipeline;
 using CaptureScreenCallback = std::function<void(const unsigned char* pixels, int width, int height)>;
 
 class CommandBuffer : public Ref {
- public:
-  ~CommandBuffer() override = default;
+public:
+    ~CommandBuffer() override = default;
 
-  virtual void beginFrame() = 0;
-  virtual void beginRenderPass(const RenderPassDescriptor& descriptor) = 0;
-  virtual void setRenderPipeline(RenderPipeline* renderPipeline) = 0;
-  virtual void setViewport(int x, int y, unsigned width, unsigned height) = 0;
-  virtual void setCullMode(CullMode mode) = 0;
-  virtual void setFrontFace(Winding winding) = 0;
-  virtual void setVertexBuffer(Buffer* buffer) = 0;
-  virtual void setProgramState(ProgramState* programState) = 0;
-  virtual void setIndexBuffer(Buffer* buffer) = 0;
-  virtual void drawArrays(PrimitiveType primitiveType, unsigned start, unsigned count) = 0;
-  virtual void drawElements(PrimitiveType primitiveType, IndexFormat indexType, unsigned count,
-                            unsigned offsetBytes) = 0;
-  virtual void endRenderPass() = 0;
-  virtual void endFrame() = 0;
-  virtual void setLineWidth(float lineWidth) = 0;
-  virtual void setScissorRect(bool enabled, float x, float y, float width, float height) = 0;
-  virtual void setDepthStencilState(DepthStencilState* depthStencilState) = 0;
-  virtual void captureScreen(CaptureScreenCallback callback) = 0;
+    virtual void beginFrame() = 0;
+    virtual void beginRenderPass(const RenderPassDescriptor& descriptor) = 0;
+    virtual void setRenderPipeline(RenderPipeline* renderPipeline) = 0;
+    virtual void setViewport(int x, int y, unsigned width, unsigned height) = 0;
+    virtual void setCullMode(CullMode mode) = 0;
+    virtual void setFrontFace(Winding winding) = 0;
+    virtual void setVertexBuffer(Buffer* buffer) = 0;
+    virtual void setProgramState(ProgramState* programState) = 0;
+    virtual void setIndexBuffer(Buffer* buffer) = 0;
+    virtual void drawArrays(PrimitiveType primitiveType, unsigned start, unsigned count) = 0;
+    virtual void drawElements(PrimitiveType primitiveType, IndexFormat indexType, unsigned count,
+                              unsigned offsetBytes) = 0;
+    virtual void endRenderPass() = 0;
+    virtual void endFrame() = 0;
+    virtual void setLineWidth(float lineWidth) = 0;
+    virtual void setScissorRect(bool enabled, float x, float y, float width, float height) = 0;
+    virtual void setDepthStencilState(DepthStencilState* depthStencilState) = 0;
+    virtual void captureScreen(CaptureScreenCallback callback) = 0;
 
-  // Sets the front and the back reference value.
-  void setStencilReferenceValue(unsigned value) {
-    stencilReferenceValueFront_ = value;
-    stencilReferenceValueBack_ = value;
-  }
+    // Sets the front and the back reference value.
+    void setStencilReferenceValue(unsigned value) {
+        _stencilReferenceValueFront = value;
+        _stencilReferenceValueBack = value;
+    }
 
- protected:
-  CommandBuffer() = default;
+protected:
+    CommandBuffer() = default;
 
-  unsigned stencilReferenceValueFront_ = 0;
-  unsigned stencilReferenceValueBack_ = 0;
+    unsigned _stencilReferenceValueFront = 0;
+    unsigned _stencilReferenceValueBack = 0;
 };
 
 }  // namespace engine::backend

@@ -7,19 +7,20 @@
 namespace engine::backend {
 
 class DepthStencilState : public Ref {
- public:
-  ~DepthStencilState() override = default;
+public:
+    ~DepthStencilState() override = default;
 
-  const DepthStencilDescriptor& descriptor() const { return descriptor_; }
-  // True when the front and back stencil descriptors agree in every field.
-  bool isBackFrontStencilEqual() const { return isBackFrontStencilEqual_; }
+    const DepthStencilDescriptor& descriptor() const { return _descriptor; }
+    // True when the front and back stencil descriptors agree in every field.
+    bool isBackFrontStencilEqual() const { return _isBackFrontStencilEqual; }
 
- protected:
-  explicit DepthStencilState(const DepthStencilDescriptor& descriptor)
-      : descriptor_(descriptor), isBackFrontStencilEqual_(descriptor.backFaceStencil == descriptor.frontFaceStencil) {}
+protected:
+    explicit DepthStencilState(const DepthStencilDescriptor& descriptor)
+        : _descriptor(descriptor),
+          _isBackFrontStencilEqual(descriptor.backFaceStencil == descriptor.frontFaceStencil) {}
 
-  DepthStencilDescriptor descriptor_;
-  bool isBackFrontStencilEqual_ = false;
+    DepthStencilDescriptor _descriptor;
+    bool _isBackFrontStencilEqual = false;
 };
 
 }  // namespace engine::backend

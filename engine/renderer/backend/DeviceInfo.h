@@ -8,31 +8,31 @@
 namespace engine::backend {
 
 class DeviceInfo {
- public:
-  virtual ~DeviceInfo() = default;
+public:
+    virtual ~DeviceInfo() = default;
 
-  virtual bool init() = 0;
-  virtual const char* vendor() const = 0;
-  virtual const char* renderer() const = 0;
-  virtual const char* version() const = 0;
-  virtual const char* extensions() const = 0;
-  virtual bool checkForFeatureSupported(FeatureType feature) const = 0;
+    virtual bool init() = 0;
+    virtual const char* vendor() const = 0;
+    virtual const char* renderer() const = 0;
+    virtual const char* version() const = 0;
+    virtual const char* extensions() const = 0;
+    virtual bool checkForFeatureSupported(FeatureType feature) const = 0;
 
-  int maxAttributes() const { return maxAttributes_; }
-  int maxTextureSize() const { return maxTextureSize_; }
-  int maxTextureUnits() const { return maxTextureUnits_; }
-  // Multisampling is not queried by this backend; the value stays 0.
-  int maxSamplesAllowed() const { return maxSamplesAllowed_; }
+    int maxAttributes() const { return _maxAttributes; }
+    int maxTextureSize() const { return _maxTextureSize; }
+    int maxTextureUnits() const { return _maxTextureUnits; }
+    // Multisampling is not queried by this backend; the value stays 0.
+    int maxSamplesAllowed() const { return _maxSamplesAllowed; }
 
- protected:
-  DeviceInfo() = default;
-  DeviceInfo(const DeviceInfo&) = delete;
-  DeviceInfo& operator=(const DeviceInfo&) = delete;
+protected:
+    DeviceInfo() = default;
+    DeviceInfo(const DeviceInfo&) = delete;
+    DeviceInfo& operator=(const DeviceInfo&) = delete;
 
-  int maxAttributes_ = 0;
-  int maxTextureSize_ = 0;
-  int maxTextureUnits_ = 0;
-  int maxSamplesAllowed_ = 0;
+    int _maxAttributes = 0;
+    int _maxTextureSize = 0;
+    int _maxTextureUnits = 0;
+    int _maxSamplesAllowed = 0;
 };
 
 }  // namespace engine::backend

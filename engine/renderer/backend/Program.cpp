@@ -5,6 +5,6 @@
 namespace engine::backend {
 
 Program::Program(std::string vertexShader, std::string fragmentShader)
-    : vertexShader_(std::move(vertexShader)), fragmentShader_(std::move(fragmentShader)) {}
+    : _vertexShader(std::move(vertexShader)), _fragmentShader(std::move(fragmentShader)) {}
 
 }  // namespace engine::backend

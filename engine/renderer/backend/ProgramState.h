@@ -23,67 +23,67 @@ class TextureBackend;
 // The textures bound to one sampler uniform, with the texture unit of each. Holds one
 // reference to every texture it lists.
 class TextureInfo {
- public:
-  TextureInfo() = default;
-  TextureInfo(std::vector<uint32_t> units, std::vector<TextureBackend*> textures);
-  TextureInfo(const TextureInfo& other);
-  TextureInfo& operator=(const TextureInfo& other);
-  TextureInfo(TextureInfo&& other) noexcept;
-  TextureInfo& operator=(TextureInfo&& other) noexcept;
-  ~TextureInfo();
+public:
+    TextureInfo() = default;
+    TextureInfo(std::vector<uint32_t> units, std::vector<TextureBackend*> textures);
+    TextureInfo(const TextureInfo& other);
+    TextureInfo& operator=(const TextureInfo& other);
+    TextureInfo(TextureInfo&& other) noexcept;
+    TextureInfo& operator=(TextureInfo&& other) noexcept;
+    ~TextureInfo();
 
-  const std::vector<uint32_t>& units() const { return units_; }
-  const std::vector<TextureBackend*>& textures() const { return textures_; }
+    const std::vector<uint32_t>& units() const { return _units; }
+    const std::vector<TextureBackend*>& textures() const { return _textures; }
 
- private:
-  void retainTextures();
-  void releaseTextures();
+private:
+    void retainTextures();
+    void releaseTextures();
 
-  std::vector<uint32_t> units_;
-  std::vector<TextureBackend*> textures_;
+    std::vector<uint32_t> _units;
+    std::vector<TextureBackend*> _textures;
 };
 
 class ProgramState : public Ref {
- public:
-  using UniformCallback = std::function<void(ProgramState*, const UniformLocation&)>;
+public:
+    using UniformCallback = std::function<void(ProgramState*, const UniformLocation&)>;
 
-  explicit ProgramState(Program* program);
-  ~ProgramState() override;
+    explicit ProgramState(Program* program);
+    ~ProgramState() override;
 
-  // A new state of the same program with copies of the uniform values and texture bindings
-  // and the same vertex layout; callback uniforms are not copied.
-  ProgramState* clone() const;
+    // A new state of the same program with copies of the uniform values and texture bindings
+    // and the same vertex layout; callback uniforms are not copied.
+    ProgramState* clone() const;
 
-  Program* program() const { return program_; }
-  UniformLocation uniformLocation(const std::string& name) const;
-  UniformLocation uniformLocation(BuiltinUniform name) const;
-  int attributeLocation(BuiltinAttribute name) const;
-  int attributeLocation(const std::string& name) const;
+    Program* program() const { return _program; }
+    UniformLocation uniformLocation(const std::string& name) const;
+    UniformLocation uniformLocation(BuiltinUniform name) const;
+    int attributeLocation(BuiltinAttribute name) const;
+    int attributeLocation(const std::string& name) const;
 
-  // Copies size bytes into the uniform buffer at the location's offset. A write that would not
-  // fit in the buffer is refused with a log line.
-  void setUniform(const UniformLocation& location, const void* data, std::size_t size);
-  void setTexture(const UniformLocation& location, uint32_t unit, TextureBackend* texture);
-  void setCallbackUniform(const UniformLocation& location, UniformCallback callback);
+    // Copies size bytes into the uniform buffer at the location's offset. A write that would not
+    // fit in the buffer is refused with a log line.
+    void setUniform(const UniformLocation& location, const void* data, std::size_t size);
+    void setTexture(const UniformLocation& location, uint32_t unit, TextureBackend* texture);
+    void setCallbackUniform(const UniformLocation& location, UniformCallback callback);
 
-  const std::map<UniformLocation, UniformCallback>& callbackUniforms() const { return callbackUniforms_; }
-  std::pair<const char*, std::size_t> vertexUniformBuffer() const;
-  std::pair<const char*, std::size_t> fragmentUniformBuffer() const;
-  const std::unordered_map<int, TextureInfo>& vertexTextureInfos() const { return vertexTextureInfos_; }
-  const std::unordered_map<int, TextureInfo>& fragmentTextureInfos() const { return fragmentTextureInfos_; }
-  VertexLayout* vertexLayout() const { return vertexLayout_.get(); }
+    const std::map<UniformLocation, UniformCallback>& callbackUniforms() const { return _callbackUniforms; }
+    std::pair<const char*, std::size_t> vertexUniformBuffer() const;
+    std::pair<const char*, std::size_t> fragmentUniformBuffer() const;
+    const std::unordered_map<int, TextureInfo>& vertexTextureInfos() const { return _vertexTextureInfos; }
+    const std::unordered_map<int, TextureInfo>& fragmentTextureInfos() const { return _fragmentTextureInfos; }
+    VertexLayout* vertexLayout() const { return _vertexLayout.get(); }
 
- private:
-  ProgramState(const ProgramState& other);
+private:
+    ProgramState(const ProgramState& other);
 
-  Program* program_ = nullptr;
-  std::map<UniformLocation, UniformCallback> callbackUniforms_;
-  std::vector<char> vertexUniformBuffer_;
-  // OpenGL keeps every uniform in the vertex buffer; this one stays empty.
-  std::vector<char> fragmentUniformBuffer_;
-  std::unordered_map<int, TextureInfo> vertexTextureInfos_;
-  std::unordered_map<int, TextureInfo> fragmentTextureInfos_;
-  std::shared_ptr<VertexLayout> vertexLayout_;
+    Program* _program = nullptr;
+    std::map<UniformLocation, UniformCallback> _callbackUniforms;
+    std::vector<char> _vertexUniformBuffer;
+    // OpenGL keeps every uniform in the vertex buffer; this one stays empty.
+    std::vector<char> _fragmentUniformBuffer;
+    std::unordered_map<int, TextureInfo> _vertexTextureInfos;
+    std::unordered_map<int, TextureInfo> _fragmentTextureInfos;
+    std::shared_ptr<VertexLayout> _vertexLayout;
 };
 
 }  // namespace engine::backend

@@ -10,16 +10,16 @@ namespace engine::backend {
 class ProgramState;
 
 struct PipelineDescriptor {
-  ProgramState* programState = nullptr;  // not owned
-  BlendDescriptor blendDescriptor;
+    ProgramState* programState = nullptr;  // not owned
+    BlendDescriptor blendDescriptor;
 };
 
 class RenderPipeline : public Ref {
- public:
-  ~RenderPipeline() override = default;
+public:
+    ~RenderPipeline() override = default;
 
-  // Takes the program of pipeline.programState and applies blending and the colour mask.
-  virtual void update(const PipelineDescriptor& pipeline, const RenderPassDescriptor& renderPass) = 0;
+    // Takes the program of pipeline.programState and applies blending and the colour mask.
+    virtual void update(const PipelineDescriptor& pipeline, const RenderPassDescriptor& renderPass) = 0;
 };
 
 }  // namespace engine::backend

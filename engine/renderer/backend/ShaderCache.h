@@ -17,21 +17,21 @@ class ShaderModule;
 uint32_t fnv1aHash(std::string_view text);
 
 class ShaderCache {
- public:
-  static ShaderCache* instance();
-  static void destroyInstance();
+public:
+    static ShaderCache* instance();
+    static void destroyInstance();
 
-  // The cached module of this stage and source, or a new one from the device. The cache keeps
-  // one reference; the caller gets none and retains what it keeps.
-  ShaderModule* newShaderModule(ShaderStage stage, const std::string& source);
+    // The cached module of this stage and source, or a new one from the device. The cache keeps
+    // one reference; the caller gets none and retains what it keeps.
+    ShaderModule* newShaderModule(ShaderStage stage, const std::string& source);
 
-  ~ShaderCache();
+    ~ShaderCache();
 
- private:
-  ShaderCache() = default;
+private:
+    ShaderCache() = default;
 
-  // Modules by source hash; sources whose hashes collide share a bucket.
-  std::unordered_map<uint32_t, std::vector<ShaderModule*>> modules_;
+    // Modules by source hash; sources whose hashes collide share a bucket.
+    std::unordered_map<uint32_t, std::vector<ShaderModule*>> _modules;
 };
 
 }  // namespace engine::backend

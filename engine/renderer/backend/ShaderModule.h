@@ -11,22 +11,22 @@
 namespace engine::backend {
 
 class ShaderModule : public Ref {
- public:
-  ~ShaderModule() override = default;
+public:
+    ~ShaderModule() override = default;
 
-  ShaderStage shaderStage() const { return stage_; }
-  uint32_t hashValue() const { return hash_; }
-  const std::string& source() const { return source_; }
+    ShaderStage shaderStage() const { return _stage; }
+    uint32_t hashValue() const { return _hash; }
+    const std::string& source() const { return _source; }
 
-  void setHashValue(uint32_t hash) { hash_ = hash; }
+    void setHashValue(uint32_t hash) { _hash = hash; }
 
- protected:
-  ShaderModule(ShaderStage stage, std::string source) : stage_(stage), source_(std::move(source)) {}
+protected:
+    ShaderModule(ShaderStage stage, std::string source) : _stage(stage), _source(std::move(source)) {}
 
-  ShaderStage stage_ = ShaderStage::Vertex;
-  uint32_t hash_ = 0;
-  // Kept so that the cache can tell apart two sources whose hashes collide.
-  std::string source_;
+    ShaderStage _stage = ShaderStage::Vertex;
+    uint32_t _hash = 0;
+    // Kept so that the cache can tell apart two sources whose hashes collide.
+    std::string _source;
 };
 
 }  // namespace engine::backend

@@ -3,16 +3,16 @@
 namespace engine::backend {
 
 TextureBackend::TextureBackend(const TextureDescriptor& descriptor) {
-  TextureBackend::updateTextureDescriptor(descriptor);
+    TextureBackend::updateTextureDescriptor(descriptor);
 }
 
 void TextureBackend::updateTextureDescriptor(const TextureDescriptor& descriptor) {
-  bitsPerElement_ = backend::bitsPerElement(descriptor.textureFormat);
-  textureType_ = descriptor.textureType;
-  textureFormat_ = descriptor.textureFormat;
-  textureUsage_ = descriptor.textureUsage;
-  width_ = descriptor.width;
-  height_ = descriptor.height;
+    _bitsPerElement = backend::bitsPerElement(descriptor.textureFormat);
+    _textureType = descriptor.textureType;
+    _textureFormat = descriptor.textureFormat;
+    _textureUsage = descriptor.textureUsage;
+    _width = descriptor.width;
+    _height = descriptor.height;
 }
 
 }  // namespace engine::backend
