@@ -16,14 +16,19 @@ namespace engine {
 // empty. Elements must not be null.
 template <typename T>
 class RefVector {
-    static_assert(std::is_base_of_v<Ref, T>, "RefVector holds Ref-derived objects only");
-
 public:
     using iterator = typename std::vector<T*>::iterator;
     using const_iterator = typename std::vector<T*>::const_iterator;
 
     RefVector() = default;
-    ~RefVector() { clear(); }
+
+    // Checked here rather than at class scope so that a class can hold a RefVector of its own
+    // type (a node's children) while it is still incomplete.
+    ~RefVector()
+    {
+        static_assert(std::is_base_of_v<Ref, T>, "RefVector holds Ref-derived objects only");
+        clear();
+    }
 
     RefVector(const RefVector& other) : _elements(other._elements)
     {

@@ -1,0 +1,47 @@
+// The root of a node tree that the director runs. A scene owns a default camera and draws its
+// whole tree once per visible camera, in camera order.
+#pragma once
+
+#include <vector>
+
+#include "engine/2d/Node.h"
+
+namespace engine {
+
+class Camera;
+
+class Scene : public Node {
+public:
+    static Scene* create();
+    ~Scene() override;
+
+    std::string description() const override;
+
+    // Sorted by render order (stable) before it is returned. The cameras are not retained:
+    // each lists itself while it is part of this running scene.
+    const std::vector<Camera*>& cameras();
+    Camera* defaultCamera() const { return _defaultCamera; }
+
+    // Visits the tree once per visible camera, with that camera as the visiting one.
+    virtual void render(Renderer* renderer, const Matrix4& eyeTransform, const Matrix4* eyeProjection);
+
+    // Keeps the default camera: it is taken out with the other children and added back.
+    void removeAllChildren() override;
+    using Node::removeAllChildren;
+
+    void markCameraOrderDirty() { _cameraOrderDirty = true; }
+    void listCamera(Camera* camera);
+    void forgetCamera(Camera* camera);
+
+protected:
+    Scene();
+
+private:
+    void sortCameras();
+
+    std::vector<Camera*> _cameras;
+    Camera* _defaultCamera = nullptr;
+    bool _cameraOrderDirty = true;
+};
+
+}  // namespace engine

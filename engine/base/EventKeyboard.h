@@ -1,0 +1,75 @@
+// A key going down or up, by the engine's own key code.
+#pragma once
+
+#include "engine/base/Event.h"
+
+namespace engine {
+
+// The engine's key numbers; the desktop window maps the windowing library's keys onto them.
+enum class KeyCode : int {
+    None = 0,
+    Pause = 1,
+    ScrollLock = 2,
+    Print = 3,
+    Escape = 6,
+    Backspace = 7,
+    Tab = 8,
+    CapsLock = 11,
+    LeftShift = 12,
+    RightShift = 13,
+    LeftCtrl = 14,
+    RightCtrl = 15,
+    LeftAlt = 16,
+    RightAlt = 17,
+    Super = 19,
+    Insert = 20,
+    Home = 21,
+    PageUp = 22,
+    Delete = 23,
+    End = 24,
+    PageDown = 25,
+    LeftArrow = 26,
+    RightArrow = 27,
+    UpArrow = 28,
+    DownArrow = 29,
+    NumLock = 30,
+    KeypadPlus = 31,
+    KeypadMinus = 32,
+    KeypadMultiply = 33,
+    KeypadDivide = 34,
+    KeypadEnter = 35,
+    F1 = 47,
+    F12 = 58,
+    Space = 59,
+    Apostrophe = 67,
+    Comma = 72,
+    Minus = 73,
+    Period = 74,
+    Slash = 75,
+    Digit0 = 76,
+    Digit9 = 85,
+    Semicolon = 87,
+    Equal = 89,
+    LeftBracket = 119,
+    Backslash = 120,
+    RightBracket = 121,
+    Grave = 123,
+    A = 124,
+    Z = 149,
+    Enter = 164,
+};
+
+class EventKeyboard : public Event {
+public:
+    EventKeyboard(KeyCode keyCode, bool pressed)
+        : Event(EventType::Keyboard), _keyCode(keyCode), _pressed(pressed) {}
+
+    KeyCode keyCode() const { return _keyCode; }
+    bool isPressed() const { return _pressed; }
+
+private:
+    KeyCode _keyCode;
+    bool _pressed;
+};
+
+}  // namespace engine
