@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <memory>
 
+#include "engine/base/PropertyList.h"
+#include "engine/platform/Log.h"
+
 namespace engine {
 
 namespace {
@@ -136,6 +139,25 @@ void FileUtils::setNameLookup(const ValueMap& lookup) {
     nameLookup_ = lookup;
 }
 
+void FileUtils::loadNameLookup(const std::string& file) {
+    const std::lock_guard<std::recursive_mutex> guard(lock_);
+    const std::string fullPath = resolvePath(file);
+    if (fullPath.empty()) {
+        return;
+    }
+    const ValueMap lookupFile = mapFromFile(fullPath);
+    const auto metadata = lookupFile.find("metadata");
+    const auto filenames = lookupFile.find("filenames");
+    if (metadata == lookupFile.end() || filenames == lookupFile.end()) {
+        return;
+    }
+    const ValueMap& facts = metadata->second.asValueMap();
+    const auto version = facts.find("version");
+    if (version != facts.end() && version->second.asInt() == 1) {
+        setNameLookup(filenames->second.asValueMap());
+    }
+}
+
 std::string FileUtils::lookupName(const std::string& name) const {
     const std::lock_guard<std::recursive_mutex> guard(lock_);
     const auto found = nameLookup_.find(name);
@@ -259,6 +281,63 @@ Data FileUtils::readBytes(const std::string& name) const {
 void FileUtils::setWritableDirectory(const std::string& path) {
     const std::lock_guard<std::recursive_mutex> guard(lock_);
     writableDirectory_ = path;
+}
+
+ValueMap FileUtils::mapFromFile(const std::string& name) const {
+    const Data bytes = readBytes(name);
+    std::string failure;
+    ValueMap map = mapFromPropertyList(reinterpret_cast<const char*>(bytes.bytes()), bytes.size(), failure);
+    if (!failure.empty()) {
+        writeLog("FileUtils::mapFromFile: cannot read '%s': %s", resolvePath(name).c_str(), failure.c_str());
+    }
+    return map;
+}
+
+ValueMap FileUtils::mapFromBytes(const char* bytes, std::size_t length) const {
+    std::string failure;
+    ValueMap map = mapFromPropertyList(bytes, length, failure);
+    if (!failure.empty()) {
+        writeLog("FileUtils::mapFromBytes: cannot read the %zu bytes: %s", length, failure.c_str());
+    }
+    return map;
+}
+
+ValueVector FileUtils::listFromFile(const std::string& name) const {
+    const Data bytes = readBytes(name);
+    std::string failure;
+    ValueVector list =
+        listFromPropertyList(reinterpret_cast<const char*>(bytes.bytes()), bytes.size(), failure);
+    if (!failure.empty()) {
+        writeLog("FileUtils::listFromFile: cannot read '%s': %s", resolvePath(name).c_str(), failure.c_str());
+    }
+    return list;
+}
+
+bool FileUtils::writeMapToFile(const ValueMap& map, const std::string& path) const {
+    const std::string text = propertyListText(map);
+    return writeFile(text.data(), text.size(), path, "FileUtils::writeMapToFile");
+}
+
+bool FileUtils::writeListToFile(const ValueVector& list, const std::string& path) const {
+    const std::string text = propertyListText(list);
+    return writeFile(text.data(), text.size(), path, "FileUtils::writeListToFile");
+}
+
+bool FileUtils::renameFile(const std::string& directory, const std::string& oldName,
+                           const std::string& newName) const {
+    return renameFile(directory + oldName, directory + newName);
+}
+
+bool FileUtils::writeData(const Data& data, const std::string& path) const {
+    return writeFile(reinterpret_cast<const char*>(data.bytes()), data.size(), path, "FileUtils::writeData");
+}
+
+bool FileUtils::writeString(const std::string& text, const std::string& path) const {
+    return writeFile(text.data(), text.size(), path, "FileUtils::writeString");
+}
+
+bool FileUtils::writeMap(const ValueMap& map, const std::string& path) const {
+    return writeMapToFile(map, path);
 }
 
 }  // namespace engine

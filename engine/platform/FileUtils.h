@@ -80,6 +80,9 @@ public:
     std::string resourceRoot() const;
 
     virtual void setNameLookup(const ValueMap& lookup);
+    // Reads a property list whose "metadata" has "version" 1 and whose "filenames" map
+    // becomes the name lookup; any other file changes nothing.
+    virtual void loadNameLookup(const std::string& file);
     virtual std::string lookupName(const std::string& name) const;
 
     virtual bool isAbsolute(const std::string& path) const = 0;
@@ -107,8 +110,46 @@ public:
     virtual std::string writableDirectory() const = 0;
     virtual void setWritableDirectory(const std::string& path);
 
+    // Property lists. An unreadable file, an empty one or a document whose root is not the
+    // container asked for gives an empty result.
+    virtual ValueMap mapFromFile(const std::string& name) const;
+    virtual ValueMap mapFromBytes(const char* bytes, std::size_t length) const;
+    virtual ValueVector listFromFile(const std::string& name) const;
+    virtual bool writeMapToFile(const ValueMap& map, const std::string& path) const;
+    virtual bool writeListToFile(const ValueVector& list, const std::string& path) const;
+
+    // Changing and listing the file system. Paths are used as given (relative ones against
+    // the working directory) unless an operation says it resolves them. Failures give false,
+    // 0 or a shorter list, with one log line.
+
+    // True when the directory exists afterwards; false when something else stands in the
+    // way.
+    virtual bool createDirectory(const std::string& path) const = 0;
+    // Removes the tree; a symbolic link inside it is removed as a link, never followed.
+    virtual bool removeDirectory(const std::string& path) const = 0;
+    virtual bool removeFile(const std::string& path) const = 0;
+    // Replaces a file at `to` in one step: there is no moment without either file.
+    virtual bool renameFile(const std::string& from, const std::string& to) const = 0;
+    // `directory` ends in "/"; the names are appended to it.
+    bool renameFile(const std::string& directory, const std::string& oldName,
+                    const std::string& newName) const;
+    virtual std::int64_t fileSize(const std::string& path) const = 0;
+    // Entries of the resolved directory, "." and ".." included; directories end in "/".
+    virtual std::vector<std::string> listFiles(const std::string& directory) const = 0;
+    // The whole tree below, without "." and ".."; each directory is followed by its
+    // contents. Linked directories are listed but not entered, so a cycle cannot recur.
+    virtual void listFilesRecursively(const std::string& directory, std::vector<std::string>& out) const = 0;
+    // Create or truncate, then write every byte; a failed write or close is a failure.
+    virtual bool writeData(const Data& data, const std::string& path) const;
+    virtual bool writeString(const std::string& text, const std::string& path) const;
+    virtual bool writeMap(const ValueMap& map, const std::string& path) const;
+
 protected:
     FileUtils();
+
+    // The one platform write primitive; `operation` names the caller in the log line.
+    virtual bool writeFile(const char* bytes, std::size_t size, const std::string& path,
+                           const char* operation) const = 0;
 
     // Serialises every field below; operations that call one another re-enter it.
     mutable std::recursive_mutex lock_;

@@ -1,11 +1,13 @@
 #include "engine/platform/linux/FileUtilsLinux.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -110,6 +112,88 @@ std::size_t readFully(int fd, char* target, std::size_t size, int& error) {
     return done;
 }
 
+// Writes until every byte is out; false with `error` set when a write failed.
+bool writeFully(int fd, const char* bytes, std::size_t size, std::size_t& done, int& error) {
+    done = 0;
+    error = 0;
+    while (done < size) {
+        const ssize_t put = ::write(fd, bytes + done, size - done);
+        if (put < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            error = errno;
+            return false;
+        }
+        done += static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+bool isDirectoryPath(const std::string& path) {
+    struct stat info {};
+    return statOf(path, info) && S_ISDIR(info.st_mode);
+}
+
+bool isSymbolicLink(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+std::string withoutFinalSlash(std::string path) {
+    if (path.size() > 1 && path.back() == '/') {
+        path.pop_back();
+    }
+    return path;
+}
+
+bool isDotEntry(const char* name) { return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0; }
+
+// Empties the directory open as `directoryFd` (taken over and closed). Every step works
+// relative to an open descriptor and never follows a link, so a link inside the tree, or a
+// directory swapped for a link while we work, is removed as a link and its target is left
+// alone. After the first failure nothing more is deleted.
+bool removeContents(int directoryFd, const std::string& shownPath) {
+    DIR* directory = ::fdopendir(directoryFd);
+    if (directory == nullptr) {
+        writeLog("FileUtils::removeDirectory: cannot list '%s': %s", shownPath.c_str(),
+                 errorText(errno).c_str());
+        ::close(directoryFd);
+        return false;
+    }
+    const int fd = ::dirfd(directory);
+    bool ok = true;
+    while (const dirent* entry = ::readdir(directory)) {
+        if (!ok || isDotEntry(entry->d_name)) {
+            continue;
+        }
+        const std::string entryPath = shownPath + entry->d_name;
+        struct stat info {};
+        if (::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            writeLog("FileUtils::removeDirectory: cannot inspect '%s': %s", entryPath.c_str(),
+                     errorText(errno).c_str());
+            ok = false;
+        } else if (S_ISDIR(info.st_mode)) {
+            const int child = ::openat(fd, entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            ok = child >= 0 && removeContents(child, entryPath + "/");
+            if (child < 0) {
+                writeLog("FileUtils::removeDirectory: cannot open '%s': %s", entryPath.c_str(),
+                         errorText(errno).c_str());
+            } else if (ok && ::unlinkat(fd, entry->d_name, AT_REMOVEDIR) != 0) {
+                writeLog("FileUtils::removeDirectory: cannot remove '%s': %s", entryPath.c_str(),
+                         errorText(errno).c_str());
+                ok = false;
+            }
+        } else if (::unlinkat(fd, entry->d_name, 0) != 0) {
+            writeLog("FileUtils::removeDirectory: cannot remove '%s': %s", entryPath.c_str(),
+                     errorText(errno).c_str());
+            ok = false;
+        }
+    }
+    ::closedir(directory);
+    return ok;
+}
+
 }  // namespace
 
 namespace detail {
@@ -210,6 +294,173 @@ std::string FileUtilsLinux::writableDirectory() const {
                  error.message().c_str());
     }
     return directory;
+}
+
+bool FileUtilsLinux::createDirectory(const std::string& path) const {
+    if (path.empty()) {
+        writeLog("FileUtils::createDirectory: the path is empty");
+        return false;
+    }
+    if (directoryExists(path)) {
+        return true;
+    }
+    struct stat info {};
+    if (statOf(path, info)) {
+        if (S_ISDIR(info.st_mode)) {
+            return true;
+        }
+        writeLog("FileUtils::createDirectory: '%s' exists and is not a directory", path.c_str());
+        return false;
+    }
+    for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+        const std::string prefix = end == std::string::npos ? path : path.substr(0, end + 1);
+        if (!isDirectoryPath(prefix) && ::mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST) {
+            writeLog("FileUtils::createDirectory: cannot create '%s': %s", prefix.c_str(),
+                     errorText(errno).c_str());
+            return false;
+        }
+        if (end == std::string::npos || end + 1 == path.size()) {
+            break;
+        }
+    }
+    if (!isDirectoryPath(path)) {
+        writeLog("FileUtils::createDirectory: '%s' exists and is not a directory", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool FileUtilsLinux::removeDirectory(const std::string& path) const {
+    const std::string directory = path.empty() || path.back() == '/' ? path : path + "/";
+    // Opened without its final slash: with one, the system would follow a link at the
+    // top of the tree.
+    const std::string top = withoutFinalSlash(directory);
+    const int fd = ::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0 && !removeContents(fd, directory)) {
+        return false;
+    }
+    if (::rmdir(top.c_str()) != 0) {
+        writeLog("FileUtils::removeDirectory: cannot remove '%s': %s", directory.c_str(),
+                 errorText(errno).c_str());
+        return false;
+    }
+    return true;
+}
+
+bool FileUtilsLinux::removeFile(const std::string& path) const {
+    if (::unlink(path.c_str()) != 0) {
+        writeLog("FileUtils::removeFile: cannot remove '%s': %s", path.c_str(), errorText(errno).c_str());
+        return false;
+    }
+    return true;
+}
+
+bool FileUtilsLinux::renameFile(const std::string& from, const std::string& to) const {
+    // rename() replaces an existing target atomically.
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        writeLog("FileUtils::renameFile: cannot move '%s' to '%s': %s", from.c_str(), to.c_str(),
+                 errorText(errno).c_str());
+        return false;
+    }
+    return true;
+}
+
+std::int64_t FileUtilsLinux::fileSize(const std::string& path) const {
+    struct stat info {};
+    if (!statOf(path, info)) {
+        writeLog("FileUtils::fileSize: cannot ask the size of '%s': %s", path.c_str(),
+                 errorText(errno).c_str());
+        return 0;
+    }
+    return static_cast<std::int64_t>(info.st_size);
+}
+
+namespace {
+
+struct Listing {
+    std::string base;  // the directory without its final slash
+    DIR* handle = nullptr;
+};
+
+// Opens the resolved directory for listing; a null handle when there is none.
+Listing openListing(const FileUtils& files, const std::string& directory, const char* operation) {
+    const std::string resolved = files.resolveDirectory(directory);
+    if (resolved.empty() || !files.directoryExistsAt(resolved)) {
+        return {};
+    }
+    Listing listing{withoutFinalSlash(resolved), ::opendir(resolved.c_str())};
+    if (listing.handle == nullptr) {
+        writeLog("%s: cannot list '%s': %s", operation, resolved.c_str(), errorText(errno).c_str());
+    }
+    return listing;
+}
+
+}  // namespace
+
+std::vector<std::string> FileUtilsLinux::listFiles(const std::string& directory) const {
+    std::vector<std::string> entries;
+    const Listing listing = openListing(*this, directory, "FileUtils::listFiles");
+    if (listing.handle == nullptr) {
+        return entries;
+    }
+    while (const dirent* entry = ::readdir(listing.handle)) {
+        std::string entryPath = listing.base + "/" + entry->d_name;
+        if (isDotEntry(entry->d_name) || isDirectoryPath(entryPath)) {
+            entryPath += '/';
+        }
+        entries.push_back(std::move(entryPath));
+    }
+    ::closedir(listing.handle);
+    return entries;
+}
+
+void FileUtilsLinux::listFilesRecursively(const std::string& directory, std::vector<std::string>& out) const {
+    const Listing listing = openListing(*this, directory, "FileUtils::listFilesRecursively");
+    if (listing.handle == nullptr) {
+        return;
+    }
+    while (const dirent* entry = ::readdir(listing.handle)) {
+        if (isDotEntry(entry->d_name)) {
+            continue;
+        }
+        std::string entryPath = listing.base + "/" + entry->d_name;
+        if (!isDirectoryPath(entryPath)) {
+            out.push_back(std::move(entryPath));
+            continue;
+        }
+        const bool linked = isSymbolicLink(entryPath);
+        entryPath += '/';
+        out.push_back(entryPath);
+        if (!linked) {
+            listFilesRecursively(entryPath, out);
+        }
+    }
+    ::closedir(listing.handle);
+}
+
+bool FileUtilsLinux::writeFile(const char* bytes, std::size_t size, const std::string& path,
+                               const char* operation) const {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        writeLog("%s: cannot open '%s' for writing: %s", operation, path.c_str(), errorText(errno).c_str());
+        return false;
+    }
+    std::size_t done = 0;
+    int error = 0;
+    const bool written = writeFully(fd, bytes, size, done, error);
+    const int closeResult = ::close(fd);
+    const int closeError = errno;
+    if (!written) {
+        writeLog("%s: wrote %zu of %zu bytes to '%s': %s", operation, done, size, path.c_str(),
+                 errorText(error).c_str());
+        return false;
+    }
+    if (closeResult != 0) {
+        writeLog("%s: cannot finish writing '%s': %s", operation, path.c_str(),
+                 errorText(closeError).c_str());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace engine

@@ -21,6 +21,19 @@ public:
     // $XDG_DATA_HOME (or ~/.local/share) followed by the executable's name without its
     // extension; created with its parents when missing.
     std::string writableDirectory() const override;
+
+    using FileUtils::renameFile;
+    bool createDirectory(const std::string& path) const override;
+    bool removeDirectory(const std::string& path) const override;
+    bool removeFile(const std::string& path) const override;
+    bool renameFile(const std::string& from, const std::string& to) const override;
+    std::int64_t fileSize(const std::string& path) const override;
+    std::vector<std::string> listFiles(const std::string& directory) const override;
+    void listFilesRecursively(const std::string& directory, std::vector<std::string>& out) const override;
+
+protected:
+    bool writeFile(const char* bytes, std::size_t size, const std::string& path,
+                   const char* operation) const override;
 };
 
 }  // namespace engine
