@@ -1,0 +1,511 @@
+#include "engine/base/Scheduler.h"
+
+#include <utility>
+
+namespace engine {
+
+namespace {
+
+constexpr std::size_t kTimersPerElementReserve = 10;
+constexpr std::size_t kMainThreadQueueReserve = 30;
+
+}  // namespace
+
+void Timer::setup(float interval, std::uint32_t repeat, float delay)
+{
+    _elapsed = -1.0f;
+    _interval = interval;
+    _delay = delay;
+    _repeat = repeat;
+    _useDelay = delay > 0.0f;
+    _runForever = repeat == RepeatForever;
+    _timesExecuted = 0;
+    ++_setups;
+}
+
+void Timer::update(float dt)
+{
+    if (_elapsed == -1.0f) {
+        _elapsed = 0.0f;
+        _timesExecuted = 0;
+        return;
+    }
+
+    const std::uint32_t setups = _setups;
+    _elapsed += dt;
+    if (_useDelay) {
+        if (_elapsed < _delay) {
+            return;
+        }
+        ++_timesExecuted;
+        trigger(_delay);
+        if (firingInterruptedUpdate(setups)) {
+            return;
+        }
+        _elapsed -= _delay;
+        _useDelay = false;
+        if (isExhausted()) {
+            cancel();
+            return;
+        }
+        // The delay used up all the time there was; a zero-interval timer would otherwise
+        // fire a second time in this frame with a step of 0.
+        if (_elapsed <= 0.0f) {
+            return;
+        }
+    }
+
+    const float step = _interval > 0.0f ? _interval : _elapsed;
+    while (_elapsed >= step && !_aborted) {
+        ++_timesExecuted;
+        trigger(step);
+        if (firingInterruptedUpdate(setups)) {
+            return;
+        }
+        const float before = _elapsed;
+        _elapsed -= step;
+        if (isExhausted()) {
+            cancel();
+            break;
+        }
+        // A step too small to change the accumulated time would never end the catch-up.
+        if (_elapsed <= 0.0f || _elapsed == before) {
+            break;
+        }
+    }
+}
+
+void TimerTargetSelector::trigger(float dt)
+{
+    if (_target != nullptr && _method != nullptr) {
+        (_target->*_method)(dt);
+    }
+}
+
+void TimerTargetSelector::cancel()
+{
+    _scheduler.unscheduleTimer(this, _target);
+}
+
+struct Scheduler::UpdateEntry {
+    UpdateCallback callback;
+    const void* target = nullptr;
+    int priority = 0;
+    bool paused = false;
+    bool markedForDeletion = false;
+    // Registered while the lists were being walked: first runs in the next update, so that
+    // a target moved to a later priority is not called twice in one frame.
+    bool addedDuringUpdate = false;
+    UpdateEntry* previous = nullptr;
+    UpdateEntry* next = nullptr;
+};
+
+struct Scheduler::TimerElement {
+    const void* target = nullptr;
+    RefVector<Timer> timers;
+    std::ptrdiff_t timerIndex = 0;
+    Timer* currentTimer = nullptr;
+    bool paused = false;
+    TimerElement* previous = nullptr;
+    TimerElement* next = nullptr;
+};
+
+Scheduler::Scheduler()
+{
+    _mainThreadQueue.reserve(kMainThreadQueueReserve);
+}
+
+Scheduler::~Scheduler()
+{
+    unscheduleAll();
+    // Entries unscheduled from inside an update that never finished are still waiting.
+    for (UpdateEntry* entry : _entriesToDelete) {
+        delete entry;
+    }
+}
+
+void Scheduler::scheduleEveryFrame(UpdateCallback callback, const void* target, int priority, bool paused)
+{
+    if (const auto found = _updatesByTarget.find(target); found != _updatesByTarget.end()) {
+        if (found->second.entry->priority == priority) {
+            return;
+        }
+        unscheduleEveryFrame(target);
+    }
+
+    auto* entry = new UpdateEntry{std::move(callback), target, priority, paused};
+    if (_updateListsLocked) {
+        entry->addedDuringUpdate = true;
+        _entriesAddedDuringUpdate.push_back(entry);
+    }
+
+    UpdateList* list = &_zeroList;
+    UpdateEntry* before = nullptr;
+    if (priority != 0) {
+        list = priority < 0 ? &_negativeList : &_positiveList;
+        before = list->head;
+        while (before != nullptr && before->priority <= priority) {
+            before = before->next;
+        }
+    }
+    insertEntry(*list, entry, before);
+    _updatesByTarget.emplace(target, Registration{list, entry});
+}
+
+void Scheduler::insertEntry(UpdateList& list, UpdateEntry* entry, UpdateEntry* before)
+{
+    entry->next = before;
+    entry->previous = before != nullptr ? before->previous : list.tail;
+    if (entry->previous != nullptr) {
+        entry->previous->next = entry;
+    } else {
+        list.head = entry;
+    }
+    if (before != nullptr) {
+        before->previous = entry;
+    } else {
+        list.tail = entry;
+    }
+}
+
+void Scheduler::unlinkEntry(UpdateList& list, UpdateEntry* entry)
+{
+    if (entry->previous != nullptr) {
+        entry->previous->next = entry->next;
+    } else {
+        list.head = entry->next;
+    }
+    if (entry->next != nullptr) {
+        entry->next->previous = entry->previous;
+    } else {
+        list.tail = entry->previous;
+    }
+    entry->previous = nullptr;
+    entry->next = nullptr;
+}
+
+void Scheduler::unscheduleEveryFrame(const void* target)
+{
+    const auto found = _updatesByTarget.find(target);
+    if (found == _updatesByTarget.end()) {
+        return;
+    }
+    const Registration registration = found->second;
+    _updatesByTarget.erase(found);
+    if (_updateListsLocked) {
+        // The walk may hold this entry or its neighbours: it stays linked, skipped, until
+        // the walk is over.
+        registration.entry->markedForDeletion = true;
+        _entriesToDelete.push_back(registration.entry);
+        return;
+    }
+    unlinkEntry(*registration.list, registration.entry);
+    delete registration.entry;
+}
+
+Scheduler::TimerElement* Scheduler::findTimerElement(const void* target) const
+{
+    const auto found = _timersByTarget.find(target);
+    return found != _timersByTarget.end() ? found->second : nullptr;
+}
+
+void Scheduler::appendTimerElement(TimerElement* element)
+{
+    element->previous = _lastTimerElement;
+    if (_lastTimerElement != nullptr) {
+        _lastTimerElement->next = element;
+    } else {
+        _firstTimerElement = element;
+    }
+    _lastTimerElement = element;
+    _timersByTarget.emplace(element->target, element);
+}
+
+void Scheduler::removeTimerElement(TimerElement* element)
+{
+    if (element->previous != nullptr) {
+        element->previous->next = element->next;
+    } else {
+        _firstTimerElement = element->next;
+    }
+    if (element->next != nullptr) {
+        element->next->previous = element->previous;
+    } else {
+        _lastTimerElement = element->previous;
+    }
+    _timersByTarget.erase(element->target);
+    delete element;
+}
+
+void Scheduler::scheduleTimer(TimerMethod method, Ref* target, float interval, std::uint32_t repeat, float delay,
+                              bool paused)
+{
+    TimerElement* element = findTimerElement(target);
+    if (element == nullptr) {
+        element = new TimerElement;
+        element->target = target;
+        element->paused = paused;
+        element->timers.reserve(kTimersPerElementReserve);
+        appendTimerElement(element);
+    }
+
+    for (Timer* timer : element->timers) {
+        auto* selector = static_cast<TimerTargetSelector*>(timer);
+        if (selector->method() == method && !selector->isExhausted()) {
+            selector->setup(interval, repeat, delay);
+            return;
+        }
+    }
+
+    auto* timer = new TimerTargetSelector(*this, target, method);
+    timer->setup(interval, repeat, delay);
+    element->timers.pushBack(timer);
+    timer->release();
+}
+
+void Scheduler::scheduleTimer(TimerMethod method, Ref* target, float interval, bool paused)
+{
+    scheduleTimer(method, target, interval, RepeatForever, 0.0f, paused);
+}
+
+void Scheduler::removeTimerAt(TimerElement& element, std::size_t index)
+{
+    Timer* timer = element.timers[index];
+    if (timer == element.currentTimer && !timer->isAborted()) {
+        // The running update still uses the timer; it drops this reference when done.
+        timer->retain();
+        timer->setAborted();
+    }
+    element.timers.erase(index);
+    if (element.timerIndex >= static_cast<std::ptrdiff_t>(index)) {
+        --element.timerIndex;
+    }
+    forgetTimerElementIfEmpty(element);
+}
+
+void Scheduler::forgetTimerElementIfEmpty(TimerElement& element)
+{
+    if (!element.timers.empty()) {
+        return;
+    }
+    if (&element == _currentTimerElement) {
+        _currentElementSalvaged = true;
+    } else {
+        removeTimerElement(&element);
+    }
+}
+
+void Scheduler::unscheduleTimer(TimerMethod method, Ref* target)
+{
+    if (method == nullptr || target == nullptr) {
+        return;
+    }
+    TimerElement* element = findTimerElement(target);
+    if (element == nullptr) {
+        return;
+    }
+    for (std::size_t i = 0; i < element->timers.size(); ++i) {
+        if (static_cast<TimerTargetSelector*>(element->timers[i])->method() == method) {
+            removeTimerAt(*element, i);
+            return;
+        }
+    }
+}
+
+void Scheduler::unscheduleTimer(Timer* timer, Ref* target)
+{
+    TimerElement* element = findTimerElement(target);
+    if (element == nullptr) {
+        return;
+    }
+    const std::size_t index = element->timers.indexOf(timer);
+    if (index < element->timers.size()) {
+        removeTimerAt(*element, index);
+    }
+}
+
+void Scheduler::unscheduleAllFor(const void* target)
+{
+    if (target == nullptr) {
+        return;
+    }
+    if (TimerElement* element = findTimerElement(target)) {
+        Timer* current = element->currentTimer;
+        if (current != nullptr && element->timers.contains(current) && !current->isAborted()) {
+            current->retain();
+            current->setAborted();
+        }
+        element->timers.clear();
+        forgetTimerElementIfEmpty(*element);
+    }
+    unscheduleEveryFrame(target);
+}
+
+void Scheduler::unscheduleAll()
+{
+    for (TimerElement* element = _firstTimerElement; element != nullptr;) {
+        TimerElement* next = element->next;
+        unscheduleAllFor(element->target);
+        element = next;
+    }
+    for (const UpdateList* list : {&_negativeList, &_zeroList, &_positiveList}) {
+        for (UpdateEntry* entry = list->head; entry != nullptr;) {
+            UpdateEntry* next = entry->next;
+            if (!entry->markedForDeletion) {
+                unscheduleEveryFrame(entry->target);
+            }
+            entry = next;
+        }
+    }
+}
+
+void Scheduler::pauseTarget(const void* target)
+{
+    if (TimerElement* element = findTimerElement(target)) {
+        element->paused = true;
+    }
+    if (const auto found = _updatesByTarget.find(target); found != _updatesByTarget.end()) {
+        found->second.entry->paused = true;
+    }
+}
+
+void Scheduler::resumeTarget(const void* target)
+{
+    if (TimerElement* element = findTimerElement(target)) {
+        element->paused = false;
+    }
+    if (const auto found = _updatesByTarget.find(target); found != _updatesByTarget.end()) {
+        found->second.entry->paused = false;
+    }
+}
+
+bool Scheduler::isTargetPaused(const void* target) const
+{
+    if (const TimerElement* element = findTimerElement(target)) {
+        return element->paused;
+    }
+    if (const auto found = _updatesByTarget.find(target); found != _updatesByTarget.end()) {
+        return found->second.entry->paused;
+    }
+    return false;
+}
+
+bool Scheduler::isScheduledEveryFrame(const void* target) const
+{
+    return _updatesByTarget.contains(target);
+}
+
+bool Scheduler::isScheduled(TimerMethod method, const Ref* target) const
+{
+    const TimerElement* element = findTimerElement(target);
+    if (element == nullptr) {
+        return false;
+    }
+    for (const Timer* timer : element->timers) {
+        if (static_cast<const TimerTargetSelector*>(timer)->method() == method) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Scheduler::runOnMainThread(MainThreadFunction function)
+{
+    const std::lock_guard lock(_queueMutex);
+    _mainThreadQueue.push_back(std::move(function));
+}
+
+void Scheduler::update(float dt)
+{
+    _updateListsLocked = true;
+    if (_timeScale != 1.0f) {
+        dt *= _timeScale;
+    }
+
+    runUpdateList(_negativeList, dt);
+    runUpdateList(_zeroList, dt);
+    runUpdateList(_positiveList, dt);
+    runTimers(dt);
+    finishUpdateLists();
+
+    _updateListsLocked = false;
+    _currentTimerElement = nullptr;
+    runMainThreadQueue();
+}
+
+void Scheduler::runUpdateList(const UpdateList& list, float dt)
+{
+    for (UpdateEntry* entry = list.head; entry != nullptr;) {
+        // Entries stay linked until the walk is over, so the next one is still valid after
+        // the callback, whatever it unscheduled.
+        UpdateEntry* next = entry->next;
+        if (!entry->paused && !entry->markedForDeletion && !entry->addedDuringUpdate) {
+            entry->callback(dt);
+        }
+        entry = next;
+    }
+}
+
+void Scheduler::runTimers(float dt)
+{
+    for (TimerElement* element = _firstTimerElement; element != nullptr;) {
+        _currentTimerElement = element;
+        _currentElementSalvaged = false;
+        if (!element->paused) {
+            runTimerElement(*element, dt);
+        }
+        TimerElement* next = element->next;
+        if (_currentElementSalvaged && element->timers.empty()) {
+            removeTimerElement(element);
+        }
+        element = next;
+    }
+}
+
+void Scheduler::runTimerElement(TimerElement& element, float dt)
+{
+    for (element.timerIndex = 0; element.timerIndex < static_cast<std::ptrdiff_t>(element.timers.size());
+         ++element.timerIndex) {
+        Timer* timer = element.timers[static_cast<std::size_t>(element.timerIndex)];
+        element.currentTimer = timer;
+        timer->update(dt);
+        element.currentTimer = nullptr;
+        if (timer->isAborted()) {
+            timer->release();
+        }
+    }
+}
+
+void Scheduler::finishUpdateLists()
+{
+    for (UpdateEntry* entry : _entriesAddedDuringUpdate) {
+        entry->addedDuringUpdate = false;
+    }
+    _entriesAddedDuringUpdate.clear();
+
+    std::vector<UpdateEntry*> toDelete;
+    toDelete.swap(_entriesToDelete);
+    for (UpdateEntry* entry : toDelete) {
+        UpdateList& list = entry->priority == 0 ? _zeroList : entry->priority < 0 ? _negativeList : _positiveList;
+        unlinkEntry(list, entry);
+        delete entry;
+    }
+}
+
+void Scheduler::runMainThreadQueue()
+{
+    std::vector<MainThreadFunction> queued;
+    {
+        const std::lock_guard lock(_queueMutex);
+        if (_mainThreadQueue.empty()) {
+            return;
+        }
+        queued.swap(_mainThreadQueue);
+        _mainThreadQueue.reserve(kMainThreadQueueReserve);
+    }
+    for (MainThreadFunction& function : queued) {
+        function();
+    }
+}
+
+}  // namespace engine
