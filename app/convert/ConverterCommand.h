@@ -1,0 +1,30 @@
+// The command-line converter: turns a history export into the exact text the export screen
+// puts on the clipboard, through the same registries and parsers.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace vemra::tallymark::converter {
+
+inline constexpr std::string_view kProgramName = "pointbridge-convert";
+
+enum ExitStatus : int {
+    kSuccess = 0,
+    kConversionFailed = 1,
+    kUsageError = 2,
+};
+
+// What the process writes: `standardOutput` stays empty unless the status is kSuccess.
+struct ConverterOutput {
+    int status = kSuccess;
+    std::string standardOutput;
+    std::string standardError;
+};
+
+// `arguments` excludes the program name. Relative paths are resolved against the working
+// directory here, before the registries see them.
+ConverterOutput runConverter(std::span<const std::string_view> arguments);
+
+}  // namespace vemra::tallymark::converter

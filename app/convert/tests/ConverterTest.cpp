@@ -1,0 +1,211 @@
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/convert/ConverterCommand.h"
+#include "app/core/tests/CoreTestSupport.h"
+
+namespace converter = vemra::tallymark::converter;
+namespace core = vemra::tallymark::tallymarker;
+using core::testing::readFileBytes;
+using core::testing::sourcePath;
+
+namespace {
+
+const std::string kSamples = sourcePath("data/samples").string();
+
+converter::ConverterOutput run(std::vector<std::string_view> arguments)
+{
+    return converter::runConverter(arguments);
+}
+
+TEST(ConverterTest, WritesExactlyTheClipboardBytes)
+{
+    const std::string names = kSamples + "/names.csv";
+    for (const char* sample : {"dkp-history", "loot-history"}) {
+        SCOPED_TRACE(sample);
+        const std::string xml = kSamples + "/" + sample + ".xml";
+        const auto commands = run({"--names", names, xml});
+        EXPECT_EQ(commands.status, converter::kSuccess);
+        EXPECT_EQ(commands.standardOutput, readFileBytes(kSamples + "/" + sample + ".clipboard"));
+        EXPECT_EQ(commands.standardError, "");
+
+        const std::string namesOption = "--names=" + names;
+        const auto descriptions = run({"--describe", namesOption, xml});
+        EXPECT_EQ(descriptions.status, converter::kSuccess);
+        EXPECT_EQ(descriptions.standardOutput, readFileBytes(kSamples + "/" + sample + ".describe"));
+    }
+}
+
+TEST(ConverterTest, WithoutNamesPlayersStayAsInTheExport)
+{
+    const auto output = run({kSamples + "/loot-history.xml"});
+    EXPECT_EQ(output.status, converter::kSuccess);
+    EXPECT_EQ(output.standardOutput.substr(0, output.standardOutput.find('\n') + 1),
+              "!dkp [add] [Zoë] [250] [17204] [Eye of Sulfuras]\n");
+}
+
+TEST(ConverterTest, WarningsGoToStandardError)
+{
+    core::testing::TemporaryDirectory directory;
+    const std::string xml = directory.write(
+        "export.xml", core::testing::dkpHistory(core::testing::historyEntry("Anna,Bo", "1,2,3", "DKP Adjust") +
+                                              core::testing::historyEntry("Cy", "4", "DKP Adjust")));
+    const auto output = run({xml});
+    EXPECT_EQ(output.status, converter::kSuccess);
+    EXPECT_EQ(output.standardOutput, "!dkp [add] [Cy] [4] [-] [DKP Adjust]\n");
+    EXPECT_EQ(output.standardError,
+              "warning: historyentry 1 skipped: its dkp '1,2,3' holds 3 values for the 2 players of playerstring "
+              "'Anna,Bo'.\n");
+}
+
+TEST(ConverterTest, FailuresWriteTheErrorAndNothingElse)
+{
+    core::testing::TemporaryDirectory directory;
+    const std::string partly = directory.write(
+        "partly.xml", core::testing::dkpHistory(core::testing::historyEntry("Anna", "1", "x") +
+                                              core::testing::historyEntry("Bo", "many", "x")));
+    const std::string missing = (directory.path() / "missing.xml").string();
+    const std::string emptyCsv = directory.write("empty.csv", "");
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"missing export", {missing}, "error: Missing first element of XML under path '" + missing + "'.\n"},
+        {"bad number after good entries", {partly}, "error: invalid stoi argument\n"},
+        {"empty names CSV", {"--names", emptyCsv, kSamples + "/dkp-history.xml"}, "error: CSV is empty.\n"},
+        {"names CSV given as export",
+         {kSamples + "/names.csv"},
+         "error: The file '" + kSamples + "/names.csv' is not well-formed XML: XML_ERROR_PARSING_TEXT at line 1.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto output = run({c.arguments.begin(), c.arguments.end()});
+        EXPECT_EQ(output.status, converter::kConversionFailed);
+        EXPECT_EQ(output.standardOutput, "");
+        EXPECT_EQ(output.standardError, c.error);
+    }
+}
+
+TEST(ConverterTest, RelativePathsAreTakenFromTheWorkingDirectory)
+{
+    const std::string expected = (std::filesystem::current_path() / "no-such-export.xml").string();
+    const auto output = run({"no-such-export.xml"});
+    EXPECT_EQ(output.status, converter::kConversionFailed);
+    EXPECT_EQ(output.standardError, "error: Missing first element of XML under path '" + expected + "'.\n");
+}
+
+TEST(ConverterTest, UsageErrors)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string_view> arguments;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"nothing", {}, "no export given"},
+        {"only names", {"--names", "names.csv"}, "no export given"},
+        {"names without a value", {"export.xml", "--names"}, "--names needs the path of a names CSV"},
+        {"names twice", {"--names", "a.csv", "--names=b.csv", "export.xml"}, "--names is given more than once"},
+        {"two exports", {"a.xml", "b.xml"}, "only one export can be converted at a time, but 'b.xml' follows 'a.xml'"},
+        {"unknown option", {"--verbose", "a.xml"}, "unknown option '--verbose'"},
+        {"single-dash option", {"-d", "a.xml"}, "unknown option '-d'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto output = run(c.arguments);
+        EXPECT_EQ(output.status, converter::kUsageError);
+        EXPECT_EQ(output.standardOutput, "");
+        EXPECT_EQ(output.standardError, std::string("pointbridge-convert: ") + c.problem +
+                                            "\nUsage: pointbridge-convert [--names NAMES.csv] [--describe] "
+                                            "EXPORT.xml\nTry 'pointbridge-convert --help' for more information.\n");
+    }
+}
+
+TEST(ConverterTest, HelpExplainsTheContract)
+{
+    for (const char* option : {"--help", "-h"}) {
+        SCOPED_TRACE(option);
+        const auto output = run({option});
+        EXPECT_EQ(output.status, converter::kSuccess);
+        EXPECT_EQ(output.standardError, "");
+        EXPECT_TRUE(output.standardOutput.starts_with(
+            "Usage: pointbridge-convert [--names NAMES.csv] [--describe] EXPORT.xml\n"));
+        for (const char* topic : {"--names NAMES.csv", "--describe", "Standard output", "standard error",
+                                  "working directory", "Exit status", "  2  "}) {
+            EXPECT_NE(output.standardOutput.find(topic), std::string::npos) << topic;
+        }
+    }
+}
+
+TEST(ConverterTest, DoubleDashEndsTheOptions)
+{
+    const auto output = run({"--", "--describe"});
+    EXPECT_EQ(output.status, converter::kConversionFailed);
+    const std::string expected = (std::filesystem::current_path() / "--describe").string();
+    EXPECT_EQ(output.standardError, "error: Missing first element of XML under path '" + expected + "'.\n");
+}
+
+// The built program itself: its streams and exit status, started from another directory.
+class ConverterProgramTest : public ::testing::Test {
+protected:
+    struct Run {
+        int status = -1;
+        std::string standardOutput;
+        std::string standardError;
+    };
+
+    Run start(const std::string& workingDirectory, const std::string& arguments) const
+    {
+        const std::string outPath = (directory_.path() / "stdout").string();
+        const std::string errPath = (directory_.path() / "stderr").string();
+        const std::string command = "cd '" + workingDirectory + "' && '" + POINTBRIDGE_CONVERT_BINARY + "' " +
+                                    arguments + " >'" + outPath + "' 2>'" + errPath + "'";
+        const int waitStatus = std::system(command.c_str());
+        Run result;
+        result.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
+        result.standardOutput = readFileBytes(outPath);
+        result.standardError = readFileBytes(errPath);
+        return result;
+    }
+
+    core::testing::TemporaryDirectory directory_;
+};
+
+TEST_F(ConverterProgramTest, ConvertsWithPathsRelativeToTheWorkingDirectory)
+{
+    const Run run = start(kSamples, "--names names.csv dkp-history.xml");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.standardOutput, readFileBytes(kSamples + "/dkp-history.clipboard"));
+    EXPECT_EQ(run.standardError, "");
+}
+
+TEST_F(ConverterProgramTest, FailureLeavesStandardOutputEmpty)
+{
+    const Run run = start(kSamples, "--names missing.csv dkp-history.xml");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.standardOutput, "");
+    EXPECT_NE(run.standardError.find("error: CSV is empty.\n"), std::string::npos);
+}
+
+TEST_F(ConverterProgramTest, UsageErrorAndHelpStatuses)
+{
+    const Run usage = start(kSamples, "--bogus");
+    EXPECT_EQ(usage.status, 2);
+    EXPECT_EQ(usage.standardOutput, "");
+    EXPECT_TRUE(usage.standardError.starts_with("pointbridge-convert: unknown option '--bogus'\n"));
+
+    const Run help = start(kSamples, "--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.standardOutput.starts_with("Usage: pointbridge-convert"));
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+// Reads a CSV import and runs the parser for the requested kind.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "app/core/DataEntry.h"
+#include "app/core/NamesTable.h"
+
+namespace vemra::tallymark::tallymarker::parsers {
+
+enum class CsvType : std::int32_t {
+    namesTranslation = 0,
+};
+
+// "namesTranslation", and "unknown" for any other value.
+std::string_view csvTypeText(CsvType type);
+
+class CsvParserRegistry {
+public:
+    explicit CsvParserRegistry(NamesTableHolder* namesTable);
+
+    // The file is read through engine::FileUtils. Throws std::logic_error when it is missing,
+    // unreadable or empty, or when no parser reads `type`.
+    data::EntryList parse(const std::string& path, CsvType type) const;
+
+private:
+    NamesTableHolder* namesTable_;
+};
+
+}  // namespace vemra::tallymark::tallymarker::parsers

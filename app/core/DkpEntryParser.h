@@ -1,0 +1,33 @@
+// Converts a points history ("dkphistory") into points-award records, one per entry, or one
+// per distinct value when an entry gives each player a value of their own.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "app/core/IXmlParser.h"
+#include "app/core/NamesTable.h"
+#include "app/core/XmlEntryFields.h"
+
+namespace vemra::tallymark::tallymarker::parsers {
+
+class DkpEntryParser final : public IXmlParser {
+public:
+    explicit DkpEntryParser(const NamesTableHolder* namesTable);
+
+    ParseResult parse(const tinyxml2::XMLNode* firstNode) override;
+
+private:
+    void convertEntry(const tinyxml2::XMLElement& entry, const EntryPosition& position, ParseResult& result);
+    void addRecordPerValue(std::vector<std::string>& players, data::ReasonKind reason, data::EntryList& entries);
+
+    const NamesTableHolder* namesTable_;
+    // Reused from entry to entry so the walk does not allocate for them.
+    std::vector<std::string_view> playerPieces_;
+    std::vector<std::string_view> valuePieces_;
+    std::vector<std::int16_t> values_;
+    std::vector<std::int16_t> distinctValues_;
+};
+
+}  // namespace vemra::tallymark::tallymarker::parsers

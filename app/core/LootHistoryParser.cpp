@@ -1,0 +1,54 @@
+#include "app/core/LootHistoryParser.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "app/core/NumberConversion.h"
+
+namespace vemra::tallymark::tallymarker::parsers {
+
+namespace {
+
+constexpr std::string_view kEntryElement = "lootentry";
+constexpr const char* kItemNumberElement = "itemnumber";
+constexpr const char* kTimestampElement = "timestamp";
+constexpr const char* kCostElement = "cost";
+constexpr const char* kBossElement = "boss";
+constexpr const char* kZoneElement = "zone";
+constexpr const char* kItemNameElement = "itemname";
+constexpr const char* kPlayerElement = "player";
+
+}  // namespace
+
+LootHistoryParser::LootHistoryParser(const NamesTableHolder* namesTable) : namesTable_(namesTable) {}
+
+ParseResult LootHistoryParser::parse(const tinyxml2::XMLNode* firstNode)
+{
+    ParseResult result;
+    forEachEntry(firstNode, kEntryElement, [&](const tinyxml2::XMLElement& entry, const EntryPosition& position) {
+        convertEntry(entry, position, result);
+    });
+    return result;
+}
+
+void LootHistoryParser::convertEntry(const tinyxml2::XMLElement& entry, const EntryPosition& position,
+                                     ParseResult& result) const
+{
+    const std::uint32_t itemNumber = toUInt32(requiredText(entry, kItemNumberElement, position));
+    const std::string_view timestampText = optionalText(entry, kTimestampElement);
+    const std::uint64_t timestamp = timestampText.empty() ? 0 : toUInt64(timestampText);
+    const std::int16_t cost = toInt16(requiredText(entry, kCostElement, position));
+    const std::string_view boss = optionalText(entry, kBossElement);
+    const std::string_view zone = optionalText(entry, kZoneElement);
+    const std::string_view itemName = requiredText(entry, kItemNameElement, position);
+    std::string player = translateName(requiredText(entry, kPlayerElement, position), namesTable_);
+
+    requireNoControlCharacter(itemName, kItemNameElement, position);
+    requireNoControlCharacter(player, kPlayerElement, position);
+    result.entries.push_back(std::make_unique<data::LootEntry>(std::move(player), std::string(itemName), itemNumber,
+                                                               std::string(zone), std::string(boss), timestamp, cost));
+}
+
+}  // namespace vemra::tallymark::tallymarker::parsers

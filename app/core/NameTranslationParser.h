@@ -1,0 +1,23 @@
+// Reads the names CSV (chat name first, in-game name last, one row per line, no header, no
+// quoting) and replaces the names table with its rows.
+#pragma once
+
+#include "app/core/ICsvParser.h"
+#include "app/core/NamesTable.h"
+
+namespace vemra::tallymark::tallymarker::parsers {
+
+class NameTranslationParser final : public ICsvParser {
+public:
+    explicit NameTranslationParser(NamesTableHolder* namesTable);
+
+    // Returns one record per row for the log and installs an equal, separately owned table.
+    // An empty text changes nothing. A row whose first or last field is empty is skipped: it
+    // would map an empty name, or map a name to nothing.
+    data::EntryList parse(const std::string& text) override;
+
+private:
+    NamesTableHolder* namesTable_;
+};
+
+}  // namespace vemra::tallymark::tallymarker::parsers

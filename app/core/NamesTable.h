@@ -1,0 +1,46 @@
+// The names table: which chat name belongs to which in-game character name. Built by a names
+// import and replaced as a whole by the next one; the XML parsers read it through the holder
+// so a replacement is seen at once.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "app/core/DataEntry.h"
+
+namespace vemra::tallymark::tallymarker::parsers {
+
+class NamesTable {
+public:
+    explicit NamesTable(std::vector<std::unique_ptr<data::NameTranslationEntry>> entries);
+
+    NamesTable(const NamesTable&) = delete;
+    NamesTable& operator=(const NamesTable&) = delete;
+
+    const std::vector<std::unique_ptr<data::NameTranslationEntry>>& entries() const { return entries_; }
+
+    // The chat name of the first row whose in-game name equals `inGameName` byte for byte;
+    // null when no row does.
+    const std::string* findDiscordName(std::string_view inGameName) const;
+
+private:
+    std::vector<std::unique_ptr<data::NameTranslationEntry>> entries_;
+    // Views into the entries' own strings, which never move: the records are immutable and
+    // owned through pointers.
+    std::unordered_map<std::string_view, const std::string*> firstDiscordNameByInGameName_;
+};
+
+// Null until the first names import.
+using NamesTableHolder = std::unique_ptr<NamesTable>;
+
+// The program's one names table, alive until the process ends.
+NamesTableHolder& processNamesTable();
+
+// The chat name for an in-game name, or the name unchanged when there is no table or no row
+// for it. The empty name is never translated.
+std::string translateName(std::string_view name, const NamesTableHolder* holder);
+
+}  // namespace vemra::tallymark::tallymarker::parsers

@@ -1,0 +1,121 @@
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/core/NameTranslationParser.h"
+#include "app/core/NamesTable.h"
+#include "app/core/tests/CoreTestSupport.h"
+
+namespace core = vemra::tallymark::tallymarker;
+
+namespace {
+
+using Rows = std::vector<std::pair<std::string, std::string>>;
+
+Rows rowsOf(const core::data::EntryList& entries)
+{
+    Rows rows;
+    for (const auto& entry : entries) {
+        const auto& row = dynamic_cast<const core::data::NameTranslationEntry&>(*entry);
+        rows.emplace_back(row.discordName(), row.inGameName());
+    }
+    return rows;
+}
+
+Rows rowsOf(const core::parsers::NamesTable& table)
+{
+    Rows rows;
+    for (const auto& row : table.entries()) {
+        rows.emplace_back(row->discordName(), row->inGameName());
+    }
+    return rows;
+}
+
+TEST(NameTranslationParserTest, RowsOfTheFile)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        Rows rows;
+    };
+    const Case cases[] = {
+        {"two rows", "Anna,Annathil\r\nBo,Bodrak", {{"Anna", "Annathil"}, {"Bo", "Bodrak"}}},
+        {"final line break", "Anna,Annathil\r\nBo,Bodrak\r\n", {{"Anna", "Annathil"}, {"Bo", "Bodrak"}}},
+        {"middle field ignored", "Anna,x,Annathil", {{"Anna", "Annathil"}}},
+        {"single field", "Annathil", {{"Annathil", "Annathil"}}},
+        {"header is an ordinary row", "discordName,inGameName\nAnna,Annathil",
+         {{"discordName", "inGameName"}, {"Anna", "Annathil"}}},
+        {"spaces kept", "Anna, Annathil", {{"Anna", " Annathil"}}},
+        {"quotes are ordinary", "\"Anna\",\"Annathil\"", {{"\"Anna\"", "\"Annathil\""}}},
+        {"LF only and blank lines", "\n\nAnna,Annathil\n\n\r\nBo,Bodrak\r\r", {{"Anna", "Annathil"}, {"Bo", "Bodrak"}}},
+        {"byte-order mark dropped", "\xEF\xBB\xBF" "Anna,Annathil", {{"Anna", "Annathil"}}},
+        {"only one byte-order mark dropped", "\xEF\xBB\xBF\xEF\xBB\xBF" "Anna,Annathil",
+         {{"\xEF\xBB\xBF" "Anna", "Annathil"}}},
+        {"empty last field skipped", "Anna,\r\nBo,Bodrak", {{"Bo", "Bodrak"}}},
+        {"empty first field skipped", ",Annathil\r\nBo,Bodrak", {{"Bo", "Bodrak"}}},
+        {"lone comma skipped", ",\nBo,x,", {}},
+        {"non-ASCII names", "zoe,Zoë\r\nvova,Владимир", {{"zoe", "Zoë"}, {"vova", "Владимир"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::parsers::NamesTableHolder holder;
+        core::parsers::NameTranslationParser parser(&holder);
+        const auto entries = parser.parse(c.text);
+        EXPECT_EQ(rowsOf(entries), c.rows);
+        ASSERT_TRUE(holder);
+        EXPECT_EQ(rowsOf(*holder), c.rows);
+    }
+}
+
+TEST(NameTranslationParserTest, EachImportReplacesTheWholeTable)
+{
+    core::parsers::NamesTableHolder holder;
+    core::parsers::NameTranslationParser parser(&holder);
+    parser.parse("anna.k,Anna\nbo,Bo");
+    const core::parsers::NamesTable* first = holder.get();
+
+    auto entries = parser.parse("bodrak,Bo");
+    entries.clear();
+    EXPECT_NE(holder.get(), first);
+    EXPECT_EQ(core::parsers::translateName("Anna", &holder), "Anna");
+    EXPECT_EQ(core::parsers::translateName("Bo", &holder), "bodrak");
+
+    const core::parsers::NamesTable* second = holder.get();
+    EXPECT_TRUE(parser.parse("").empty());
+    EXPECT_EQ(holder.get(), second);
+    EXPECT_TRUE(parser.parse("\xEF\xBB\xBF").empty());
+    EXPECT_EQ(holder.get(), second);
+}
+
+TEST(TranslateNameTest, LookupRules)
+{
+    EXPECT_EQ(core::parsers::translateName("Anna", nullptr), "Anna");
+    core::parsers::NamesTableHolder empty;
+    EXPECT_EQ(core::parsers::translateName("Anna", &empty), "Anna");
+
+    const auto holder = core::testing::namesTableOf(
+        {{"anna.k", "Anna"}, {"second", "Anna"}, {"nobody", ""}, {"bo", "Bo"}, {"zoe", "Zoë"}});
+    struct Case {
+        const char* name;
+        const char* inGameName;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"found", "Bo", "bo"},
+        {"first row wins", "Anna", "anna.k"},
+        {"case-sensitive", "anna", "anna"},
+        {"no trimming", " Bo", " Bo"},
+        {"a chat name is no in-game name", "anna.k", "anna.k"},
+        {"empty name never mapped", "", ""},
+        {"non-ASCII", "Zoë", "zoe"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(core::parsers::translateName(c.inGameName, &holder), c.expected);
+    }
+}
+
+}  // namespace
