@@ -1,6 +1,7 @@
 #include <climits>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
@@ -159,37 +160,37 @@ TEST_F(SchedulerTest, EveryFrameCallbackGetsTheScaledDelta)
     EXPECT_EQ(scheduler->timeScale(), 1.0f);
 }
 
-// Destroying the callback object tells when the scheduler frees an entry.
-struct LifetimeProbe {
-    bool* destroyed;
-    explicit LifetimeProbe(bool* flag) : destroyed(flag) {}
-    LifetimeProbe(const LifetimeProbe& other) = default;
-    ~LifetimeProbe() { *destroyed = true; }
-};
-
 TEST_F(SchedulerTest, ACallbackThatUnschedulesItselfIsFreedOnlyAfterTheWalk)
 {
     int target = 0;
     int later = 0;
-    auto destroyed = std::make_shared<bool>(false);
+    // The token lives as long as the callback that captured it, so it tells when the
+    // scheduler frees the entry.
+    std::weak_ptr<int> callbackAlive;
     bool aliveAfterUnschedule = false;
     {
-        bool copiesDestroyed = false;
-        LifetimeProbe probe(&copiesDestroyed);
+        auto token = std::make_shared<int>(0);
+        callbackAlive = token;
         scheduler->scheduleEveryFrame(
-            [this, &target, &aliveAfterUnschedule, destroyed, probe](float) {
+            [this, &target, &aliveAfterUnschedule, &callbackAlive, token](float) {
                 scheduler->unscheduleEveryFrame(&target);
-                // Still inside the callback whose entry was just removed.
-                aliveAfterUnschedule = !*destroyed;
+                aliveAfterUnschedule = !callbackAlive.expired() && *token == 0;
                 firings.push_back({"self", frame, 0});
             },
             &target, 0, false);
     }
-    scheduler->scheduleEveryFrame(recorder("later", [&] { EXPECT_FALSE(*destroyed); }), &later, 0, false);
+    scheduler->scheduleEveryFrame(recorder("later", [&] {
+                                      if (frame == 0) {
+                                          EXPECT_FALSE(callbackAlive.expired());
+                                      }
+                                  }),
+                                  &later, 0, false);
     EXPECT_TRUE(scheduler->isScheduledEveryFrame(&target));
-    runFrames({0.25f, 0.25f});
+    runFrames({0.25f});
     EXPECT_TRUE(aliveAfterUnschedule);
+    EXPECT_TRUE(callbackAlive.expired());
     EXPECT_FALSE(scheduler->isScheduledEveryFrame(&target));
+    runFrames({0.25f});
     EXPECT_EQ(names(firings), (std::vector<std::string>{"self", "later", "later"}));
 }
 
