@@ -48,18 +48,6 @@ const std::string& executableDirectory() {
     return directory;
 }
 
-// $XDG_DATA_HOME when it is set to an absolute path (relative values are invalid by the
-// XDG rules), otherwise $HOME/.local/share; empty when neither is known.
-std::string userDataDirectory() {
-    if (const char* dataHome = std::getenv("XDG_DATA_HOME"); dataHome != nullptr && dataHome[0] == '/') {
-        return dataHome;
-    }
-    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
-        return std::string(home) + "/.local/share";
-    }
-    return {};
-}
-
 // The file name without its extension; a dot in a directory name is not an extension and a
 // leading dot alone does not make the name empty.
 std::string executableStem(const std::string& path) {
@@ -197,7 +185,26 @@ bool removeContents(int directoryFd, const std::string& shownPath) {
 }  // namespace
 
 namespace detail {
+
 FileUtils* createPlatformFileUtils() { return new FileUtilsLinux(); }
+
+std::string userWritableDirectory(const std::string& executablePath, const char* xdgDataHome,
+                                  const char* home) {
+    // Relative values are invalid by the XDG rules and are passed over.
+    std::string dataHome;
+    if (xdgDataHome != nullptr && xdgDataHome[0] == '/') {
+        dataHome = xdgDataHome;
+    } else if (home != nullptr && home[0] == '/') {
+        dataHome = std::string(home) + "/.local/share";
+    } else {
+        return {};
+    }
+    if (dataHome.back() != '/') {
+        dataHome += '/';
+    }
+    return dataHome + executableStem(executablePath) + "/";
+}
+
 }  // namespace detail
 
 bool FileUtilsLinux::init() {
@@ -282,11 +289,13 @@ std::string FileUtilsLinux::writableDirectory() const {
         return writableDirectory_;
     }
     const std::string exePath = executablePath();
-    const std::string dataHome = userDataDirectory();
-    if (exePath.empty() || dataHome.empty()) {
+    const std::string directory =
+        exePath.empty()
+            ? std::string()
+            : detail::userWritableDirectory(exePath, std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    if (directory.empty()) {
         return executableDirectory();
     }
-    const std::string directory = dataHome + "/" + executableStem(exePath) + "/";
     std::error_code error;
     std::filesystem::create_directories(directory, error);
     if (error) {

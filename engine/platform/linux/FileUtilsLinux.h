@@ -36,4 +36,11 @@ protected:
                    const char* operation) const override;
 };
 
+namespace detail {
+// The per-user writable directory of an executable, from the values of XDG_DATA_HOME and
+// HOME (null when unset); empty when neither names an absolute directory.
+std::string userWritableDirectory(const std::string& executablePath, const char* xdgDataHome,
+                                  const char* home);
+}  // namespace detail
+
 }  // namespace engine

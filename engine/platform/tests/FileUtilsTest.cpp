@@ -8,6 +8,7 @@
 
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/linux/FileUtilsLinux.h"
 #include "engine/platform/tests/TempDirectory.h"
 
 namespace {
@@ -137,6 +138,183 @@ TEST_F(FileUtilsTest, ACachedPathOutlivesTheFile) {
     EXPECT_EQ(files->resolvePath("names.csv"), root() + "names.csv");
     files->clearPathCaches();
     EXPECT_EQ(files->resolvePath("names.csv"), "");
+}
+
+TEST_F(FileUtilsTest, SearchPathsAreRootedAndEndInSlash) {
+    const std::string resources = files->resourceRoot();
+    struct Case {
+        const char* name;
+        std::vector<std::string> requested;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"relative entry", {"data"}, {resources + "data/", resources}},
+        {"the root itself is not added twice", {"x/", resources}, {resources + "x/", resources}},
+        {"absolute entry", {"/opt/shared"}, {"/opt/shared/", resources}},
+        {"empty entry is the root", {""}, {resources, resources}},
+        {"nothing", {}, {resources}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        files->setSearchPaths(c.requested);
+        EXPECT_EQ(files->searchPaths(), c.expected);
+        EXPECT_EQ(files->requestedSearchPaths(), c.requested);
+    }
+}
+
+TEST_F(FileUtilsTest, ResolutionDirectoriesKeepOneEmptyEntry) {
+    files->setResolutionDirectories({"hd", "sd/"});
+    EXPECT_EQ(files->resolutionDirectories(), (std::vector<std::string>{"hd/", "sd/", ""}));
+    files->setResolutionDirectories({"", "hd"});
+    EXPECT_EQ(files->resolutionDirectories(), (std::vector<std::string>{"", "hd/"}));
+    files->addResolutionDirectory("xl", true);
+    files->addResolutionDirectory("xs/");
+    EXPECT_EQ(files->resolutionDirectories(), (std::vector<std::string>{"xl/", "", "hd/", "xs/"}));
+}
+
+TEST_F(FileUtilsTest, SearchesPathsOuterAndResolutionsInner) {
+    temp.makeDirectory("first/fonts/hd");
+    temp.makeDirectory("second/fonts/hd");
+    temp.write("second/fonts/hd/a.ttf", "second hd");
+    temp.write("first/fonts/a.ttf", "first plain");
+    files->setSearchPaths({root() + "first", root() + "second"});
+    files->setResolutionDirectories({"hd"});
+    // The first search path wins even though only the second has the hd variant.
+    EXPECT_EQ(files->resolvePath("fonts/a.ttf"), root() + "first/fonts/a.ttf");
+    EXPECT_EQ(files->candidatePath("fonts/a.ttf", "hd/", root() + "second/"),
+              root() + "second/fonts/hd/a.ttf");
+    EXPECT_EQ(files->candidatePath("fonts/a.ttf", "hd/", root() + "first/"), "");
+    EXPECT_EQ(files->readText("fonts/a.ttf"), "first plain");
+}
+
+TEST_F(FileUtilsTest, ResolvesDirectories) {
+    temp.makeDirectory("assets/maps");
+    temp.write("assets/file", "");
+    files->setSearchPaths({root() + "assets"});
+    EXPECT_EQ(files->resolveDirectory("maps"), root() + "assets/maps/");
+    EXPECT_TRUE(files->directoryExists("maps"));
+    EXPECT_FALSE(files->directoryExists("file"));
+    EXPECT_TRUE(files->directoryExists(root() + "assets"));
+    EXPECT_FALSE(files->directoryExistsAt(root() + "assets/file"));
+    EXPECT_TRUE(files->fileExists("file"));
+    EXPECT_FALSE(files->fileExists("maps"));
+    EXPECT_FALSE(files->fileExistsAt(""));
+}
+
+TEST_F(FileUtilsTest, NameLookupRenamesRequestsAndEmptiesTheCaches) {
+    temp.write("old.csv", "old");
+    temp.write("new.csv", "new");
+    files->setSearchPaths({root()});
+    EXPECT_EQ(files->resolvePath("old.csv"), root() + "old.csv");
+    files->setNameLookup({{"old.csv", engine::Value("new.csv")}});
+    EXPECT_EQ(files->lookupName("old.csv"), "new.csv");
+    EXPECT_EQ(files->lookupName("other.csv"), "other.csv");
+    EXPECT_EQ(files->resolvePath("old.csv"), root() + "new.csv");
+    EXPECT_EQ(files->pathRelativeTo("old.csv", "/data/list.plist"), "/data/new.csv");
+    EXPECT_EQ(files->pathRelativeTo("x.png", "list.plist"), "x.png");
+}
+
+TEST_F(FileUtilsTest, LoadsANameLookupOfVersionOne) {
+    const std::string lookup = R"(<plist version="1.0"><dict>
+        <key>filenames</key><dict><key>a.png</key><string>b.png</string></dict>
+        <key>metadata</key><dict><key>version</key><integer>VERSION</integer></dict></dict></plist>)";
+    struct Case {
+        const char* version;
+        const char* lookedUp;
+    };
+    const Case cases[] = {{"1", "b.png"}, {"2", "a.png"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        std::string text = lookup;
+        text.replace(text.find("VERSION"), 7, c.version);
+        temp.write("lookup.plist", text);
+        files->setNameLookup({});
+        files->loadNameLookup(root() + "lookup.plist");
+        EXPECT_EQ(files->lookupName("a.png"), c.lookedUp);
+    }
+    files->loadNameLookup(root() + "missing.plist");
+    EXPECT_EQ(files->lookupName("a.png"), "a.png");
+}
+
+TEST_F(FileUtilsTest, ExtensionIsLowerCasedFromTheLastDot) {
+    struct Case {
+        const char* path;
+        const char* extension;
+    };
+    const Case cases[] = {{"Fonts/Arial.TTF", ".ttf"},
+                          {"names", ""},
+                          {"archive.tar.GZ", ".gz"},
+                          {"v1.2/readme", ".2/readme"},
+                          {"Ærwen.CSV", ".csv"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(files->extensionOf(c.path), c.extension);
+    }
+}
+
+TEST_F(FileUtilsTest, WritableDirectoryFollowsXdgAndCutsOnlyTheFileName) {
+    struct Case {
+        const char* name;
+        const char* executable;
+        const char* xdgDataHome;
+        const char* home;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"xdg data home", "/opt/pointbridge", "/data", "/home/u", "/data/pointbridge/"},
+        {"home fallback", "/opt/pointbridge", nullptr, "/home/u", "/home/u/.local/share/pointbridge/"},
+        {"relative xdg is ignored", "/opt/pointbridge", "rel", "/home/u",
+         "/home/u/.local/share/pointbridge/"},
+        {"extension cut", "/opt/tool.bin", "/data/", nullptr, "/data/tool/"},
+        {"dot in a directory only", "/opt/v1.2/pointbridge", "/data", nullptr, "/data/pointbridge/"},
+        {"leading dot kept", "/opt/.hidden", "/data", nullptr, "/data/.hidden/"},
+        {"nothing known", "/opt/pointbridge", nullptr, nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(engine::detail::userWritableDirectory(c.executable, c.xdgDataHome, c.home), c.expected);
+    }
+}
+
+TEST_F(FileUtilsTest, WritableDirectoryIsCreatedWithItsParents) {
+    const char* previous = std::getenv("XDG_DATA_HOME");
+    const std::string saved = previous != nullptr ? previous : "";
+    ::setenv("XDG_DATA_HOME", (root() + "deep/share").c_str(), 1);
+    const std::string expected = root() + "deep/share/engine_file_utils_tests/";
+    EXPECT_EQ(files->writableDirectory(), expected);
+    EXPECT_TRUE(fs::is_directory(expected));
+    files->setWritableDirectory("/elsewhere/");
+    EXPECT_EQ(files->writableDirectory(), "/elsewhere/");
+    if (previous != nullptr) {
+        ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    } else {
+        ::unsetenv("XDG_DATA_HOME");
+    }
+}
+
+TEST_F(FileUtilsTest, PropertyListFilesRoundTrip) {
+    const engine::ValueMap map{{"name", engine::Value("Zoë")}, {"points", engine::Value(120)}};
+    ASSERT_TRUE(files->writeMapToFile(map, root() + "settings.plist"));
+    EXPECT_EQ(files->mapFromFile(root() + "settings.plist"), map);
+    const engine::ValueVector list{engine::Value(1), engine::Value(true)};
+    ASSERT_TRUE(files->writeListToFile(list, root() + "list.plist"));
+    EXPECT_EQ(files->listFromFile(root() + "list.plist"), list);
+    EXPECT_EQ(logged, "");
+
+    EXPECT_TRUE(files->listFromFile(root() + "settings.plist").empty());
+    EXPECT_EQ(logged, "FileUtils::listFromFile: cannot read '" + root() +
+                          "settings.plist': the root is <dict> but <array> was asked for\n");
+    const std::string text = files->readText(root() + "settings.plist");
+    EXPECT_EQ(files->mapFromBytes(text.data(), text.size()), map);
+}
+
+TEST_F(FileUtilsTest, EmptyOrMissingPropertyListsGiveEmptyResults) {
+    temp.write("empty.plist", "");
+    EXPECT_TRUE(files->mapFromFile(root() + "empty.plist").empty());
+    EXPECT_EQ(logged, "");
+    EXPECT_TRUE(files->mapFromFile(root() + "missing.plist").empty());
+    EXPECT_EQ(logged, "FileUtils::readContents: cannot open '" + root() +
+                          "missing.plist': No such file or directory\n");
 }
 
 }  // namespace
