@@ -1,0 +1,83 @@
+#include "engine/renderer/TrianglesCommand.h"
+
+#include <xxhash.h>
+
+#include <array>
+#include <cstddef>
+
+#include "engine/renderer/backend/ProgramState.h"
+
+namespace engine {
+
+namespace {
+
+void putLittleEndian32(unsigned char* out, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) {
+        out[i] = static_cast<unsigned char>(value >> (8 * i));
+    }
+}
+
+// Both halves of the address take part, so two live textures differ unless their addresses
+// agree in every bit of the folded value.
+std::uint32_t textureIdentity(const backend::TextureBackend* texture) {
+    const auto address = reinterpret_cast<std::uintptr_t>(texture);
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(address) ^
+                                      (static_cast<std::uint64_t>(address) >> 32));
+}
+
+}  // namespace
+
+std::uint32_t computeMaterialId(const backend::TextureBackend* texture, backend::ProgramType programType,
+                                const BlendFunc& blend) {
+    std::array<unsigned char, 16> key{};
+    putLittleEndian32(key.data(), textureIdentity(texture));
+    putLittleEndian32(key.data() + 4, static_cast<std::uint32_t>(programType));
+    putLittleEndian32(key.data() + 8, static_cast<std::uint32_t>(blend.source));
+    putLittleEndian32(key.data() + 12, static_cast<std::uint32_t>(blend.destination));
+    return XXH32(key.data(), key.size(), 0);
+}
+
+void TrianglesCommand::init(float globalOrder, backend::TextureBackend* texture, const BlendFunc& blend,
+                            const TriangleList& triangles, const Matrix4& modelView, unsigned flags) {
+    RenderCommand::init(globalOrder, modelView, flags);
+    _triangles = triangles;
+    _triangles.indexCount -= _triangles.indexCount % 3;
+    _modelView = modelView;
+
+    const backend::ProgramType programType = programTypeOfPipeline();
+    if (programType != _programType || texture != _texture || blend != _blendFunc) {
+        applyMaterial(programType, texture, blend);
+    }
+}
+
+// A command without a program state is treated like one with a custom program: never batched.
+backend::ProgramType TrianglesCommand::programTypeOfPipeline() const {
+    const backend::ProgramState* state = _pipelineDescriptor.programState;
+    if (state == nullptr || state->program() == nullptr) {
+        return backend::ProgramType::Custom;
+    }
+    return state->program()->programType();
+}
+
+void TrianglesCommand::applyMaterial(backend::ProgramType programType, backend::TextureBackend* texture,
+                                     const BlendFunc& blend) {
+    _programType = programType;
+    _texture = texture;
+    _blendFunc = blend;
+    if (programType == backend::ProgramType::Custom) {
+        _skipBatching = true;
+    }
+
+    backend::BlendDescriptor& blendDescriptor = _pipelineDescriptor.blendDescriptor;
+    blendDescriptor.blendEnabled = true;
+    blendDescriptor.sourceRGBBlendFactor = blend.source;
+    blendDescriptor.sourceAlphaBlendFactor = blend.source;
+    blendDescriptor.destinationRGBBlendFactor = blend.destination;
+    blendDescriptor.destinationAlphaBlendFactor = blend.destination;
+
+    if (!_skipBatching) {
+        _materialId = computeMaterialId(texture, programType, blend);
+    }
+}
+
+}  // namespace engine

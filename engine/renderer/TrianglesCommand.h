@@ -1,0 +1,58 @@
+// A command that draws a borrowed triangle list. The renderer merges consecutive triangles
+// commands with equal material ids into one indexed draw.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/renderer/DrawTypes.h"
+#include "engine/renderer/RenderCommand.h"
+#include "engine/renderer/backend/Program.h"
+
+namespace engine {
+
+namespace backend {
+class TextureBackend;
+}
+
+// Hash of the backend texture, the program type and the blend factors: two commands may share
+// a draw only when these agree.
+std::uint32_t computeMaterialId(const backend::TextureBackend* texture, backend::ProgramType programType,
+                                const BlendFunc& blend);
+
+class TrianglesCommand : public RenderCommand {
+public:
+    TrianglesCommand() : RenderCommand(RenderCommandKind::Triangles) {}
+
+    // The pipeline descriptor must already hold the program state: the program type is read
+    // from it. An index count that is not a multiple of 3 is cut down to whole triangles. The
+    // material is recomputed only when the program type, the texture or the blend function
+    // changed since the last init.
+    void init(float globalOrder, backend::TextureBackend* texture, const BlendFunc& blend,
+              const TriangleList& triangles, const Matrix4& modelView, unsigned flags);
+
+    std::uint32_t materialId() const { return _materialId; }
+    const TriangleList& triangles() const { return _triangles; }
+    std::uint32_t vertexCount() const { return _triangles.vertexCount; }
+    std::uint32_t indexCount() const { return _triangles.indexCount; }
+    const PosColorTexVertex* vertices() const { return _triangles.vertices; }
+    const std::uint16_t* indices() const { return _triangles.indices; }
+    bool hasAlphaTexture() const { return _hasAlphaTexture; }
+    const BlendFunc& blendFunc() const { return _blendFunc; }
+    backend::ProgramType programType() const { return _programType; }
+    backend::TextureBackend* texture() const { return _texture; }
+
+protected:
+    std::uint32_t _materialId = 0;
+    TriangleList _triangles;
+    bool _hasAlphaTexture = false;
+    BlendFunc _blendFunc = BlendFunc::Disable;
+    backend::ProgramType _programType = backend::ProgramType::Custom;
+    backend::TextureBackend* _texture = nullptr;
+
+private:
+    backend::ProgramType programTypeOfPipeline() const;
+    void applyMaterial(backend::ProgramType programType, backend::TextureBackend* texture,
+                       const BlendFunc& blend);
+};
+
+}  // namespace engine
