@@ -12,6 +12,7 @@ packages=(
   libgtk-3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils
+  locales-all
 )
 
 missing=()
