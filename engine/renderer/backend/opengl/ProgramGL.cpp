@@ -121,8 +121,12 @@ int ProgramGL::bufferOffsetOf(const std::string& name) {
 }
 
 void ProgramGL::computeBuiltinLocations() {
+    // A program that failed to build keeps its reflection empty and every location at -1.
+    if (!_program) {
+        return;
+    }
     for (std::size_t i = 0; i < kBuiltinAttributeCount; ++i) {
-        if (kBuiltinAttributeNames[i] && _program) {
+        if (kBuiltinAttributeNames[i]) {
             _builtinAttributeLocation[i] = glGetAttribLocation(_program, kBuiltinAttributeNames[i]);
         }
     }
@@ -131,7 +135,7 @@ void ProgramGL::computeBuiltinLocations() {
             continue;
         }
         UniformLocation& location = _builtinUniformLocation[i];
-        location.location[0] = _program ? glGetUniformLocation(_program, kBuiltinUniformNames[i]) : -1;
+        location.location[0] = glGetUniformLocation(_program, kBuiltinUniformNames[i]);
         if (hasBufferOffset(i)) {
             location.location[1] = bufferOffsetOf(kBuiltinUniformNames[i]);
         }
