@@ -3,6 +3,7 @@
 // thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -134,7 +135,6 @@ public:
 
 private:
     struct UpdateEntry;
-    struct UpdateList;
     struct TimerElement;
 
     struct UpdateList {
@@ -147,7 +147,7 @@ private:
         UpdateEntry* entry;
     };
 
-    void insertEntry(UpdateList& list, UpdateEntry* entry, UpdateEntry* before);
+    static void insertEntry(UpdateList& list, UpdateEntry* entry, UpdateEntry* before);
     static void unlinkEntry(UpdateList& list, UpdateEntry* entry);
     void runUpdateList(const UpdateList& list, float dt);
     void runTimers(float dt);
