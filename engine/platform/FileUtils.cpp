@@ -1,9 +1,14 @@
 #include "engine/platform/FileUtils.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <thread>
+#include <utility>
 
 #include "engine/base/PropertyList.h"
+#include "engine/base/Scheduler.h"
 #include "engine/platform/Log.h"
 
 namespace engine {
@@ -44,17 +49,85 @@ FileUtils* FileUtils::instance() {
 }
 
 void FileUtils::destroyInstance() {
-    const std::lock_guard<std::mutex> guard(instanceLock);
-    delete currentInstance;
-    currentInstance = nullptr;
+    FileUtils* doomed = nullptr;
+    {
+        const std::lock_guard<std::mutex> guard(instanceLock);
+        doomed = std::exchange(currentInstance, nullptr);
+    }
+    if (doomed != nullptr) {
+        // The operations still queued call the platform's overrides, which must be alive.
+        doomed->finishAsyncWork();
+        delete doomed;
+    }
 }
 
-FileUtils::FileUtils() {
+// One thread, started on first use, runs the operations in the order they came.
+class FileUtils::AsyncWorker {
+public:
+    AsyncWorker() = default;
+    AsyncWorker(const AsyncWorker&) = delete;
+    AsyncWorker& operator=(const AsyncWorker&) = delete;
+    ~AsyncWorker() { finish(); }
+
+    void post(std::function<void()> task) {
+        const std::lock_guard<std::mutex> guard(lock_);
+        tasks_.push_back(std::move(task));
+        if (!thread_.joinable()) {
+            thread_ = std::thread([this] { run(); });
+        }
+        wake_.notify_one();
+    }
+
+    // Lets the thread empty the queue, then joins it; a later post starts a new one.
+    void finish() {
+        std::thread finishing;
+        {
+            const std::lock_guard<std::mutex> guard(lock_);
+            finishing = std::move(thread_);
+            stopping_ = true;
+            wake_.notify_one();
+        }
+        if (finishing.joinable()) {
+            finishing.join();
+        }
+        const std::lock_guard<std::mutex> guard(lock_);
+        stopping_ = false;
+    }
+
+private:
+    void run() {
+        std::unique_lock<std::mutex> guard(lock_);
+        for (;;) {
+            wake_.wait(guard, [this] { return stopping_ || !tasks_.empty(); });
+            if (tasks_.empty()) {
+                return;
+            }
+            std::function<void()> task = std::move(tasks_.front());
+            tasks_.pop_front();
+            guard.unlock();
+            task();
+            guard.lock();
+        }
+    }
+
+    std::mutex lock_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> tasks_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+FileUtils::FileUtils() : asyncWorker_(std::make_unique<AsyncWorker>()) {
     pathCache_.rehash(kCacheBuckets);
     directoryCache_.rehash(kCacheBuckets);
 }
 
-FileUtils::~FileUtils() = default;
+FileUtils::~FileUtils() {
+    asyncWorker_->finish();
+    if (callbackScheduler_ != nullptr) {
+        callbackScheduler_->release();
+    }
+}
 
 bool FileUtils::init() {
     const std::lock_guard<std::recursive_mutex> guard(lock_);
@@ -338,6 +411,168 @@ bool FileUtils::writeString(const std::string& text, const std::string& path) co
 
 bool FileUtils::writeMap(const ValueMap& map, const std::string& path) const {
     return writeMapToFile(map, path);
+}
+
+void FileUtils::setCallbackScheduler(Scheduler* scheduler) {
+    if (scheduler != nullptr) {
+        scheduler->retain();
+    }
+    Scheduler* previous = nullptr;
+    {
+        const std::lock_guard<std::mutex> guard(callbackLock_);
+        previous = std::exchange(callbackScheduler_, scheduler);
+    }
+    if (previous != nullptr) {
+        previous->release();
+    }
+}
+
+void FileUtils::finishAsyncWork() const { asyncWorker_->finish(); }
+
+bool FileUtils::startAsync(const char* operation, std::function<std::function<void()>()> work) const {
+    {
+        const std::lock_guard<std::mutex> guard(callbackLock_);
+        if (callbackScheduler_ == nullptr) {
+            writeLog("%s: no scheduler to report to; setCallbackScheduler comes first", operation);
+            return false;
+        }
+    }
+    asyncWorker_->post([this, work = std::move(work)] { deliverOnMainThread(work()); });
+    return true;
+}
+
+void FileUtils::deliverOnMainThread(std::function<void()> delivery) const {
+    // Held across the hand-over so that the scheduler cannot be released meanwhile. A
+    // scheduler taken away in between gets nothing: there is no main thread to report to.
+    const std::lock_guard<std::mutex> guard(callbackLock_);
+    if (callbackScheduler_ != nullptr) {
+        callbackScheduler_->runOnMainThread(std::move(delivery));
+    }
+}
+
+namespace {
+
+// Where a read should happen: the resolved path, or the name itself when the search found
+// nothing, so that the read reports the miss.
+std::string readTarget(const std::string& resolved, const std::string& name) {
+    return resolved.empty() ? name : resolved;
+}
+
+template <typename Result, typename Callback>
+std::function<void()> deliveryOf(Result result, Callback callback) {
+    return [result = std::move(result), callback = std::move(callback)]() mutable {
+        callback(std::move(result));
+    };
+}
+
+}  // namespace
+
+bool FileUtils::readTextAsync(const std::string& name, std::function<void(std::string)> callback) const {
+    return startAsync("FileUtils::readTextAsync",
+                      [this, path = readTarget(resolvePath(name), name), callback = std::move(callback)] {
+                          return deliveryOf(readText(path), callback);
+                      });
+}
+
+bool FileUtils::readBytesAsync(const std::string& name, std::function<void(Data)> callback) const {
+    return startAsync("FileUtils::readBytesAsync",
+                      [this, path = readTarget(resolvePath(name), name), callback = std::move(callback)] {
+                          return deliveryOf(readBytes(path), callback);
+                      });
+}
+
+bool FileUtils::mapFromFileAsync(const std::string& name, std::function<void(ValueMap)> callback) const {
+    return startAsync("FileUtils::mapFromFileAsync",
+                      [this, path = readTarget(resolvePath(name), name), callback = std::move(callback)] {
+                          return deliveryOf(mapFromFile(path), callback);
+                      });
+}
+
+bool FileUtils::listFromFileAsync(const std::string& name, std::function<void(ValueVector)> callback) const {
+    return startAsync("FileUtils::listFromFileAsync",
+                      [this, path = readTarget(resolvePath(name), name), callback = std::move(callback)] {
+                          return deliveryOf(listFromFile(path), callback);
+                      });
+}
+
+bool FileUtils::writeMapToFileAsync(ValueMap map, const std::string& path,
+                                    std::function<void(bool)> callback) const {
+    return startAsync("FileUtils::writeMapToFileAsync",
+                      [this, map = std::move(map), path, callback = std::move(callback)] {
+                          return deliveryOf(writeMapToFile(map, path), callback);
+                      });
+}
+
+bool FileUtils::writeListToFileAsync(ValueVector list, const std::string& path,
+                                     std::function<void(bool)> callback) const {
+    return startAsync("FileUtils::writeListToFileAsync",
+                      [this, list = std::move(list), path, callback = std::move(callback)] {
+                          return deliveryOf(writeListToFile(list, path), callback);
+                      });
+}
+
+bool FileUtils::writeDataAsync(Data data, const std::string& path, std::function<void(bool)> callback) const {
+    return startAsync("FileUtils::writeDataAsync",
+                      [this, data = std::move(data), path, callback = std::move(callback)] {
+                          return deliveryOf(writeData(data, path), callback);
+                      });
+}
+
+bool FileUtils::writeStringAsync(std::string text, const std::string& path,
+                                 std::function<void(bool)> callback) const {
+    return startAsync("FileUtils::writeStringAsync",
+                      [this, text = std::move(text), path, callback = std::move(callback)] {
+                          return deliveryOf(writeString(text, path), callback);
+                      });
+}
+
+bool FileUtils::createDirectoryAsync(const std::string& path, std::function<void(bool)> callback) const {
+    return startAsync("FileUtils::createDirectoryAsync", [this, path, callback = std::move(callback)] {
+        return deliveryOf(createDirectory(path), callback);
+    });
+}
+
+bool FileUtils::removeDirectoryAsync(const std::string& path, std::function<void(bool)> callback) const {
+    return startAsync("FileUtils::removeDirectoryAsync", [this, path, callback = std::move(callback)] {
+        return deliveryOf(removeDirectory(path), callback);
+    });
+}
+
+bool FileUtils::removeFileAsync(const std::string& path, std::function<void(bool)> callback) const {
+    return startAsync("FileUtils::removeFileAsync", [this, path, callback = std::move(callback)] {
+        return deliveryOf(removeFile(path), callback);
+    });
+}
+
+bool FileUtils::renameFileAsync(const std::string& from, const std::string& to,
+                                std::function<void(bool)> callback) const {
+    return startAsync("FileUtils::renameFileAsync", [this, from, to, callback = std::move(callback)] {
+        return deliveryOf(renameFile(from, to), callback);
+    });
+}
+
+bool FileUtils::fileSizeAsync(const std::string& path, std::function<void(std::int64_t)> callback) const {
+    return startAsync("FileUtils::fileSizeAsync", [this, path, callback = std::move(callback)] {
+        return deliveryOf(fileSize(path), callback);
+    });
+}
+
+bool FileUtils::listFilesAsync(const std::string& directory,
+                               std::function<void(std::vector<std::string>)> callback) const {
+    return startAsync("FileUtils::listFilesAsync",
+                      [this, path = readTarget(resolveDirectory(directory), directory),
+                       callback = std::move(callback)] { return deliveryOf(listFiles(path), callback); });
+}
+
+bool FileUtils::listFilesRecursivelyAsync(const std::string& directory,
+                                          std::function<void(std::vector<std::string>)> callback) const {
+    return startAsync(
+        "FileUtils::listFilesRecursivelyAsync",
+        [this, path = readTarget(resolveDirectory(directory), directory), callback = std::move(callback)] {
+            std::vector<std::string> entries;
+            listFilesRecursively(path, entries);
+            return deliveryOf(std::move(entries), callback);
+        });
 }
 
 }  // namespace engine

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -14,6 +16,8 @@
 #include "engine/base/Value.h"
 
 namespace engine {
+
+class Scheduler;
 
 enum class ReadStatus {
     success = 0,
@@ -144,6 +148,37 @@ public:
     virtual bool writeString(const std::string& text, const std::string& path) const;
     virtual bool writeMap(const ValueMap& map, const std::string& path) const;
 
+    // Asynchronous forms. The path is resolved on the calling thread; the operation runs on
+    // the file service's worker thread, one after another in the order they were started;
+    // the callback gets the result on the main thread, from the scheduler's main-thread
+    // queue. Without a callback scheduler nothing is started and the result is false.
+    // The scheduler is retained; set it, and change it, on the main thread only.
+    void setCallbackScheduler(Scheduler* scheduler);
+    // Runs every started operation to its end and queues its callback. The instance does
+    // this before it is destroyed.
+    void finishAsyncWork() const;
+
+    bool readTextAsync(const std::string& name, std::function<void(std::string)> callback) const;
+    bool readBytesAsync(const std::string& name, std::function<void(Data)> callback) const;
+    bool mapFromFileAsync(const std::string& name, std::function<void(ValueMap)> callback) const;
+    bool listFromFileAsync(const std::string& name, std::function<void(ValueVector)> callback) const;
+    bool writeMapToFileAsync(ValueMap map, const std::string& path, std::function<void(bool)> callback) const;
+    bool writeListToFileAsync(ValueVector list, const std::string& path,
+                              std::function<void(bool)> callback) const;
+    bool writeDataAsync(Data data, const std::string& path, std::function<void(bool)> callback) const;
+    bool writeStringAsync(std::string text, const std::string& path,
+                          std::function<void(bool)> callback) const;
+    bool createDirectoryAsync(const std::string& path, std::function<void(bool)> callback) const;
+    bool removeDirectoryAsync(const std::string& path, std::function<void(bool)> callback) const;
+    bool removeFileAsync(const std::string& path, std::function<void(bool)> callback) const;
+    bool renameFileAsync(const std::string& from, const std::string& to,
+                         std::function<void(bool)> callback) const;
+    bool fileSizeAsync(const std::string& path, std::function<void(std::int64_t)> callback) const;
+    bool listFilesAsync(const std::string& directory,
+                        std::function<void(std::vector<std::string>)> callback) const;
+    bool listFilesRecursivelyAsync(const std::string& directory,
+                                   std::function<void(std::vector<std::string>)> callback) const;
+
 protected:
     FileUtils();
 
@@ -161,6 +196,18 @@ protected:
     mutable std::unordered_map<std::string, std::string> pathCache_;
     mutable std::unordered_map<std::string, std::string> directoryCache_;
     std::string writableDirectory_;
+
+private:
+    class AsyncWorker;
+
+    // `work` runs on the worker and returns what delivers its result on the main thread.
+    bool startAsync(const char* operation, std::function<std::function<void()>()> work) const;
+    void deliverOnMainThread(std::function<void()> delivery) const;
+
+    std::unique_ptr<AsyncWorker> asyncWorker_;
+    // Guards the scheduler pointer against a change while the worker hands a result over.
+    mutable std::mutex callbackLock_;
+    Scheduler* callbackScheduler_ = nullptr;
 };
 
 namespace detail {
