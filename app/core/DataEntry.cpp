@@ -1,9 +1,6 @@
 #include "app/core/DataEntry.h"
 
-#include <iterator>
 #include <utility>
-
-#include <fmt/format.h>
 
 #include "app/core/JoinTexts.h"
 
@@ -11,16 +8,16 @@ namespace vemra::tallymark::tallymarker::data {
 
 std::string DataEntry::command() const
 {
-    std::string text;
+    fmt::memory_buffer text;
     appendCommand(text);
-    return text;
+    return fmt::to_string(text);
 }
 
 std::string DataEntry::description() const
 {
-    std::string text;
+    fmt::memory_buffer text;
     appendDescription(text);
-    return text;
+    return fmt::to_string(text);
 }
 
 DkpEntry::DkpEntry(std::int16_t value, std::vector<std::string> players, ReasonKind reason)
@@ -28,16 +25,16 @@ DkpEntry::DkpEntry(std::int16_t value, std::vector<std::string> players, ReasonK
 {
 }
 
-void DkpEntry::appendCommand(std::string& out) const
+void DkpEntry::appendCommand(fmt::memory_buffer& out) const
 {
-    fmt::format_to(std::back_inserter(out), "!dkp [add] [{players}] [{value}] [-] [{reason}]\n",
+    fmt::format_to(fmt::appender(out), "!dkp [add] [{players}] [{value}] [-] [{reason}]\n",
                    fmt::arg("players", JoinedTexts{players_, ","}), fmt::arg("value", value_),
                    fmt::arg("reason", reasonKindText(reason_)));
 }
 
-void DkpEntry::appendDescription(std::string& out) const
+void DkpEntry::appendDescription(fmt::memory_buffer& out) const
 {
-    fmt::format_to(std::back_inserter(out), "Dkp entry:\nplayers - {players}\nvalue - {value}\nreason - {reason}\n",
+    fmt::format_to(fmt::appender(out), "Dkp entry:\nplayers - {players}\nvalue - {value}\nreason - {reason}\n",
                    fmt::arg("players", JoinedTexts{players_, ", "}), fmt::arg("value", value_),
                    fmt::arg("reason", reasonKindText(reason_)));
 }
@@ -54,16 +51,16 @@ LootEntry::LootEntry(std::string player, std::string itemName, std::uint32_t ite
 {
 }
 
-void LootEntry::appendCommand(std::string& out) const
+void LootEntry::appendCommand(fmt::memory_buffer& out) const
 {
-    fmt::format_to(std::back_inserter(out), "!dkp [add] [{player}] [{cost}] [{itemId}] [{itemName}]\n",
+    fmt::format_to(fmt::appender(out), "!dkp [add] [{player}] [{cost}] [{itemId}] [{itemName}]\n",
                    fmt::arg("player", player_), fmt::arg("cost", cost_), fmt::arg("itemId", itemId_),
                    fmt::arg("itemName", itemName_));
 }
 
-void LootEntry::appendDescription(std::string& out) const
+void LootEntry::appendDescription(fmt::memory_buffer& out) const
 {
-    fmt::format_to(std::back_inserter(out),
+    fmt::format_to(fmt::appender(out),
                    "Loot entry:\nplayer - {player}\ncost - {cost}\nitem id - {itemId}\nitem name - {itemName}\n",
                    fmt::arg("player", player_), fmt::arg("cost", cost_), fmt::arg("itemId", itemId_),
                    fmt::arg("itemName", itemName_));
@@ -74,11 +71,11 @@ NameTranslationEntry::NameTranslationEntry(std::string discordName, std::string 
 {
 }
 
-void NameTranslationEntry::appendCommand(std::string& /*out*/) const {}
+void NameTranslationEntry::appendCommand(fmt::memory_buffer& /*out*/) const {}
 
-void NameTranslationEntry::appendDescription(std::string& out) const
+void NameTranslationEntry::appendDescription(fmt::memory_buffer& out) const
 {
-    fmt::format_to(std::back_inserter(out), "Name translation entry:\nDiscord name - {discordName}\nIn-game name - {inGameName}\n",
+    fmt::format_to(fmt::appender(out), "Name translation entry:\nDiscord name - {discordName}\nIn-game name - {inGameName}\n",
                    fmt::arg("discordName", discordName_), fmt::arg("inGameName", inGameName_));
 }
 

@@ -1,6 +1,7 @@
 #include "app/core/DkpEntryParser.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
 #include <utility>
@@ -8,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "app/core/CommaSplit.h"
+#include "app/core/ControlCharacters.h"
 #include "app/core/NumberConversion.h"
 
 namespace vemra::tallymark::tallymarker::parsers {
@@ -18,6 +20,7 @@ constexpr std::string_view kEntryElement = "historyentry";
 constexpr const char* kPlayersElement = "playerstring";
 constexpr const char* kDkpElement = "dkp";
 constexpr const char* kReasonElement = "reason";
+constexpr std::array<const char*, 3> kFieldElements = {kPlayersElement, kDkpElement, kReasonElement};
 
 }  // namespace
 
@@ -35,7 +38,8 @@ ParseResult DkpEntryParser::parse(const tinyxml2::XMLNode* firstNode)
 void DkpEntryParser::convertEntry(const tinyxml2::XMLElement& entry, const EntryPosition& position,
                                   ParseResult& result)
 {
-    const std::string_view playerString = requiredText(entry, kPlayersElement, position);
+    const auto [playerText, dkpText, reasonText] = childTexts(entry, kFieldElements);
+    const std::string_view playerString = requireText(playerText, kPlayersElement, position);
     splitOnEveryComma(playerString, playerPieces_);
     std::vector<std::string> players;
     players.reserve(playerPieces_.size());
@@ -43,15 +47,13 @@ void DkpEntryParser::convertEntry(const tinyxml2::XMLElement& entry, const Entry
         players.push_back(translateName(piece, namesTable_));
     }
 
-    const std::string_view dkpText = requiredText(entry, kDkpElement, position);
+    requireText(dkpText, kDkpElement, position);
     splitOnCommaRuns(dkpText, valuePieces_);
-    const data::ReasonKind reason = data::reasonKindFromText(optionalText(entry, kReasonElement));
+    const data::ReasonKind reason = data::reasonKindFromText(reasonText);
 
     if (valuePieces_.size() == 1) {
         const std::int16_t value = toInt16(dkpText);
-        for (const std::string& player : players) {
-            requireNoControlCharacter(player, kPlayersElement, position);
-        }
+        requireCommandSafePlayers(playerString, players, position);
         result.entries.push_back(std::make_unique<data::DkpEntry>(value, std::move(players), reason));
         return;
     }
@@ -60,15 +62,27 @@ void DkpEntryParser::convertEntry(const tinyxml2::XMLElement& entry, const Entry
         for (const std::string_view piece : valuePieces_) {
             values_.push_back(toInt16(piece));
         }
-        for (const std::string& player : players) {
-            requireNoControlCharacter(player, kPlayersElement, position);
-        }
+        requireCommandSafePlayers(playerString, players, position);
         addRecordPerValue(players, reason, result.entries);
         return;
     }
     result.warnings.push_back(fmt::format(
         "{} {} skipped: its dkp '{}' holds {} values for the {} players of playerstring '{}'.", position.kind,
         position.number, dkpText, valuePieces_.size(), players.size(), playerString));
+}
+
+// A clean export and a clean names table need no look at the single names: whatever the
+// translation picks, it comes from one of the two.
+void DkpEntryParser::requireCommandSafePlayers(std::string_view playerString, const std::vector<std::string>& players,
+                                               const EntryPosition& position) const
+{
+    const bool tableIsClean = namesTable_ == nullptr || !*namesTable_ || !(*namesTable_)->anyDiscordNameHasControlCharacter();
+    if (tableIsClean && !containsControlCharacter(playerString)) {
+        return;
+    }
+    for (const std::string& player : players) {
+        requireNoControlCharacter(player, kPlayersElement, position);
+    }
 }
 
 // Players sharing a value share one record; records follow the first appearance of each

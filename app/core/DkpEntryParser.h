@@ -20,6 +20,8 @@ public:
 
 private:
     void convertEntry(const tinyxml2::XMLElement& entry, const EntryPosition& position, ParseResult& result);
+    void requireCommandSafePlayers(std::string_view playerString, const std::vector<std::string>& players,
+                                   const EntryPosition& position) const;
     void addRecordPerValue(std::vector<std::string>& players, data::ReasonKind reason, data::EntryList& entries);
 
     const NamesTableHolder* namesTable_;

@@ -1,7 +1,5 @@
 #include "app/core/JoinTexts.h"
 
-#include <iterator>
-
 namespace vemra::tallymark::tallymarker::data {
 
 namespace {
@@ -37,7 +35,7 @@ JoinEnd findJoinEnd(const JoinedTexts& join)
 std::string joinTexts(std::span<const std::string> items, std::string_view separator)
 {
     std::string joined;
-    detail::writeJoinedTexts(std::back_inserter(joined), JoinedTexts{items, separator});
+    detail::forEachJoinedPiece(JoinedTexts{items, separator}, [&](std::string_view piece) { joined += piece; });
     return joined;
 }
 

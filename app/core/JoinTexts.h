@@ -3,7 +3,6 @@
 // trailing empty name ("Anna,Bo," in the export) leaves no dangling separator.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <span>
 #include <string>
@@ -32,16 +31,15 @@ struct JoinEnd {
 
 JoinEnd findJoinEnd(const JoinedTexts& join);
 
-template <typename Out>
-Out writeJoinedTexts(Out out, const JoinedTexts& join)
+// Calls `write(text)` for every piece of the trimmed join, in order.
+template <typename Write>
+void forEachJoinedPiece(const JoinedTexts& join, Write&& write)
 {
     const JoinEnd end = findJoinEnd(join);
     for (std::size_t piece = 0; piece <= end.piece && piece < 2 * join.items.size(); ++piece) {
         const std::string_view text = piece % 2 == 0 ? std::string_view(join.items[piece / 2]) : join.separator;
-        const std::size_t length = piece == end.piece ? end.length : text.size();
-        out = std::copy_n(text.data(), length, out);
+        write(piece == end.piece ? text.substr(0, end.length) : text);
     }
-    return out;
 }
 
 }  // namespace detail
@@ -52,9 +50,15 @@ template <>
 struct fmt::formatter<vemra::tallymark::tallymarker::data::JoinedTexts> {
     constexpr auto parse(format_parse_context& context) { return context.begin(); }
 
+    // Pieces go out through the string formatter, which copies them in bulk.
     template <typename FormatContext>
     auto format(const vemra::tallymark::tallymarker::data::JoinedTexts& join, FormatContext& context) const
     {
-        return vemra::tallymark::tallymarker::data::detail::writeJoinedTexts(context.out(), join);
+        vemra::tallymark::tallymarker::data::detail::forEachJoinedPiece(
+            join, [&](std::string_view piece) { context.advance_to(pieceFormatter_.format(piece, context)); });
+        return context.out();
     }
+
+private:
+    formatter<std::string_view> pieceFormatter_;
 };

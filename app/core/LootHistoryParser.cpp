@@ -1,5 +1,6 @@
 #include "app/core/LootHistoryParser.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,6 +20,9 @@ constexpr const char* kBossElement = "boss";
 constexpr const char* kZoneElement = "zone";
 constexpr const char* kItemNameElement = "itemname";
 constexpr const char* kPlayerElement = "player";
+constexpr std::array<const char*, 7> kFieldElements = {kItemNumberElement, kTimestampElement, kCostElement,
+                                                       kBossElement,       kZoneElement,      kItemNameElement,
+                                                       kPlayerElement};
 
 }  // namespace
 
@@ -36,14 +40,13 @@ ParseResult LootHistoryParser::parse(const tinyxml2::XMLNode* firstNode)
 void LootHistoryParser::convertEntry(const tinyxml2::XMLElement& entry, const EntryPosition& position,
                                      ParseResult& result) const
 {
-    const std::uint32_t itemNumber = toUInt32(requiredText(entry, kItemNumberElement, position));
-    const std::string_view timestampText = optionalText(entry, kTimestampElement);
+    const auto [itemNumberText, timestampText, costText, boss, zone, itemNameText, playerText] =
+        childTexts(entry, kFieldElements);
+    const std::uint32_t itemNumber = toUInt32(requireText(itemNumberText, kItemNumberElement, position));
     const std::uint64_t timestamp = timestampText.empty() ? 0 : toUInt64(timestampText);
-    const std::int16_t cost = toInt16(requiredText(entry, kCostElement, position));
-    const std::string_view boss = optionalText(entry, kBossElement);
-    const std::string_view zone = optionalText(entry, kZoneElement);
-    const std::string_view itemName = requiredText(entry, kItemNameElement, position);
-    std::string player = translateName(requiredText(entry, kPlayerElement, position), namesTable_);
+    const std::int16_t cost = toInt16(requireText(costText, kCostElement, position));
+    const std::string_view itemName = requireText(itemNameText, kItemNameElement, position);
+    std::string player = translateName(requireText(playerText, kPlayerElement, position), namesTable_);
 
     requireNoControlCharacter(itemName, kItemNameElement, position);
     requireNoControlCharacter(player, kPlayerElement, position);

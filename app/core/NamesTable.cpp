@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "app/core/ControlCharacters.h"
+
 namespace vemra::tallymark::tallymarker::parsers {
 
 NamesTable::NamesTable(std::vector<std::unique_ptr<data::NameTranslationEntry>> entries)
@@ -10,6 +12,8 @@ NamesTable::NamesTable(std::vector<std::unique_ptr<data::NameTranslationEntry>> 
     firstDiscordNameByInGameName_.reserve(entries_.size());
     for (const auto& entry : entries_) {
         firstDiscordNameByInGameName_.try_emplace(entry->inGameName(), &entry->discordName());
+        anyDiscordNameHasControlCharacter_ =
+            anyDiscordNameHasControlCharacter_ || containsControlCharacter(entry->discordName());
     }
 }
 

@@ -3,6 +3,8 @@
 // so a replacement is seen at once.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,11 +28,27 @@ public:
     // null when no row does.
     const std::string* findDiscordName(std::string_view inGameName) const;
 
+    // Lets the parsers check a history's raw names once instead of every translated one.
+    bool anyDiscordNameHasControlCharacter() const { return anyDiscordNameHasControlCharacter_; }
+
 private:
+    // Names are short; FNV-1a inlines and beats the library's general-purpose byte hash.
+    struct NameHash {
+        std::size_t operator()(std::string_view name) const noexcept
+        {
+            std::uint64_t hash = 14695981039346656037ULL;
+            for (const char c : name) {
+                hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+            }
+            return static_cast<std::size_t>(hash);
+        }
+    };
+
     std::vector<std::unique_ptr<data::NameTranslationEntry>> entries_;
     // Views into the entries' own strings, which never move: the records are immutable and
     // owned through pointers.
-    std::unordered_map<std::string_view, const std::string*> firstDiscordNameByInGameName_;
+    std::unordered_map<std::string_view, const std::string*, NameHash> firstDiscordNameByInGameName_;
+    bool anyDiscordNameHasControlCharacter_ = false;
 };
 
 // Null until the first names import.

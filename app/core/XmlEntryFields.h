@@ -2,7 +2,9 @@
 // errors name the entry ("lootentry 4") and the element so the officer can find it.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 #include <tinyxml2.h>
@@ -31,15 +33,37 @@ void forEachEntry(const tinyxml2::XMLNode* firstNode, std::string_view kind, Con
     }
 }
 
-// The text of the first child element of that name, or the empty view when the element is
-// missing or has no text.
-std::string_view optionalText(const tinyxml2::XMLElement& entry, const char* name);
+// The texts of the first child element of each of `names`, gathered in one pass over the
+// entry's children. A missing element, or one whose first child is no text, gives the
+// empty view.
+template <std::size_t N>
+std::array<std::string_view, N> childTexts(const tinyxml2::XMLElement& entry, const std::array<const char*, N>& names)
+{
+    std::array<std::string_view, N> texts{};
+    std::array<bool, N> found{};
+    std::size_t remaining = N;
+    for (const tinyxml2::XMLElement* child = entry.FirstChildElement(); child != nullptr && remaining > 0;
+         child = child->NextSiblingElement()) {
+        const char* name = child->Name();
+        for (std::size_t index = 0; index < N; ++index) {
+            if (!found[index] && name[0] == names[index][0] && std::strcmp(name, names[index]) == 0) {
+                found[index] = true;
+                --remaining;
+                const char* text = child->GetText();
+                texts[index] = text != nullptr ? std::string_view(text) : std::string_view();
+                break;
+            }
+        }
+    }
+    return texts;
+}
 
-// As optionalText, but a missing or empty element is a std::logic_error.
-std::string_view requiredText(const tinyxml2::XMLElement& entry, const char* name, const EntryPosition& position);
+// `text` itself, or a std::logic_error naming the entry and the element when it is empty
+// (the element is missing or has no text).
+std::string_view requireText(std::string_view text, const char* name, const EntryPosition& position);
 
-// Rejects text bound for a command that holds a control character (C0, DEL or C1): a line
-// break there would smuggle extra commands into the paste. Throws std::logic_error.
+// Rejects text bound for a command that holds a control character: a line break there
+// would smuggle extra commands into the paste. Throws std::logic_error.
 void requireNoControlCharacter(std::string_view text, const char* name, const EntryPosition& position);
 
 }  // namespace vemra::tallymark::tallymarker::parsers
