@@ -45,9 +45,9 @@ const T* containerOf(const std::unique_ptr<T>* holder) {
 
 }  // namespace
 
-const Value Value::null;
+// Constant-initialised, so other statics may use it whatever their order.
+constinit const Value Value::null;
 
-Value::Value() = default;
 Value::Value(std::uint8_t v) : payload_(v) {}
 Value::Value(int v) : payload_(v) {}
 Value::Value(unsigned int v) : payload_(v) {}

@@ -36,7 +36,7 @@ public:
 
     static const Value null;
 
-    Value();
+    Value() = default;
     explicit Value(std::uint8_t v);
     explicit Value(int v);
     explicit Value(unsigned int v);
