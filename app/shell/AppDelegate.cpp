@@ -1,0 +1,57 @@
+#include "app/shell/AppDelegate.h"
+
+#include "app/shell/AudioEngine.h"
+#include "app/shell/ResolutionTier.h"
+#include "engine/2d/Scene.h"
+#include "engine/base/Director.h"
+#include "engine/platform/GLView.h"
+#include "engine/platform/GLViewImpl.h"
+#include "engine/platform/Log.h"
+
+namespace vemra::tallymark {
+namespace {
+
+constexpr const char* kWindowTitle = "Pointbridge";
+constexpr float kWindowScale = 2.0f;
+constexpr float kFrameInterval = 1.0f / 60.0f;
+
+}  // namespace
+
+AppDelegate::~AppDelegate() { AudioEngine::end(); }
+
+void AppDelegate::configureContextAttributes() {
+    engine::GLView::setContextAttributes(engine::ContextAttributes{8, 8, 8, 8, 24, 8, 0});
+}
+
+bool AppDelegate::launch() {
+    engine::Director* director = engine::Director::instance();
+    if (director->view() == nullptr) {
+        const engine::Rect frame(0.0f, 0.0f, kDesignResolution.width * kWindowScale,
+                                 kDesignResolution.height * kWindowScale);
+        engine::GLView* view = engine::GLViewImpl::createWithRect(kWindowTitle, frame, 1.0f, false);
+        // The window has already told the user why; every later step needs the window.
+        if (view == nullptr) {
+            engine::writeLog("AppDelegate::launch: the window could not be created");
+            return false;
+        }
+        director->setView(view);
+    }
+    director->setFrameInterval(kFrameInterval);
+    engine::GLView* view = director->view();
+    view->setDesignResolution(kDesignResolution.width, kDesignResolution.height, engine::ResolutionPolicy::Cover);
+    director->setContentScale(contentScaleForTier(resolutionTierForFrameHeight(view->frameSize().height)));
+    director->runWithScene(engine::Scene::create());
+    return true;
+}
+
+void AppDelegate::enterBackground() {
+    engine::Director::instance()->stopLoop();
+    AudioEngine::instance().pauseAll();
+}
+
+void AppDelegate::enterForeground() {
+    engine::Director::instance()->startLoop();
+    AudioEngine::instance().resumeAll();
+}
+
+}  // namespace vemra::tallymark

@@ -1,0 +1,33 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include "app/shell/tests/ChildProcess.h"
+#include "app/shell/tests/X11WindowProbe.h"
+
+namespace {
+
+using vemra::tallymark::testing::ChildProcess;
+using vemra::tallymark::testing::ProbedWindow;
+using vemra::tallymark::testing::X11WindowProbe;
+
+TEST(ProgramDisplayTest, ProgramOpensItsWindowAndExitsWithZeroWhenItIsClosed) {
+    X11WindowProbe probe;
+    ASSERT_TRUE(probe.connected()) << "no X display";
+    ChildProcess program(POINTBRIDGE_EXECUTABLE, {});
+    ASSERT_TRUE(program.started());
+
+    const std::optional<ProbedWindow> window = probe.waitForWindow("Pointbridge", program.processId(), std::chrono::seconds(20));
+    ASSERT_TRUE(window.has_value()) << "no window titled Pointbridge appeared";
+    EXPECT_EQ(window->width, 900);
+    EXPECT_EQ(window->height, 480);
+    // Let it run frames for a moment before closing it like a window manager would.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    probe.requestClose(*window);
+
+    EXPECT_EQ(program.wait(), 0) << program.output();
+}
+
+}  // namespace

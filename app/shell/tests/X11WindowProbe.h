@@ -1,0 +1,44 @@
+// A small X client for display tests: finds a top-level window by its title on its own
+// connection, reads its size and asks it to close the way a window manager would.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+struct _XDisplay;
+
+namespace vemra::tallymark::testing {
+
+struct ProbedWindow {
+    unsigned long id = 0;
+    int width = 0;
+    int height = 0;
+};
+
+class X11WindowProbe {
+public:
+    X11WindowProbe();
+    ~X11WindowProbe();
+    X11WindowProbe(const X11WindowProbe&) = delete;
+    X11WindowProbe& operator=(const X11WindowProbe&) = delete;
+
+    bool connected() const { return _display != nullptr; }
+
+    // Polls the window tree until a window with exactly this title, owned by the process
+    // (its _NET_WM_PID), appears or time runs out. Tests running side by side on one display
+    // thus never take each other's windows.
+    std::optional<ProbedWindow> waitForWindow(const std::string& title, long processId,
+                                              std::chrono::milliseconds timeout);
+
+    // Sends WM_PROTOCOLS / WM_DELETE_WINDOW, the close request of the window's close button.
+    void requestClose(const ProbedWindow& window);
+
+private:
+    std::optional<ProbedWindow> findWindow(unsigned long root, const std::string& title, long processId);
+    long windowProcessId(unsigned long window);
+
+    ::_XDisplay* _display = nullptr;
+};
+
+}  // namespace vemra::tallymark::testing

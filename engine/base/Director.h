@@ -1,0 +1,203 @@
+// The engine's process-wide coordinator: owns the scheduler, the event dispatcher and the
+// renderer, holds the view and the scenes, keeps the matrix stacks and runs one frame of the
+// engine each time the application's run loop asks for one.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "engine/base/RefVector.h"
+#include "engine/math/Color.h"
+#include "engine/math/Geometry.h"
+#include "engine/math/Matrix4.h"
+#include "engine/math/Vector.h"
+
+namespace engine {
+
+class EventCustom;
+class EventDispatcher;
+class GLView;
+class MonotonicClock;
+class Renderer;
+class Scene;
+class Scheduler;
+
+enum class Projection : std::int32_t {
+    Projection2D = 0,
+    Projection3D = 1,
+    ProjectionCustom = 2,
+};
+
+enum class MatrixStackKind : std::int32_t {
+    ModelView = 0,
+    Projection = 1,
+    Texture = 2,
+};
+
+// Everything the director asks of the GPU side, in one place, so that a frame can run
+// against a recording double without an OpenGL context.
+class DirectorGraphics {
+public:
+    virtual ~DirectorGraphics() = default;
+
+    // The engine renderer that nodes queue their commands on; null in a double.
+    virtual Renderer* renderer() = 0;
+    // Fills the configuration store with the GPU's limits and features.
+    virtual void gatherGpuInfo() = 0;
+    // Depth test off, depth compare LessEqual: the state a 2D scene draws with.
+    virtual void prepareDepthState() = 0;
+    virtual void initRenderer() = 0;
+    virtual void beginFrame() = 0;
+    // Queues a clear of colour, depth and stencil.
+    virtual void clear(const ColorRGBAF& color, float depth, unsigned stencil, float globalOrder) = 0;
+    virtual void clearDrawStats() = 0;
+    virtual void render() = 0;
+    virtual void endFrame() = 0;
+    // Drops the compiled shader programs at reset.
+    virtual void purgeProgramCache() = 0;
+};
+
+// What a director is built with. The defaults are the system's monotonic clock and the
+// renderer over the GPU backend.
+struct DirectorServices {
+    const MonotonicClock* clock = nullptr;
+    std::function<std::unique_ptr<DirectorGraphics>()> makeGraphics;
+
+    static DirectorServices standard();
+};
+
+class Director : public Ref {
+public:
+    // The nine events the director dispatches through its own event dispatcher, in the
+    // order they are created.
+    enum class EventKind : std::size_t {
+        BeforeSetNextScene,
+        AfterSetNextScene,
+        AfterDraw,
+        BeforeDraw,
+        AfterVisit,
+        BeforeUpdate,
+        AfterUpdate,
+        ProjectionChanged,
+        Reset,
+        Count,
+    };
+    static const char* eventName(EventKind kind);
+
+    // Creates and initialises the director with the standard services on the first call.
+    static Director* instance();
+    // Creates the director with the given services unless one exists; returns the director.
+    static Director* createInstance(DirectorServices services);
+    // Releases the director without a shutdown frame (its destruction clears the singleton).
+    static void destroyInstance();
+
+    ~Director() override;
+
+    virtual void setFrameInterval(float seconds);
+    virtual void startLoop();
+    void stopLoop() { _stopped = true; }
+
+    // One iteration of the engine loop; after requestShutdown() the next call tears the
+    // engine down and releases the director.
+    void runFrame();
+    void requestShutdown() { _shutdownRequested = true; }
+
+    // Makes the scene the first scene; it becomes current at the next frame.
+    void runWithScene(Scene* scene);
+
+    void pause();
+    void resume();
+    bool isPaused() const { return _paused; }
+
+    void setView(GLView* view);
+    GLView* view() const { return _view; }
+
+    void setProjection(Projection projection);
+    Projection projection() const { return _projection; }
+    void setViewport();
+
+    void setContentScale(float scale);
+    float contentScale() const { return _contentScale; }
+
+    const Size& viewSizeInPoints() const { return _viewSizeInPoints; }
+    Size viewSizeInPixels() const;
+    Size visibleSize() const;
+    Vector2D visibleOrigin() const;
+    float eyeDistance() const;
+    // Called by the view when its design resolution changes: takes it as the size in points,
+    // marks the statistics labels and re-applies the projection.
+    void updateViewSizeInPoints(const Size& designResolution);
+
+    // From view coordinates (origin top-left, y down, design units) to scene coordinates.
+    Vector2D toSceneCoordinates(const Vector2D& screenPoint) const;
+
+    const Matrix4& topMatrix(MatrixStackKind kind) const;
+    void loadMatrix(MatrixStackKind kind, const Matrix4& matrix);
+    void pushMatrix(MatrixStackKind kind);
+    void popMatrix(MatrixStackKind kind);
+    void resetMatrixStacks();
+    Matrix4 clipTransform() const;
+
+    Scheduler* scheduler() const { return _scheduler; }
+    EventDispatcher* eventDispatcher() const { return _eventDispatcher; }
+    Renderer* renderer() const { return _graphics->renderer(); }
+    Scene* runningScene() const { return _runningScene; }
+
+    float deltaTime() const { return _deltaTime; }
+    float frameInterval() const { return _frameInterval; }
+    std::uint32_t totalFrames() const { return _totalFrames; }
+    bool isStopped() const { return _stopped; }
+    bool isDisplayStats() const { return _displayStats; }
+    bool statsLabelsDirty() const { return _statsLabelsDirty; }
+    const ColorRGBAF& clearColor() const { return _clearColor; }
+    void setClearColor(const ColorRGBAF& color) { _clearColor = color; }
+
+private:
+    explicit Director(DirectorServices services);
+    void init();
+    void applyConfiguration();
+
+    void renderFrame();
+    void calculateDeltaTime();
+    void installNextScene();
+    void reset();
+    void dispatchDirectorEvent(EventKind kind);
+    std::int64_t now() const;
+
+    std::vector<Matrix4>& stack(MatrixStackKind kind);
+    const std::vector<Matrix4>& stack(MatrixStackKind kind) const;
+
+    DirectorServices _services;
+    bool _shutdownRequested = false;
+    std::vector<Matrix4> _modelViewStack;
+    std::vector<Matrix4> _textureStack;
+    std::vector<Matrix4> _projectionStack;
+    Scheduler* _scheduler = nullptr;
+    EventDispatcher* _eventDispatcher = nullptr;
+    std::array<EventCustom*, static_cast<std::size_t>(EventKind::Count)> _events{};
+    float _deltaTime = 0.0f;
+    GLView* _view = nullptr;
+    float _frameInterval = 1.0f / 60.0f;
+    float _savedFrameInterval = 1.0f / 60.0f;
+    bool _displayStats = false;
+    bool _paused = false;
+    std::uint32_t _totalFrames = 0;
+    Scene* _runningScene = nullptr;
+    Scene* _nextScene = nullptr;
+    RefVector<Scene> _sceneStack;
+    std::int64_t _lastUpdate = 0;
+    bool _nextDeltaTimeZero = false;
+    Projection _projection = Projection::Projection3D;
+    Size _viewSizeInPoints;
+    float _contentScale = 1.0f;
+    std::unique_ptr<DirectorGraphics> _graphics;
+    ColorRGBAF _clearColor{0.0f, 0.0f, 0.0f, 1.0f};
+    bool _statsLabelsDirty = true;
+    bool _stopped = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,377 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/2d/Scene.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Director.h"
+#include "engine/base/EventCustom.h"
+#include "engine/base/EventDispatcher.h"
+#include "engine/base/EventListenerCustom.h"
+#include "engine/base/Scheduler.h"
+#include "engine/platform/ApplicationClock.h"
+#include "engine/platform/GLView.h"
+#include "engine/base/tests/DirectorTestDoubles.h"
+
+namespace {
+
+using engine::Director;
+using engine::MatrixStackKind;
+using engine::Projection;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+using engine::testing::FakeClock;
+using engine::testing::FakeView;
+using engine::testing::RecordingGraphics;
+using engine::testing::Trace;
+
+class TracingScene final : public engine::Scene {
+public:
+    static TracingScene* create(Trace& trace, const char* name) {
+        auto* scene = new TracingScene(trace, name);
+        scene->init();
+        scene->autorelease();
+        return scene;
+    }
+    void onEnter() override {
+        _trace.push_back(_name + " enter");
+        Scene::onEnter();
+    }
+    void onEnterTransitionDone() override {
+        _trace.push_back(_name + " enter transition done");
+        Scene::onEnterTransitionDone();
+    }
+    void onExitTransitionStarting() override {
+        _trace.push_back(_name + " exit transition starting");
+        Scene::onExitTransitionStarting();
+    }
+    void onExit() override {
+        _trace.push_back(_name + " exit");
+        Scene::onExit();
+    }
+    void cleanup() override {
+        _trace.push_back(_name + " cleanup");
+        Scene::cleanup();
+    }
+    void render(engine::Renderer*, const engine::Matrix4& eyeTransform, const engine::Matrix4* eyeProjection) override {
+        const bool identityEye = eyeTransform == engine::Matrix4::IDENTITY && eyeProjection == nullptr;
+        _trace.push_back(_name + " render" + (identityEye ? "" : " with a non-identity eye"));
+        if (onRender) {
+            onRender();
+        }
+    }
+
+    std::function<void()> onRender;
+
+private:
+    TracingScene(Trace& trace, const char* name) : _trace(trace), _name(name) {}
+    Trace& _trace;
+    std::string _name;
+};
+
+// Records its own destruction, to show when the autorelease pool is drained.
+class DrainWitness final : public engine::Ref {
+public:
+    explicit DrainWitness(Trace& trace) : _trace(trace) {}
+    ~DrainWitness() override { _trace.push_back("pool drained"); }
+
+private:
+    Trace& _trace;
+};
+
+constexpr Director::EventKind kAllEvents[] = {
+    Director::EventKind::BeforeSetNextScene, Director::EventKind::AfterSetNextScene,
+    Director::EventKind::AfterDraw,          Director::EventKind::BeforeDraw,
+    Director::EventKind::AfterVisit,         Director::EventKind::BeforeUpdate,
+    Director::EventKind::AfterUpdate,        Director::EventKind::ProjectionChanged,
+    Director::EventKind::Reset,
+};
+
+class DirectorTest : public ::testing::Test {
+protected:
+    void SetUp() override { director = Director::createInstance(services()); }
+
+    engine::DirectorServices services() {
+        engine::DirectorServices result;
+        result.clock = &clock;
+        result.makeGraphics = [this] { return std::make_unique<RecordingGraphics>(trace); };
+        return result;
+    }
+
+    void TearDown() override {
+        Director::destroyInstance();
+        engine::AutoreleasePoolStack::instance().currentPool()->drain();
+    }
+
+    // Every director event lands in the trace under its name.
+    void listenToAllEvents() {
+        for (Director::EventKind kind : kAllEvents) {
+            const std::string name = Director::eventName(kind);
+            director->eventDispatcher()->addCustomListener(name, [this, name](engine::EventCustom* event) {
+                trace.push_back(name);
+                EXPECT_EQ(event->userData(), director);
+            });
+        }
+    }
+
+    FakeView* attachView() {
+        auto* view = new FakeView(trace, viewDestroyed);
+        view->setDesignResolution(450.0f, 240.0f, engine::ResolutionPolicy::Cover);
+        director->setView(view);
+        view->release();
+        return view;
+    }
+
+    void scheduleTracedUpdate() {
+        director->scheduler()->scheduleEveryFrame(
+            [this](float dt) { trace.push_back("scheduler update " + std::to_string(dt)); }, &updateTarget, 0,
+            false);
+    }
+
+    FakeClock clock;
+    Trace trace;
+    bool viewDestroyed = false;
+    int updateTarget = 0;
+    Director* director = nullptr;
+};
+
+TEST_F(DirectorTest, FirstFrameAfterRunWithSceneRunsEveryStepInOrder) {
+    FakeView* view = attachView();
+    listenToAllEvents();
+    scheduleTracedUpdate();
+    TracingScene* scene = TracingScene::create(trace, "scene");
+    engine::Matrix4 sceneModelView;
+    engine::Matrix4::makeTranslation(1.0f, 2.0f, 3.0f, sceneModelView);
+    scene->onRender = [&] {
+        // The scene works on a pushed copy of the model-view matrix.
+        trace.push_back(director->topMatrix(MatrixStackKind::ModelView) == sceneModelView ? "copy of model-view"
+                                                                                          : "other model-view");
+        director->loadMatrix(MatrixStackKind::ModelView, engine::Matrix4::ZERO);
+        (new DrainWitness(trace))->autorelease();
+    };
+    view->onPoll = [&] { trace.push_back("input dispatched"); };
+    director->runWithScene(scene);
+    director->loadMatrix(MatrixStackKind::ModelView, sceneModelView);
+    clock.advanceMicroseconds(16'000);
+    trace.clear();
+
+    director->runFrame();
+
+    EXPECT_THAT(trace, ElementsAre("begin frame", "poll events", "input dispatched", "director_before_update",
+                                   "scheduler update 0.000000", "director_after_update",
+                                   "clear 1.000000 1.000000 0 -10000", "director_before_draw",
+                                   "director_before_set_next_scene", "scene enter", "scene enter transition done",
+                                   "director_after_set_next_scene", "clear draw stats", "scene render",
+                                   "copy of model-view", "director_after_visit", "render", "director_after_draw",
+                                   "swap buffers", "end frame", "pool drained"));
+    EXPECT_EQ(director->runningScene(), scene);
+    EXPECT_EQ(director->topMatrix(MatrixStackKind::ModelView), sceneModelView);
+    EXPECT_EQ(director->totalFrames(), 1u);
+}
+
+TEST_F(DirectorTest, DeltaTimeIsZeroAfterAStartThenTheElapsedWholeMicroseconds) {
+    attachView();
+    director->runWithScene(TracingScene::create(trace, "scene"));
+    struct Step {
+        const char* name;
+        std::int64_t advanceNanoseconds;
+        float expectedDeltaTime;
+    };
+    const Step steps[] = {
+        {"first frame after the start", 16'000'000, 0.0f},
+        {"a normal frame", 16'666'999, 0.016666f},
+        {"the clock went backwards", -3'000'000, 0.0f},
+        {"a long stall is not clamped", 7'500'000'000, 7.5f},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        clock.advanceNanoseconds(step.advanceNanoseconds);
+        director->runFrame();
+        EXPECT_FLOAT_EQ(director->deltaTime(), step.expectedDeltaTime);
+    }
+}
+
+TEST_F(DirectorTest, PausedFramesDrawWithoutUpdatesAndResumeRestoresTheFirstInterval) {
+    attachView();
+    listenToAllEvents();
+    scheduleTracedUpdate();
+    director->runWithScene(TracingScene::create(trace, "scene"));
+    director->runFrame();
+    director->setFrameInterval(1.0f / 30.0f);
+
+    director->pause();
+    director->pause();
+    EXPECT_FLOAT_EQ(director->frameInterval(), 0.25f);
+    trace.clear();
+    clock.advanceMicroseconds(250'000);
+    director->runFrame();
+    EXPECT_THAT(trace, ElementsAre("begin frame", "poll events", "clear 1.000000 1.000000 0 -10000",
+                                   "director_before_draw", "clear draw stats", "scene render",
+                                   "director_after_visit", "render", "director_after_draw", "swap buffers",
+                                   "end frame"));
+
+    director->resume();
+    EXPECT_FLOAT_EQ(director->frameInterval(), 1.0f / 30.0f);
+    EXPECT_FALSE(director->isPaused());
+    trace.clear();
+    clock.advanceMicroseconds(40'000);
+    director->runFrame();
+    EXPECT_THAT(trace, ::testing::Contains("scheduler update 0.000000"));
+}
+
+TEST_F(DirectorTest, StoppedLoopDrawsNothingAndKeepsIntervalChangesUntilStarted) {
+    attachView();
+    director->runWithScene(TracingScene::create(trace, "scene"));
+    director->runFrame();
+    director->stopLoop();
+    director->setFrameInterval(0.5f);
+    EXPECT_TRUE(director->isStopped());
+    (new DrainWitness(trace))->autorelease();
+    trace.clear();
+
+    director->runFrame();
+    EXPECT_THAT(trace, IsEmpty());
+
+    director->startLoop();
+    director->runFrame();
+    EXPECT_EQ(trace.back(), "pool drained");
+    EXPECT_FLOAT_EQ(director->frameInterval(), 0.5f);
+}
+
+TEST_F(DirectorTest, AStoppedReusedEventStillReachesEveryListenerNextTime) {
+    attachView();
+    int laterListenerCalls = 0;
+    engine::EventListenerCustom* stopper = director->eventDispatcher()->addCustomListener(
+        "director_after_draw", [](engine::EventCustom* event) { event->stopPropagation(); });
+    director->eventDispatcher()->addCustomListener("director_after_draw",
+                                                   [&](engine::EventCustom*) { ++laterListenerCalls; });
+    director->runFrame();
+    EXPECT_EQ(laterListenerCalls, 0);
+
+    // The same event object is dispatched again; the stop of the last frame must not carry over.
+    director->eventDispatcher()->removeListener(stopper);
+    director->runFrame();
+    EXPECT_EQ(laterListenerCalls, 1);
+}
+
+TEST_F(DirectorTest, ReplacingTheRunningSceneExitsTheOldOneWithoutCleanup) {
+    attachView();
+    TracingScene* first = TracingScene::create(trace, "first");
+    director->runWithScene(first);
+    director->runFrame();
+    TracingScene* second = TracingScene::create(trace, "second");
+    director->runWithScene(second);
+    trace.clear();
+    director->runFrame();
+    Trace sceneCalls;
+    for (const std::string& entry : trace) {
+        if (entry.find("render") == std::string::npos &&
+            (entry.starts_with("first") || entry.starts_with("second"))) {
+            sceneCalls.push_back(entry);
+        }
+    }
+    EXPECT_THAT(sceneCalls, ElementsAre("first exit transition starting", "first exit", "second enter",
+                                        "second enter transition done"));
+    EXPECT_EQ(director->runningScene(), second);
+}
+
+TEST_F(DirectorTest, ShutdownFrameTearsDownInOrderShutsTheViewAndReleasesTheDirector) {
+    attachView();
+    listenToAllEvents();
+    scheduleTracedUpdate();
+    TracingScene* scene = TracingScene::create(trace, "scene");
+    director->runWithScene(scene);
+    director->runFrame();
+    trace.clear();
+
+    director->requestShutdown();
+    director->runFrame();
+
+    EXPECT_THAT(trace, ElementsAre("scene exit", "scene cleanup", "director_reset", "purge program cache",
+                                   "view shut down"));
+    EXPECT_TRUE(viewDestroyed);
+    // The director released itself: asking again builds a fresh one.
+    director = Director::createInstance(services());
+    EXPECT_EQ(director->totalFrames(), 0u);
+    EXPECT_EQ(director->runningScene(), nullptr);
+}
+
+TEST_F(DirectorTest, ProjectionNeedsAViewSizeAndFiresItsEventForEveryKind) {
+    listenToAllEvents();
+    director->setProjection(Projection::Projection2D);
+    EXPECT_THAT(trace, IsEmpty());
+    EXPECT_EQ(director->topMatrix(MatrixStackKind::Projection), engine::Matrix4::IDENTITY);
+
+    attachView();
+    trace.clear();
+    director->setProjection(Projection::Projection2D);
+    engine::Matrix4 orthographic;
+    engine::Matrix4::makeOrthographic(0.0f, 450.0f, 0.0f, 240.0f, -1024.0f, 1024.0f, orthographic);
+    EXPECT_EQ(director->topMatrix(MatrixStackKind::Projection), orthographic);
+
+    const engine::Matrix4 before = director->topMatrix(MatrixStackKind::Projection);
+    director->setProjection(Projection::ProjectionCustom);
+    EXPECT_EQ(director->topMatrix(MatrixStackKind::Projection), before);
+    EXPECT_EQ(director->projection(), Projection::ProjectionCustom);
+    EXPECT_THAT(trace, ElementsAre("director_projection_changed", "director_projection_changed"));
+}
+
+TEST_F(DirectorTest, PerspectiveProjectionPutsTheEyeAtTheDistanceThatShowsTheHeight) {
+    auto* view = new FakeView(trace, viewDestroyed);
+    view->setFrameSize(960.0f, 640.0f);
+    view->setDesignResolution(960.0f, 640.0f, engine::ResolutionPolicy::Stretch);
+    director->setView(view);
+    view->release();
+    director->setProjection(Projection::Projection3D);
+
+    const float zEye = 640.0f / 1.1547005f;
+    EXPECT_FLOAT_EQ(director->eyeDistance(), zEye);
+    engine::Matrix4 perspective;
+    engine::Matrix4::makePerspective(60.0f, 960.0f / 640.0f, 10.0f, zEye + 320.0f, perspective);
+    engine::Matrix4 lookAt;
+    engine::Matrix4::makeLookAt({480.0f, 320.0f, zEye}, {480.0f, 320.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, lookAt);
+    EXPECT_EQ(director->topMatrix(MatrixStackKind::Projection), perspective * lookAt);
+    EXPECT_EQ(director->topMatrix(MatrixStackKind::ModelView), engine::Matrix4::IDENTITY);
+
+    // The centre of the view lands in the centre of the scene, the top-left corner at the
+    // top-left of the design area.
+    const engine::Vector2D centre = director->toSceneCoordinates({480.0f, 320.0f});
+    EXPECT_NEAR(centre.x, 480.0f, 1e-2f);
+    EXPECT_NEAR(centre.y, 320.0f, 1e-2f);
+    const engine::Vector2D corner = director->toSceneCoordinates({0.0f, 0.0f});
+    EXPECT_NEAR(corner.x, 0.0f, 1e-2f);
+    EXPECT_NEAR(corner.y, 640.0f, 1e-2f);
+}
+
+TEST_F(DirectorTest, MatrixStacksPushCopiesAndResetLeavesOneIdentityEach) {
+    engine::Matrix4 translation;
+    engine::Matrix4::makeTranslation(1.0f, 2.0f, 3.0f, translation);
+    director->loadMatrix(MatrixStackKind::Texture, translation);
+    director->pushMatrix(MatrixStackKind::Texture);
+    EXPECT_EQ(director->topMatrix(MatrixStackKind::Texture), translation);
+    director->loadMatrix(MatrixStackKind::Texture, engine::Matrix4::ZERO);
+    director->popMatrix(MatrixStackKind::Texture);
+    EXPECT_EQ(director->topMatrix(MatrixStackKind::Texture), translation);
+    EXPECT_EQ(director->topMatrix(MatrixStackKind::ModelView), engine::Matrix4::IDENTITY);
+
+    director->resetMatrixStacks();
+    EXPECT_EQ(director->topMatrix(MatrixStackKind::Texture), engine::Matrix4::IDENTITY);
+}
+
+TEST_F(DirectorTest, AttachingAViewPreparesTheRendererAndEnablesEvents) {
+    EXPECT_FALSE(director->eventDispatcher()->isEnabled());
+    attachView();
+    EXPECT_THAT(trace, ElementsAre("gather gpu info", "depth test off, less-equal", "init renderer"));
+    EXPECT_TRUE(director->eventDispatcher()->isEnabled());
+    EXPECT_EQ(director->viewSizeInPoints(), engine::Size(450.0f, 240.0f));
+    director->setContentScale(2.0f);
+    EXPECT_EQ(director->viewSizeInPixels(), engine::Size(900.0f, 480.0f));
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+#include "engine/platform/Application.h"
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Director.h"
+#include "engine/platform/GLView.h"
+#include "engine/platform/Log.h"
+#if defined(_WIN32)
+#include "engine/platform/windows/ApplicationWindows.h"
+#endif
+
+namespace engine {
+namespace {
+
+Application* registeredApplication = nullptr;
+
+// The loop's view of the engine: the director draws, the window says when to stop.
+class DirectorLoopHost final : public FrameLoopHost {
+public:
+    DirectorLoopHost(Director& director, GLView& view) : _director(director), _view(view) {}
+    bool shouldClose() override { return _view.shouldClose(); }
+    void runFrame() override { _director.runFrame(); }
+    void pollEvents() override { _view.pollEvents(); }
+
+private:
+    Director& _director;
+    GLView& _view;
+};
+
+}  // namespace
+
+Application::Application(const MonotonicClock& clock, Sleeper& sleeper) : _pacer(clock, sleeper) {
+#if defined(_WIN32)
+    _moduleHandle = detail::executableModuleHandle();
+#endif
+    registeredApplication = this;
+}
+
+Application::~Application() {
+    if (registeredApplication == this) {
+        registeredApplication = nullptr;
+    }
+}
+
+Application* Application::instance() { return registeredApplication; }
+
+void Application::setFrameInterval(float seconds) { _pacer.setFrameInterval(seconds); }
+
+int Application::run() {
+#if defined(_WIN32)
+    detail::markStartupInRegistry();
+    const unsigned timerPeriod = detail::beginFinestTimerPeriod();
+#endif
+    _pacer.markFrameStart();
+    configureContextAttributes();
+    const bool launched = launch();
+    Director* director = launched ? Director::instance() : nullptr;
+    GLView* view = director != nullptr ? director->view() : nullptr;
+    if (view == nullptr) {
+        if (launched) {
+            writeLog("Application::run: launch left the director without a window");
+        }
+#if defined(_WIN32)
+        detail::endTimerPeriod(timerPeriod);
+#endif
+        return 1;
+    }
+    view->retain();
+    DirectorLoopHost host(*director, *view);
+    _pacer.runUntilClosed(host);
+    // The shutdown frame takes the scene down and releases the director, so nothing of the
+    // director may be used after it.
+    if (view->isContextReady()) {
+        director->requestShutdown();
+        director->runFrame();
+    }
+    view->release();
+    // Whatever the last frames autoreleased goes now, while the engine's types are still alive.
+    AutoreleasePoolStack::destroyInstance();
+#if defined(_WIN32)
+    detail::endTimerPeriod(timerPeriod);
+#endif
+    return 0;
+}
+
+}  // namespace engine
