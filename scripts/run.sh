@@ -6,5 +6,4 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake --preset default
 cmake --build --preset default --parallel "$(nproc)"
-exec build/default/app/convert/pointbridge-convert \
-  --names data/samples/names.csv data/samples/dkp-history.xml
+exec build/default/app/shell/pointbridge
