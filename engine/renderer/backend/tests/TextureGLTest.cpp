@@ -209,6 +209,30 @@ TEST_F(TextureGLTest, SubImageUpdatesChangeOnlyTheirRegion) {
     texture->release();
 }
 
+TEST_F(TextureGLTest, CompressedSubImagesAreUploadedInTheCompressedFormat) {
+    if (!GLEW_EXT_texture_compression_s3tc) {
+        GTEST_SKIP() << "the driver lacks S3TC";
+    }
+    // One DXT1 block each: colour 0 black or pure red (RGB565 0xF800), every texel index 0.
+    const std::vector<uint8_t> blackBlock{0, 0, 0, 0, 0, 0, 0, 0};
+    const std::vector<uint8_t> redBlock{0x00, 0xF8, 0, 0, 0, 0, 0, 0};
+    Texture2DGL* texture = newTexture2D(PixelFormat::S3TC_DXT1, 8, 4);
+    EXPECT_TRUE(texture->isCompressed());
+    std::vector<uint8_t> twoBlocks = blackBlock;
+    twoBlocks.insert(twoBlocks.end(), blackBlock.begin(), blackBlock.end());
+    texture->updateCompressedData(twoBlocks.data(), 8, 4, 16, 0);
+    texture->updateCompressedSubData(4, 0, 4, 4, 8, 0, redBlock.data());
+
+    std::vector<uint8_t> pixels(8 * 4 * 4, 1);
+    glBindTexture(GL_TEXTURE_2D, texture->handler());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    EXPECT_EQ((std::vector<uint8_t>(pixels.begin(), pixels.begin() + 4)), (std::vector<uint8_t>{0, 0, 0, 255}));
+    EXPECT_EQ((std::vector<uint8_t>(pixels.begin() + 16, pixels.begin() + 20)),
+              (std::vector<uint8_t>{255, 0, 0, 255}));
+    texture->release();
+}
+
 TEST_F(TextureGLTest, CubeMapsTakeSixFacesAndRefuseOthers) {
     TextureDescriptor descriptor;
     descriptor.textureType = TextureType::TextureCube;
