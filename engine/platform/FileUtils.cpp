@@ -61,13 +61,25 @@ void FileUtils::destroyInstance() {
     }
 }
 
-// One thread, started on first use, runs the operations in the order they came.
+// One thread, started on first use and ended with the worker, runs the operations in the
+// order they came.
 class FileUtils::AsyncWorker {
 public:
     AsyncWorker() = default;
     AsyncWorker(const AsyncWorker&) = delete;
     AsyncWorker& operator=(const AsyncWorker&) = delete;
-    ~AsyncWorker() { finish(); }
+
+    // Runs what is still queued, then ends the thread.
+    ~AsyncWorker() {
+        {
+            const std::lock_guard<std::mutex> guard(lock_);
+            stopping_ = true;
+        }
+        wake_.notify_one();
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+    }
 
     void post(std::function<void()> task) {
         const std::lock_guard<std::mutex> guard(lock_);
@@ -78,20 +90,10 @@ public:
         wake_.notify_one();
     }
 
-    // Lets the thread empty the queue, then joins it; a later post starts a new one.
-    void finish() {
-        std::thread finishing;
-        {
-            const std::lock_guard<std::mutex> guard(lock_);
-            finishing = std::move(thread_);
-            stopping_ = true;
-            wake_.notify_one();
-        }
-        if (finishing.joinable()) {
-            finishing.join();
-        }
-        const std::lock_guard<std::mutex> guard(lock_);
-        stopping_ = false;
+    // Returns once the queue is empty and no operation is running.
+    void waitUntilIdle() {
+        std::unique_lock<std::mutex> guard(lock_);
+        idle_.wait(guard, [this] { return tasks_.empty() && !busy_; });
     }
 
 private:
@@ -104,15 +106,22 @@ private:
             }
             std::function<void()> task = std::move(tasks_.front());
             tasks_.pop_front();
+            busy_ = true;
             guard.unlock();
             task();
             guard.lock();
+            busy_ = false;
+            if (tasks_.empty()) {
+                idle_.notify_all();
+            }
         }
     }
 
     std::mutex lock_;
     std::condition_variable wake_;
+    std::condition_variable idle_;
     std::deque<std::function<void()>> tasks_;
+    bool busy_ = false;
     bool stopping_ = false;
     std::thread thread_;
 };
@@ -123,7 +132,7 @@ FileUtils::FileUtils() : asyncWorker_(std::make_unique<AsyncWorker>()) {
 }
 
 FileUtils::~FileUtils() {
-    asyncWorker_->finish();
+    asyncWorker_.reset();
     if (callbackScheduler_ != nullptr) {
         callbackScheduler_->release();
     }
@@ -427,7 +436,7 @@ void FileUtils::setCallbackScheduler(Scheduler* scheduler) {
     }
 }
 
-void FileUtils::finishAsyncWork() const { asyncWorker_->finish(); }
+void FileUtils::finishAsyncWork() const { asyncWorker_->waitUntilIdle(); }
 
 bool FileUtils::startAsync(const char* operation, std::function<std::function<void()>()> work) const {
     {

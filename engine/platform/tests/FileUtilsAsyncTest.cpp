@@ -168,4 +168,34 @@ TEST_F(FileUtilsAsyncTest, DestroyingTheServiceFinishesWhatWasStarted) {
     EXPECT_EQ(scheduler->referenceCount(), 1U);
 }
 
+TEST_F(FileUtilsAsyncTest, OperationsMayBeStartedFromSeveralThreads) {
+    constexpr int kThreads = 4;
+    constexpr int kEach = 25;
+    std::vector<int> delivered;
+    std::vector<std::thread> starters;
+    for (int t = 0; t < kThreads; ++t) {
+        starters.emplace_back([&, t] {
+            for (int i = 0; i < kEach; ++i) {
+                const int id = t * kEach + i;
+                files->writeStringAsync(std::to_string(id), root() + std::to_string(id) + ".txt",
+                                        [&delivered, id](bool ok) {
+                                            if (ok) {
+                                                delivered.push_back(id);
+                                            }
+                                        });
+            }
+        });
+    }
+    for (std::thread& starter : starters) {
+        starter.join();
+    }
+    deliver();
+    std::sort(delivered.begin(), delivered.end());
+    ASSERT_EQ(delivered.size(), static_cast<std::size_t>(kThreads * kEach));
+    for (int id = 0; id < kThreads * kEach; ++id) {
+        EXPECT_EQ(delivered[static_cast<std::size_t>(id)], id);
+    }
+    EXPECT_EQ(contentsOf(root() + "42.txt"), "42");
+}
+
 }  // namespace
