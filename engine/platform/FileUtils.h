@@ -132,7 +132,7 @@ public:
     // Removes the tree; a symbolic link inside it is removed as a link, never followed.
     virtual bool removeDirectory(const std::string& path) const = 0;
     virtual bool removeFile(const std::string& path) const = 0;
-    // Replaces a file at `to` in one step: there is no moment without either file.
+    // Replaces a file at `to` in one step, so `to` never goes missing in between.
     virtual bool renameFile(const std::string& from, const std::string& to) const = 0;
     // `directory` ends in "/"; the names are appended to it.
     bool renameFile(const std::string& directory, const std::string& oldName,
@@ -154,8 +154,8 @@ public:
     // queue. Without a callback scheduler nothing is started and the result is false.
     // The scheduler is retained; set it, and change it, on the main thread only.
     void setCallbackScheduler(Scheduler* scheduler);
-    // Runs every started operation to its end and queues its callback. The instance does
-    // this before it is destroyed.
+    // Waits until every started operation has ended and queued its callback. The instance
+    // does this before it is destroyed.
     void finishAsyncWork() const;
 
     bool readTextAsync(const std::string& name, std::function<void(std::string)> callback) const;
