@@ -2,9 +2,9 @@
 #pragma once
 
 #include <array>
-#include <compare>
 #include <cstdint>
 #include <string>
+#include <tuple>
 
 namespace engine::backend {
 
@@ -155,7 +155,10 @@ struct UniformLocation {
     std::array<int, 2> location{-1, -1};
     ShaderStage shaderStage = ShaderStage::Vertex;
 
-    auto operator<=>(const UniformLocation&) const = default;
+    bool operator==(const UniformLocation&) const = default;
+    bool operator<(const UniformLocation& other) const {
+        return std::tie(location, shaderStage) < std::tie(other.location, other.shaderStage);
+    }
 };
 
 struct UniformInfo {

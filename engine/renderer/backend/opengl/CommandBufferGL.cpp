@@ -34,6 +34,11 @@ GLenum textureTarget(const TextureBackend* texture) {
     return texture->textureType() == TextureType::TextureCube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
 }
 
+// With a buffer bound, GL takes byte offsets into it in place of pointers.
+const void* bufferOffset(std::uintptr_t offset) {
+    return reinterpret_cast<const void*>(offset);  // NOLINT(performance-no-int-to-ptr)
+}
+
 template <typename T>
 void replaceRetained(T*& slot, T* object) {
     if (object) {
@@ -319,8 +324,7 @@ void CommandBufferGL::drawElements(PrimitiveType primitiveType, IndexFormat inde
     prepareDrawing();
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer ? _indexBuffer->handler() : 0);
     glDrawElements(gl::toGLPrimitiveType(primitiveType), static_cast<GLsizei>(count),
-                   gl::toGLIndexType(indexType),
-                   reinterpret_cast<const void*>(static_cast<std::uintptr_t>(offsetBytes)));
+                   gl::toGLIndexType(indexType), bufferOffset(offsetBytes));
     cleanResources();
 }
 
@@ -353,10 +357,10 @@ void CommandBufferGL::bindVertexBuffer() const {
     for (const auto& [name, attribute] : layout->attributes()) {
         const auto index = static_cast<GLuint>(attribute.index);
         glEnableVertexAttribArray(index);
-        glVertexAttribPointer(
-            index, gl::vertexFormatComponentCount(attribute.format), gl::vertexFormatGLType(attribute.format),
-            attribute.normalize ? GL_TRUE : GL_FALSE, static_cast<GLsizei>(layout->stride()),
-            reinterpret_cast<const void*>(static_cast<std::uintptr_t>(attribute.offset)));
+        glVertexAttribPointer(index, gl::vertexFormatComponentCount(attribute.format),
+                              gl::vertexFormatGLType(attribute.format),
+                              attribute.normalize ? GL_TRUE : GL_FALSE,
+                              static_cast<GLsizei>(layout->stride()), bufferOffset(attribute.offset));
     }
 }
 
