@@ -79,7 +79,7 @@ private:
 };
 
 // Reads until `size` bytes are in or the file stops giving any; returns the count read
-// and leaves errno set when a read failed.
+// and sets `error` when a read failed.
 std::size_t readFully(int fd, char* target, std::size_t size, int& error) {
     std::size_t done = 0;
     error = 0;
@@ -138,9 +138,9 @@ std::string withoutFinalSlash(std::string path) {
 bool isDotEntry(const char* name) { return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0; }
 
 // Empties the directory open as `directoryFd` (taken over and closed). Every step works
-// relative to an open descriptor and never follows a link, so a link inside the tree, or a
-// directory swapped for a link while we work, is removed as a link and its target is left
-// alone. After the first failure nothing more is deleted.
+// relative to an open descriptor and never follows a link: a link inside the tree is
+// removed as a link, and a directory swapped for a link while we work makes the removal
+// fail; no link's target is touched. After the first failure nothing more is deleted.
 bool removeContents(int directoryFd, const std::string& shownPath) {
     DIR* directory = ::fdopendir(directoryFd);
     if (directory == nullptr) {
@@ -387,9 +387,14 @@ std::int64_t FileUtilsLinux::fileSize(const std::string& path) const {
 namespace {
 
 struct Listing {
-    std::string base;  // the directory without its final slash
+    std::string base;  // the directory without its final slash ("" for "/")
     DIR* handle = nullptr;
 };
+
+std::string listingBase(const std::string& directory) {
+    return !directory.empty() && directory.back() == '/' ? directory.substr(0, directory.size() - 1)
+                                                         : directory;
+}
 
 // Opens the resolved directory for listing; a null handle when there is none.
 Listing openListing(const FileUtils& files, const std::string& directory, const char* operation) {
@@ -397,7 +402,7 @@ Listing openListing(const FileUtils& files, const std::string& directory, const 
     if (resolved.empty() || !files.directoryExistsAt(resolved)) {
         return {};
     }
-    Listing listing{withoutFinalSlash(resolved), ::opendir(resolved.c_str())};
+    Listing listing{listingBase(resolved), ::opendir(resolved.c_str())};
     if (listing.handle == nullptr) {
         writeLog("%s: cannot list '%s': %s", operation, resolved.c_str(), errorText(errno).c_str());
     }

@@ -168,6 +168,10 @@ TEST_F(FileManagementTest, ListsADirectoryWithDotEntries) {
     EXPECT_EQ(sortedListing("full"), expected);
     EXPECT_EQ(sortedListing(root() + "full/"), expected);
     EXPECT_TRUE(files->listFiles(root() + "missing").empty());
+
+    const std::vector<std::string> top = files->listFiles("/");
+    EXPECT_NE(std::find(top.begin(), top.end(), "/tmp/"), top.end());
+    EXPECT_NE(std::find(top.begin(), top.end(), "/./"), top.end());
 }
 
 TEST_F(FileManagementTest, ListsATreeDepthFirstWithoutEnteringLinks) {
