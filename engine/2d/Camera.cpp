@@ -1,6 +1,7 @@
 #include "engine/2d/Camera.h"
 
 #include "engine/2d/Scene.h"
+#include "engine/renderer/Renderer.h"
 
 namespace engine {
 
@@ -26,6 +27,14 @@ Camera::~Camera()
 std::string Camera::description() const
 {
     return "<Camera | Tag = " + std::to_string(tag()) + ">";
+}
+
+void Camera::apply(Renderer* renderer) const
+{
+    if (renderer != nullptr) {
+        renderer->setViewport(s_defaultViewport.x, s_defaultViewport.y, static_cast<int>(s_defaultViewport.width),
+                              static_cast<int>(s_defaultViewport.height));
+    }
 }
 
 void Camera::setDepth(std::int8_t depth)

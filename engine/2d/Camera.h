@@ -8,6 +8,13 @@
 
 namespace engine {
 
+struct CameraViewport {
+    int x = 0;
+    int y = 0;
+    unsigned width = 0;
+    unsigned height = 0;
+};
+
 class Camera : public Node {
 public:
     static Camera* create();
@@ -18,6 +25,14 @@ public:
     static void setVisitingCamera(Camera* camera) { s_visitingCamera = camera; }
 
     std::string description() const override;
+
+    // Where the default camera draws, in framebuffer pixels; the view sets it.
+    using Viewport = CameraViewport;
+    static void setDefaultViewport(const Viewport& viewport) { s_defaultViewport = viewport; }
+    static const Viewport& defaultViewport() { return s_defaultViewport; }
+
+    // Points the renderer's viewport at the default viewport.
+    void apply(Renderer* renderer) const;
 
     std::uint16_t cameraFlag() const { return _cameraFlag; }
     void setCameraFlag(std::uint16_t flag) { _cameraFlag = flag; }
@@ -38,6 +53,7 @@ protected:
 
 private:
     static inline Camera* s_visitingCamera = nullptr;
+    static inline Viewport s_defaultViewport;
 
     Scene* _scene = nullptr;
     std::uint16_t _cameraFlag = 1;

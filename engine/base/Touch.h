@@ -28,6 +28,8 @@ public:
         }
     }
 
+    // The touch point in scene coordinates, for hit tests.
+    Vector2D location() const;
     Vector2D locationInView() const { return _point; }
     Vector2D previousLocationInView() const { return _previousPoint; }
     Vector2D startLocationInView() const { return _startPoint; }

@@ -1,0 +1,748 @@
+#include "engine/platform/GLViewImpl.h"
+
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/2d/Camera.h"
+#include "engine/base/Director.h"
+#include "engine/base/EventDispatcher.h"
+#include "engine/base/EventKeyboard.h"
+#include "engine/base/EventMouse.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/GLViewImplPlatform.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/MessageBox.h"
+#include "engine/platform/TextInputDispatcher.h"
+#include "engine/renderer/Renderer.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float kEpsilon = 1.1920929e-7f;
+constexpr std::size_t kVersionMessageSize = 256;
+
+// Only one desktop view exists at a time; GLFW's callbacks find it here.
+GLViewImpl* currentView = nullptr;
+
+struct KeyRow {
+    int glfwKey;
+    int keyCode;
+};
+
+// GLFW key code to the engine's key code. Later rows win where a GLFW key appears twice.
+std::vector<KeyRow> keyTable()
+{
+    std::vector<KeyRow> rows = {
+        {GLFW_KEY_UNKNOWN, 0},
+        {GLFW_KEY_SPACE, 59},
+        {GLFW_KEY_APOSTROPHE, 67},
+        {GLFW_KEY_SEMICOLON, 87},
+        {GLFW_KEY_EQUAL, 89},
+        {GLFW_KEY_LEFT_BRACKET, 119},
+        {GLFW_KEY_BACKSLASH, 120},
+        {GLFW_KEY_RIGHT_BRACKET, 121},
+        {GLFW_KEY_GRAVE_ACCENT, 123},
+        {GLFW_KEY_WORLD_1, 123},
+        {GLFW_KEY_WORLD_2, 0},
+        {GLFW_KEY_ESCAPE, 6},
+        {GLFW_KEY_ENTER, 164},
+        {GLFW_KEY_TAB, 8},
+        {GLFW_KEY_BACKSPACE, 7},
+        {GLFW_KEY_INSERT, 20},
+        {GLFW_KEY_DELETE, 23},
+        {GLFW_KEY_RIGHT, 27},
+        {GLFW_KEY_LEFT, 26},
+        {GLFW_KEY_DOWN, 29},
+        {GLFW_KEY_UP, 28},
+        {GLFW_KEY_PAGE_UP, 22},
+        {GLFW_KEY_PAGE_DOWN, 25},
+        {GLFW_KEY_HOME, 21},
+        {GLFW_KEY_END, 24},
+        {GLFW_KEY_CAPS_LOCK, 11},
+        {GLFW_KEY_SCROLL_LOCK, 2},
+        {GLFW_KEY_NUM_LOCK, 30},
+        {GLFW_KEY_PRINT_SCREEN, 3},
+        {GLFW_KEY_PAUSE, 1},
+        {GLFW_KEY_KP_DECIMAL, 74},
+        {GLFW_KEY_KP_DIVIDE, 34},
+        {GLFW_KEY_KP_MULTIPLY, 33},
+        {GLFW_KEY_KP_SUBTRACT, 32},
+        {GLFW_KEY_KP_ADD, 31},
+        {GLFW_KEY_KP_ENTER, 35},
+        {GLFW_KEY_KP_EQUAL, 89},
+        {GLFW_KEY_LEFT_SHIFT, 12},
+        {GLFW_KEY_LEFT_CONTROL, 14},
+        {GLFW_KEY_LEFT_ALT, 16},
+        {GLFW_KEY_LEFT_SUPER, 19},
+        {GLFW_KEY_RIGHT_SHIFT, 13},
+        {GLFW_KEY_RIGHT_CONTROL, 15},
+        {GLFW_KEY_RIGHT_ALT, 17},
+        {GLFW_KEY_RIGHT_SUPER, 19},
+        {GLFW_KEY_MENU, 0},
+    };
+    for (int key = GLFW_KEY_COMMA; key <= GLFW_KEY_9; ++key) {
+        rows.push_back({key, key + 28});
+    }
+    for (int key = GLFW_KEY_A; key <= GLFW_KEY_Z; ++key) {
+        rows.push_back({key, key + 59});
+    }
+    for (int i = 0; i < 12; ++i) {
+        rows.push_back({GLFW_KEY_F1 + i, 47 + i});
+    }
+    for (int key = GLFW_KEY_F13; key <= GLFW_KEY_F25; ++key) {
+        rows.push_back({key, 0});
+    }
+    for (int i = 0; i <= 9; ++i) {
+        rows.push_back({GLFW_KEY_KP_0 + i, 76 + i});
+    }
+    return rows;
+}
+
+// Characters from the private-use area that some systems send for function and arrow keys.
+bool isIgnoredCodePoint(unsigned int codePoint)
+{
+    static constexpr std::array<unsigned int, 10> ignored = {0xF700, 0xF701, 0xF702, 0xF703, 0xF728,
+                                                             0xF729, 0xF72B, 0xF72C, 0xF72D, 0xF739};
+    return std::find(ignored.begin(), ignored.end(), codePoint) != ignored.end();
+}
+
+// Empty for values that are not Unicode scalar values.
+std::string toUtf8(unsigned int codePoint)
+{
+    std::string text;
+    if (codePoint < 0x80) {
+        text += static_cast<char>(codePoint);
+    } else if (codePoint < 0x800) {
+        text += static_cast<char>(0xC0 | (codePoint >> 6));
+        text += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else if (codePoint >= 0xD800 && codePoint <= 0xDFFF) {
+        return text;
+    } else if (codePoint < 0x10000) {
+        text += static_cast<char>(0xE0 | (codePoint >> 12));
+        text += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else if (codePoint < 0x110000) {
+        text += static_cast<char>(0xF0 | (codePoint >> 18));
+        text += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+        text += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (codePoint & 0x3F));
+    }
+    return text;
+}
+
+bool isControlKeyForTextInput(KeyCode code)
+{
+    switch (code) {
+    case KeyCode::Escape:
+    case KeyCode::Home:
+    case KeyCode::Delete:
+    case KeyCode::End:
+    case KeyCode::LeftArrow:
+    case KeyCode::RightArrow:
+        return true;
+    default:
+        return false;
+    }
+}
+
+EventDispatcher* directorDispatcher()
+{
+    return Director::instance()->eventDispatcher();
+}
+
+void dispatchMouse(EventMouse::MouseEventType kind, const Vector2D& cursor, int button)
+{
+    EventMouse event(kind);
+    event.setCursorPosition(cursor.x, cursor.y);
+    event.setMouseButton(button);
+    directorDispatcher()->dispatchEvent(&event);
+}
+
+// The leading decimal number of a GL_VERSION text such as "1.4 Mesa 22.3.6"; 0 when there is
+// none. Read without the C locale, whose decimal separator may not be a point.
+double leadingVersionNumber(const char* version)
+{
+    if (version == nullptr) {
+        return 0.0;
+    }
+    double number = 0.0;
+    const char* end = version + std::strlen(version);
+    const auto [rest, error] = std::from_chars(version, end, number);
+    return error == std::errc() ? number : 0.0;
+}
+
+// What a driver must offer for the shader programs every draw uses.
+bool hasOpenGL20EntryPoints()
+{
+    return glewIsSupported("GL_VERSION_2_0") && glCreateShader != nullptr && glShaderSource != nullptr &&
+           glCompileShader != nullptr && glCreateProgram != nullptr && glAttachShader != nullptr &&
+           glLinkProgram != nullptr && glUseProgram != nullptr && glGetUniformLocation != nullptr &&
+           glUniformMatrix4fv != nullptr && glVertexAttribPointer != nullptr &&
+           glEnableVertexAttribArray != nullptr && glGenBuffers != nullptr && glBindBuffer != nullptr &&
+           glBufferData != nullptr;
+}
+
+template <typename Function>
+void loadEntryPoint(Function& target, const char* name, const char* suffix)
+{
+    const std::string fullName = std::string(name) + suffix;
+    target = reinterpret_cast<Function>(detail::openGLProcAddress(fullName.c_str()));
+}
+
+// Loads the framebuffer-object functions from an extension when the core ones are missing.
+bool loadFramebufferEntryPoints()
+{
+    if (glGenFramebuffers != nullptr) {
+        return true;
+    }
+    writeLog("OpenGL: glGenFramebuffers is nullptr, try to detect an extension");
+    const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    const std::string available = extensions != nullptr ? extensions : "";
+    const char* suffix = nullptr;
+    if (available.find("ARB_framebuffer_object") != std::string::npos) {
+        writeLog("OpenGL: ARB_framebuffer_object is supported");
+        suffix = "";
+    } else if (available.find("EXT_framebuffer_object") != std::string::npos) {
+        writeLog("OpenGL: EXT_framebuffer_object is supported");
+        suffix = "EXT";
+    } else {
+        writeLog("OpenGL: No framebuffers extension is supported");
+        writeLog("OpenGL: Any call to Fbo will crash!");
+        return false;
+    }
+    loadEntryPoint(glIsRenderbuffer, "glIsRenderbuffer", suffix);
+    loadEntryPoint(glBindRenderbuffer, "glBindRenderbuffer", suffix);
+    loadEntryPoint(glDeleteRenderbuffers, "glDeleteRenderbuffers", suffix);
+    loadEntryPoint(glGenRenderbuffers, "glGenRenderbuffers", suffix);
+    loadEntryPoint(glRenderbufferStorage, "glRenderbufferStorage", suffix);
+    loadEntryPoint(glGetRenderbufferParameteriv, "glGetRenderbufferParameteriv", suffix);
+    loadEntryPoint(glIsFramebuffer, "glIsFramebuffer", suffix);
+    loadEntryPoint(glBindFramebuffer, "glBindFramebuffer", suffix);
+    loadEntryPoint(glDeleteFramebuffers, "glDeleteFramebuffers", suffix);
+    loadEntryPoint(glGenFramebuffers, "glGenFramebuffers", suffix);
+    loadEntryPoint(glCheckFramebufferStatus, "glCheckFramebufferStatus", suffix);
+    loadEntryPoint(glFramebufferTexture1D, "glFramebufferTexture1D", suffix);
+    loadEntryPoint(glFramebufferTexture2D, "glFramebufferTexture2D", suffix);
+    loadEntryPoint(glFramebufferTexture3D, "glFramebufferTexture3D", suffix);
+    loadEntryPoint(glFramebufferRenderbuffer, "glFramebufferRenderbuffer", suffix);
+    loadEntryPoint(glGetFramebufferAttachmentParameteriv, "glGetFramebufferAttachmentParameteriv", suffix);
+    loadEntryPoint(glGenerateMipmap, "glGenerateMipmap", suffix);
+    return true;
+}
+
+}  // namespace
+
+// GLFW calls plain functions; each one hands over to the current view, and does nothing for
+// a window that is not the current view's.
+struct GlfwCallbacks {
+    static GLViewImpl* viewOf(GLFWwindow* window)
+    {
+        return currentView != nullptr && currentView->_window != nullptr && currentView->_window == window
+                   ? currentView
+                   : nullptr;
+    }
+
+    static void error(int code, const char* description)
+    {
+        if (currentView != nullptr) {
+            currentView->onError(code, description);
+        }
+    }
+    static void mouseButton(GLFWwindow* window, int button, int action, int)
+    {
+        if (GLViewImpl* view = viewOf(window)) {
+            view->onMouseButton(button, action);
+        }
+    }
+    static void cursorPosition(GLFWwindow* window, double x, double y)
+    {
+        if (GLViewImpl* view = viewOf(window)) {
+            view->onCursorPosition(x, y);
+        }
+    }
+    static void scroll(GLFWwindow* window, double dx, double dy)
+    {
+        if (GLViewImpl* view = viewOf(window)) {
+            view->onScroll(dx, dy);
+        }
+    }
+    static void character(GLFWwindow* window, unsigned int codePoint)
+    {
+        if (GLViewImpl* view = viewOf(window)) {
+            view->onCharacter(codePoint);
+        }
+    }
+    static void key(GLFWwindow* window, int key, int, int action, int)
+    {
+        if (GLViewImpl* view = viewOf(window)) {
+            view->onKey(key, action);
+        }
+    }
+    static void windowPosition(GLFWwindow* window, int, int)
+    {
+        if (GLViewImpl* view = viewOf(window)) {
+            view->onWindowPosition();
+        }
+    }
+    static void framebufferSize(GLFWwindow* window, int width, int height)
+    {
+        if (GLViewImpl* view = viewOf(window)) {
+            view->onFramebufferSize(width, height);
+        }
+    }
+    static void windowSize(GLFWwindow* window, int width, int height)
+    {
+        if (GLViewImpl* view = viewOf(window)) {
+            view->onWindowSize(width, height);
+        }
+    }
+    static void iconify(GLFWwindow* window, int iconified)
+    {
+        if (GLViewImpl* view = viewOf(window)) {
+            view->onIconify(iconified == GLFW_TRUE);
+        }
+    }
+    static void focus(GLFWwindow* window, int focused)
+    {
+        if (GLViewImpl* view = viewOf(window)) {
+            view->onFocus(focused == GLFW_TRUE);
+        }
+    }
+};
+
+GLViewImpl* GLViewImpl::createWithRect(const std::string& viewName, Rect rect, float frameZoom, bool resizable)
+{
+    auto* view = new GLViewImpl(true);
+    if (!view->initWithRect(viewName, rect, frameZoom, resizable)) {
+        view->release();
+        return nullptr;
+    }
+    view->autorelease();
+    return view;
+}
+
+GLViewImpl::GLViewImpl(bool initGlfw)
+{
+    currentView = this;
+    _keyMap.clear();
+    for (const KeyRow& row : keyTable()) {
+        _keyMap[row.glfwKey] = static_cast<KeyCode>(row.keyCode);
+    }
+    if (initGlfw) {
+        glfwSetErrorCallback(GlfwCallbacks::error);
+        glfwInit();
+    }
+}
+
+GLViewImpl::~GLViewImpl()
+{
+    if (currentView == this) {
+        currentView = nullptr;
+    }
+    glfwTerminate();
+}
+
+void GLViewImpl::onError(int code, const char* description)
+{
+    char line[1024];
+    std::snprintf(line, sizeof line, "GLFWError #%d Happen, %s", code, description != nullptr ? description : "");
+    if (_window != nullptr) {
+        _glfwErrorText = line;
+    } else {
+        _glfwErrorText += line;
+        _glfwErrorText += '\n';
+    }
+}
+
+bool GLViewImpl::initWithRect(const std::string& viewName, Rect rect, float frameZoom, bool resizable)
+{
+    setViewName(viewName);
+    _frameZoom = frameZoom;
+    if (!createWindow(viewName, rect, resizable)) {
+        return false;
+    }
+    glfwMakeContextCurrent(_window);
+    glfwSetMouseButtonCallback(_window, GlfwCallbacks::mouseButton);
+    glfwSetCursorPosCallback(_window, GlfwCallbacks::cursorPosition);
+    glfwSetScrollCallback(_window, GlfwCallbacks::scroll);
+    glfwSetCharCallback(_window, GlfwCallbacks::character);
+    glfwSetKeyCallback(_window, GlfwCallbacks::key);
+    glfwSetWindowPosCallback(_window, GlfwCallbacks::windowPosition);
+    glfwSetFramebufferSizeCallback(_window, GlfwCallbacks::framebufferSize);
+    glfwSetWindowSizeCallback(_window, GlfwCallbacks::windowSize);
+    glfwSetWindowIconifyCallback(_window, GlfwCallbacks::iconify);
+    glfwSetWindowFocusCallback(_window, GlfwCallbacks::focus);
+    setFrameSize(rect.size.width, rect.size.height);
+    if (!checkOpenGL()) {
+        return false;
+    }
+    glEnable(GL_VERTEX_PROGRAM_POINT_SIZE);
+    if (contextAttributes().multisamplingCount > 0) {
+        glEnable(GL_MULTISAMPLE);
+    }
+    return true;
+}
+
+bool GLViewImpl::createWindow(const std::string& viewName, Rect& rect, bool resizable)
+{
+    const ContextAttributes& attributes = contextAttributes();
+    glfwWindowHint(GLFW_RESIZABLE, resizable ? GLFW_TRUE : GLFW_FALSE);
+    glfwWindowHint(GLFW_RED_BITS, attributes.redBits);
+    glfwWindowHint(GLFW_GREEN_BITS, attributes.greenBits);
+    glfwWindowHint(GLFW_BLUE_BITS, attributes.blueBits);
+    glfwWindowHint(GLFW_ALPHA_BITS, attributes.alphaBits);
+    glfwWindowHint(GLFW_DEPTH_BITS, attributes.depthBits);
+    glfwWindowHint(GLFW_STENCIL_BITS, attributes.stencilBits);
+    glfwWindowHint(GLFW_SAMPLES, attributes.multisamplingCount);
+
+    const int neededWidth = static_cast<int>(rect.size.width * _frameZoom);
+    const int neededHeight = static_cast<int>(rect.size.height * _frameZoom);
+    _window = glfwCreateWindow(neededWidth, neededHeight, viewName.c_str(), _monitor, nullptr);
+    if (_window == nullptr) {
+        std::string message = "Can't create window";
+        if (!_glfwErrorText.empty()) {
+            message += "\nMore info: \n";
+            message += _glfwErrorText;
+        }
+        showMessageBox(message, "Error launch application");
+        return false;
+    }
+    int realWidth = 0;
+    int realHeight = 0;
+    glfwGetWindowSize(_window, &realWidth, &realHeight);
+    if (realWidth != neededWidth) {
+        rect.size.width = static_cast<float>(realWidth) / _frameZoom;
+    }
+    if (realHeight != neededHeight) {
+        rect.size.height = static_cast<float>(realHeight) / _frameZoom;
+    }
+    return true;
+}
+
+// Every draw goes through shader programs and the OpenGL 2.0 entry points, so a driver that
+// lacks them, or entry points GLEW could not load, end the start-up here rather than in the
+// first draw.
+bool GLViewImpl::checkOpenGL()
+{
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const char* shownVersion = version != nullptr ? version : "unknown";
+    if (leadingVersionNumber(version) < 1.5) {
+        char message[kVersionMessageSize];
+        std::snprintf(message, sizeof message,
+                      "OpenGL 1.5 or higher is required (your version is %s). Please upgrade the driver of your "
+                      "video card.",
+                      shownVersion);
+        showMessageBox(message, "OpenGL version too old");
+        return false;
+    }
+    const GLenum glewResult = glewInit();
+    if (glewResult != GLEW_OK) {
+        showMessageBox(reinterpret_cast<const char*>(glewGetErrorString(glewResult)), "OpenGL error");
+        return false;
+    }
+    writeLog(GLEW_ARB_vertex_shader && GLEW_ARB_fragment_shader ? "Ready for GLSL" : "Not totally ready :(");
+    const bool openGL20 = hasOpenGL20EntryPoints();
+    writeLog(openGL20 ? "Ready for OpenGL 2.0" : "OpenGL 2.0 not supported");
+    if (!openGL20) {
+        char message[kVersionMessageSize];
+        std::snprintf(message, sizeof message,
+                      "OpenGL 2.0 or higher is required (your version is %s). Please upgrade the driver of your "
+                      "video card.",
+                      shownVersion);
+        showMessageBox(message, "OpenGL version too old");
+        return false;
+    }
+    if (!loadFramebufferEntryPoints()) {
+        showMessageBox("No OpenGL framebuffer support. Please upgrade the driver of your video card.",
+                       "OpenGL error");
+    }
+    return true;
+}
+
+void GLViewImpl::shutDown()
+{
+    if (_window != nullptr) {
+        glfwSetWindowShouldClose(_window, GLFW_TRUE);
+        _window = nullptr;
+    }
+    release();
+}
+
+void GLViewImpl::swapBuffers()
+{
+    if (_window != nullptr) {
+        glfwSwapBuffers(_window);
+    }
+}
+
+bool GLViewImpl::shouldClose()
+{
+    return _window == nullptr || glfwWindowShouldClose(_window) == GLFW_TRUE;
+}
+
+void GLViewImpl::pollEvents()
+{
+    glfwPollEvents();
+}
+
+void GLViewImpl::setFrameSize(float width, float height)
+{
+    GLView::setFrameSize(width, height);
+    updateFrameSize();
+}
+
+void GLViewImpl::setWindowSize(float width, float height)
+{
+    if (_window != nullptr) {
+        glfwSetWindowSize(_window, static_cast<int>(width), static_cast<int>(height));
+    }
+}
+
+void GLViewImpl::updateFrameSize()
+{
+    const Size frame = frameSize();
+    if (frame.width <= 0.0f || frame.height <= 0.0f) {
+        return;
+    }
+    if (_inHighDensityMonitor) {
+        _pixelRatio = 1;
+    }
+    const auto ratio = static_cast<float>(_pixelRatio);
+    setWindowSize(ratio * frame.width * _frameZoom, ratio * frame.height * _frameZoom);
+    _inHighDensityMonitor = false;
+}
+
+void GLViewImpl::setFrameZoom(float zoom)
+{
+    if (std::fabs(zoom - _frameZoom) < kEpsilon) {
+        return;
+    }
+    _frameZoom = zoom;
+    updateFrameSize();
+}
+
+void GLViewImpl::setCursorVisible(bool visible)
+{
+    if (_window != nullptr) {
+        glfwSetInputMode(_window, GLFW_CURSOR, visible ? GLFW_CURSOR_NORMAL : GLFW_CURSOR_HIDDEN);
+    }
+}
+
+void GLViewImpl::setViewportInPoints(float x, float y, float width, float height)
+{
+    const float f = static_cast<float>(_pixelRatio) * _frameZoom;
+    const Rect& viewport = viewportRect();
+    Camera::setDefaultViewport(Camera::Viewport{
+        static_cast<int>(x * scaleX() * f + viewport.origin.x * f),
+        static_cast<int>(y * scaleY() * f + viewport.origin.y * f),
+        static_cast<unsigned>(width * scaleX() * f),
+        static_cast<unsigned>(height * scaleY() * f),
+    });
+}
+
+void GLViewImpl::setScissorInPoints(float x, float y, float width, float height)
+{
+    Renderer* renderer = Director::instance()->renderer();
+    if (renderer == nullptr) {
+        return;
+    }
+    const float f = static_cast<float>(_pixelRatio) * _frameZoom;
+    const Rect& viewport = viewportRect();
+    renderer->setScissorRect(static_cast<float>(static_cast<int>(x * scaleX() * f + viewport.origin.x * f)),
+                             static_cast<float>(static_cast<int>(y * scaleY() * f + viewport.origin.y * f)),
+                             static_cast<float>(static_cast<unsigned>(width * scaleX() * f)),
+                             static_cast<float>(static_cast<unsigned>(height * scaleY() * f)));
+}
+
+Rect GLViewImpl::scissorRect() const
+{
+    const Renderer* renderer = Director::instance()->renderer();
+    if (renderer == nullptr) {
+        return Rect::ZERO;
+    }
+    const float f = static_cast<float>(_pixelRatio) * _frameZoom;
+    const Rect& viewport = viewportRect();
+    const Rect r = renderer->scissorRect();
+    return Rect((r.origin.x - viewport.origin.x * f) / (scaleX() * f),
+                (r.origin.y - viewport.origin.y * f) / (scaleY() * f), r.size.width / (scaleX() * f),
+                r.size.height / (scaleY() * f));
+}
+
+void GLViewImpl::setIcon(const std::string& path)
+{
+    setIcons({path});
+}
+
+void GLViewImpl::setIcons(const std::vector<std::string>& paths)
+{
+    if (_window == nullptr || paths.empty()) {
+        return;
+    }
+    writeLog("GLViewImpl::setIcons: window icons from image files are not supported; %zu path(s) ignored",
+             paths.size());
+}
+
+void GLViewImpl::setDefaultIcon()
+{
+    if (_window != nullptr) {
+        glfwSetWindowIcon(_window, 0, nullptr);
+    }
+}
+
+void* GLViewImpl::nativeWindow()
+{
+    return _window != nullptr ? detail::nativeWindowHandle(_window) : nullptr;
+}
+
+KeyCode GLViewImpl::keyCodeFor(int glfwKey)
+{
+    return _keyMap.try_emplace(glfwKey, KeyCode::None).first->second;
+}
+
+Vector2D GLViewImpl::cursorInDesignUnits() const
+{
+    const Rect& viewport = viewportRect();
+    return Vector2D((_mouseX - viewport.origin.x) / scaleX(),
+                    (viewport.origin.y + viewport.size.height - _mouseY) / scaleY());
+}
+
+void GLViewImpl::onMouseButton(int button, int action)
+{
+    const PlatformTouchId touchId = 0;
+    if (button == GLFW_MOUSE_BUTTON_LEFT) {
+        if (action == GLFW_PRESS) {
+            _captured = true;
+            const Rect& viewport = viewportRect();
+            if (viewport.equals(Rect::ZERO) || viewport.containsPoint(Vector2D(_mouseX, _mouseY))) {
+                touchesBegan(1, &touchId, &_mouseX, &_mouseY);
+            }
+        } else if (action == GLFW_RELEASE && _captured) {
+            _captured = false;
+            touchesEnded(1, &touchId, &_mouseX, &_mouseY);
+        }
+    }
+    if (action == GLFW_PRESS) {
+        dispatchMouse(EventMouse::MouseEventType::Down, cursorInDesignUnits(), button);
+    } else if (action == GLFW_RELEASE) {
+        dispatchMouse(EventMouse::MouseEventType::Up, cursorInDesignUnits(), button);
+    }
+}
+
+void GLViewImpl::onCursorPosition(double x, double y)
+{
+    _mouseX = static_cast<float>(x) / _frameZoom;
+    _mouseY = static_cast<float>(y) / _frameZoom;
+    if (_inHighDensityMonitor && _pixelRatio == 1) {
+        _mouseX *= 2.0f;
+        _mouseY *= 2.0f;
+    }
+    if (_captured) {
+        const PlatformTouchId touchId = 0;
+        touchesMoved(1, &touchId, &_mouseX, &_mouseY);
+    }
+    int button = EventMouse::kNoButton;
+    if (glfwGetMouseButton(_window, GLFW_MOUSE_BUTTON_LEFT) == GLFW_PRESS) {
+        button = GLFW_MOUSE_BUTTON_LEFT;
+    } else if (glfwGetMouseButton(_window, GLFW_MOUSE_BUTTON_RIGHT) == GLFW_PRESS) {
+        button = GLFW_MOUSE_BUTTON_RIGHT;
+    } else if (glfwGetMouseButton(_window, GLFW_MOUSE_BUTTON_MIDDLE) == GLFW_PRESS) {
+        button = GLFW_MOUSE_BUTTON_MIDDLE;
+    }
+    dispatchMouse(EventMouse::MouseEventType::Move, cursorInDesignUnits(), button);
+}
+
+void GLViewImpl::onScroll(double dx, double dy)
+{
+    EventMouse event(EventMouse::MouseEventType::Scroll);
+    event.setScrollData(static_cast<float>(dx), -static_cast<float>(dy));
+    const Vector2D cursor = cursorInDesignUnits();
+    event.setCursorPosition(cursor.x, cursor.y);
+    directorDispatcher()->dispatchEvent(&event);
+}
+
+void GLViewImpl::onKey(int key, int action)
+{
+    const KeyCode code = keyCodeFor(key);
+    if (action != GLFW_REPEAT) {
+        EventKeyboard event(code, action == GLFW_PRESS);
+        directorDispatcher()->dispatchEvent(&event);
+    }
+    if (action == GLFW_PRESS || action == GLFW_REPEAT) {
+        if (isControlKeyForTextInput(code)) {
+            TextInputDispatcher::instance().dispatchControlKey(code);
+        } else if (code == KeyCode::Backspace) {
+            TextInputDispatcher::instance().dispatchDeleteBackward();
+        }
+    }
+}
+
+void GLViewImpl::onCharacter(unsigned int codePoint)
+{
+    if (isIgnoredCodePoint(codePoint)) {
+        return;
+    }
+    TextInputDispatcher::instance().insertText(toUtf8(codePoint));
+}
+
+void GLViewImpl::onWindowPosition()
+{
+    Director::instance()->setViewport();
+}
+
+void GLViewImpl::onFramebufferSize(int width, int height)
+{
+    const Size frame = frameSize();
+    const float scale = static_cast<float>(_pixelRatio) * _frameZoom;
+    const float factorX = frame.width / static_cast<float>(width) * scale;
+    const float factorY = frame.height / static_cast<float>(height) * scale;
+    if (std::fabs(factorX - 0.5f) < kEpsilon && std::fabs(factorY - 0.5f) < kEpsilon) {
+        _inHighDensityMonitor = true;
+        _pixelRatio = _highDensityEnabled ? 1 : 2;
+        const float ratio = static_cast<float>(_pixelRatio);
+        setWindowSize(frame.width * 0.5f * ratio * _frameZoom, frame.height * 0.5f * ratio * _frameZoom);
+    } else if (std::fabs(factorX - 2.0f) < kEpsilon && std::fabs(factorY - 2.0f) < kEpsilon) {
+        _inHighDensityMonitor = false;
+        _pixelRatio = 1;
+        setWindowSize(frame.width * _frameZoom, frame.height * _frameZoom);
+    }
+}
+
+void GLViewImpl::onWindowSize(int width, int height)
+{
+    if (width == 0 || height == 0 || resolutionPolicy() == ResolutionPolicy::Unset) {
+        return;
+    }
+    const Size design = designResolution();
+    const ResolutionPolicy policy = resolutionPolicy();
+    setFrameSize(static_cast<float>(width) / _frameZoom, static_cast<float>(height) / _frameZoom);
+    setDesignResolution(design.width, design.height, policy);
+    Director::instance()->setViewport();
+    directorDispatcher()->dispatchCustomEvent("glview_window_resized");
+}
+
+void GLViewImpl::onIconify(bool iconified)
+{
+    Application* application = Application::instance();
+    if (application == nullptr) {
+        return;
+    }
+    if (iconified) {
+        application->enterBackground();
+    } else {
+        application->enterForeground();
+    }
+}
+
+void GLViewImpl::onFocus(bool focused)
+{
+    directorDispatcher()->dispatchCustomEvent(focused ? "glview_window_focused" : "glview_window_unfocused");
+}
+
+}  // namespace engine

@@ -1,0 +1,96 @@
+// The desktop program's view: one top-level window with an OpenGL context, created through
+// GLFW, with the GL entry points loaded through GLEW. It turns GLFW's callbacks into engine
+// input: the left mouse button is touch 0, every mouse action is also a mouse event, keys are
+// keyboard events and typed text goes to the text-input dispatcher.
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/base/EventKeyboard.h"
+#include "engine/platform/GLView.h"
+
+struct GLFWwindow;
+struct GLFWmonitor;
+
+namespace engine {
+
+class GLViewImpl : public GLView {
+public:
+    // Null when the window or its OpenGL context cannot be used; the reason has then been
+    // shown in a message box.
+    static GLViewImpl* createWithRect(const std::string& viewName, Rect rect, float frameZoom = 1.0f,
+                                      bool resizable = false);
+
+    ~GLViewImpl() override;
+
+    // Asks the window to close, forgets it and gives up the caller's reference.
+    void shutDown() override;
+    bool isContextReady() override { return _window != nullptr; }
+    void swapBuffers() override;
+    void setTextInputActive(bool) override {}
+    bool shouldClose() override;
+    void pollEvents() override;
+
+    // Also resizes the window.
+    void setFrameSize(float width, float height) override;
+    void setFrameZoom(float zoom) override;
+    float frameZoom() const override { return _frameZoom; }
+    void setCursorVisible(bool visible) override;
+    int pixelRatio() const override { return _pixelRatio; }
+
+    void setViewportInPoints(float x, float y, float width, float height) override;
+    void setScissorInPoints(float x, float y, float width, float height) override;
+    Rect scissorRect() const override;
+
+    void setIcon(const std::string& path) override;
+    void setIcons(const std::vector<std::string>& paths) override;
+    void setDefaultIcon() override;
+
+    void* nativeWindow() override;
+    GLFWwindow* window() const { return _window; }
+
+    // The engine's key for a GLFW key; keys the table does not know map to KeyCode::None.
+    KeyCode keyCodeFor(int glfwKey);
+
+protected:
+    explicit GLViewImpl(bool initGlfw);
+    bool initWithRect(const std::string& viewName, Rect rect, float frameZoom, bool resizable);
+
+private:
+    friend struct GlfwCallbacks;
+
+    bool createWindow(const std::string& viewName, Rect& rect, bool resizable);
+    bool checkOpenGL();
+    void updateFrameSize();
+    void setWindowSize(float width, float height);
+    Vector2D cursorInDesignUnits() const;
+
+    void onError(int code, const char* description);
+    void onMouseButton(int button, int action);
+    void onCursorPosition(double x, double y);
+    void onScroll(double dx, double dy);
+    void onKey(int key, int action);
+    void onCharacter(unsigned int codePoint);
+    void onWindowPosition();
+    void onFramebufferSize(int width, int height);
+    void onWindowSize(int width, int height);
+    void onIconify(bool iconified);
+    void onFocus(bool focused);
+
+    bool _captured = false;
+    bool _supportTouch = false;
+    bool _inHighDensityMonitor = false;
+    bool _highDensityEnabled = false;
+    int _pixelRatio = 1;
+    float _frameZoom = 1.0f;
+    GLFWwindow* _window = nullptr;
+    GLFWmonitor* _monitor = nullptr;
+    std::string _glfwErrorText;
+    float _mouseX = 0.0f;
+    float _mouseY = 0.0f;
+    std::unordered_map<int, KeyCode> _keyMap;
+};
+
+}  // namespace engine
