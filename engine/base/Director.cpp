@@ -304,7 +304,6 @@ void Director::setView(GLView* view) {
     }
     _view = view;
     _viewSizeInPoints = _view != nullptr ? _view->designResolution() : Size::ZERO;
-    _statsLabelsDirty = true;
     if (_view != nullptr) {
         _graphics->prepareDepthState();
         setProjection(_projection);
@@ -315,7 +314,6 @@ void Director::setView(GLView* view) {
 
 void Director::updateViewSizeInPoints(const Size& designResolution) {
     _viewSizeInPoints = designResolution;
-    _statsLabelsDirty = true;
     setProjection(_projection);
 }
 
@@ -360,12 +358,7 @@ void Director::setViewport() {
     }
 }
 
-void Director::setContentScale(float scale) {
-    if (scale != _contentScale) {
-        _contentScale = scale;
-        _statsLabelsDirty = true;
-    }
-}
+void Director::setContentScale(float scale) { _contentScale = scale; }
 
 Size Director::viewSizeInPixels() const {
     return Size(_viewSizeInPoints.width * _contentScale, _viewSizeInPoints.height * _contentScale);

@@ -128,8 +128,8 @@ public:
     Size visibleSize() const;
     Vector2D visibleOrigin() const;
     float eyeDistance() const;
-    // Called by the view when its design resolution changes: takes it as the size in points,
-    // marks the statistics labels and re-applies the projection.
+    // Called by the view when its design resolution changes: takes it as the size in points
+    // and re-applies the projection.
     void updateViewSizeInPoints(const Size& designResolution);
 
     // From view coordinates (origin top-left, y down, design units) to scene coordinates.
@@ -152,9 +152,6 @@ public:
     std::uint32_t totalFrames() const { return _totalFrames; }
     bool isStopped() const { return _stopped; }
     bool isDisplayStats() const { return _displayStats; }
-    bool statsLabelsDirty() const { return _statsLabelsDirty; }
-    const ColorRGBAF& clearColor() const { return _clearColor; }
-    void setClearColor(const ColorRGBAF& color) { _clearColor = color; }
 
 private:
     explicit Director(DirectorServices services);
@@ -196,7 +193,6 @@ private:
     float _contentScale = 1.0f;
     std::unique_ptr<DirectorGraphics> _graphics;
     ColorRGBAF _clearColor{0.0f, 0.0f, 0.0f, 1.0f};
-    bool _statsLabelsDirty = true;
     bool _stopped = false;
 };
 

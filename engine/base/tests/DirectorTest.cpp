@@ -9,6 +9,7 @@
 
 #include "engine/2d/Scene.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/Configuration.h"
 #include "engine/base/Director.h"
 #include "engine/base/EventCustom.h"
 #include "engine/base/EventDispatcher.h"
@@ -372,6 +373,37 @@ TEST_F(DirectorTest, AttachingAViewPreparesTheRendererAndEnablesEvents) {
     EXPECT_EQ(director->viewSizeInPoints(), engine::Size(450.0f, 240.0f));
     director->setContentScale(2.0f);
     EXPECT_EQ(director->viewSizeInPixels(), engine::Size(900.0f, 480.0f));
+}
+
+TEST_F(DirectorTest, ConfigurationChoosesFrameRateStatisticsAndProjection) {
+    struct Case {
+        const char* name;
+        const char* projectionText;
+        Projection expectedProjection;
+    };
+    const Case cases[] = {
+        {"2d", "2d", Projection::Projection2D},
+        {"3d", "3d", Projection::Projection3D},
+        {"custom", "custom", Projection::ProjectionCustom},
+        {"unknown text keeps the 3D default", "isometric", Projection::Projection3D},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The store goes with the director, so each case fills a fresh one before creation.
+        Director::destroyInstance();
+        engine::Configuration::instance()->setValue("engine.fps", engine::Value(30));
+        engine::Configuration::instance()->setValue("engine.display_fps", engine::Value(true));
+        engine::Configuration::instance()->setValue("engine.gl.projection", engine::Value(c.projectionText));
+        director = Director::createInstance(services());
+        EXPECT_EQ(director->projection(), c.expectedProjection);
+        EXPECT_FLOAT_EQ(director->frameInterval(), 1.0f / 30.0f);
+        EXPECT_TRUE(director->isDisplayStats());
+    }
+    Director::destroyInstance();
+    director = Director::createInstance(services());
+    EXPECT_FLOAT_EQ(director->frameInterval(), 1.0f / 60.0f);
+    EXPECT_FALSE(director->isDisplayStats());
+    EXPECT_EQ(director->projection(), Projection::Projection3D);
 }
 
 }  // namespace

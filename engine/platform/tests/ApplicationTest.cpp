@@ -71,10 +71,16 @@ TEST_F(ApplicationTest, OnlyOneApplicationIsRegisteredAndOnlyWhileItLives) {
 
 TEST_F(ApplicationTest, EnvironmentAnswersOnLinux) {
     ScriptedApplication app(false);
+    const char* oldLocale = std::getenv("LC_ALL");
+    const std::string savedLocale = oldLocale != nullptr ? oldLocale : "";
     setenv("LC_ALL", "uk_UA.UTF-8", 1);
     EXPECT_EQ(app.currentLanguage(), engine::Language::Ukrainian);
     EXPECT_STREQ(app.currentLanguageCode(), "uk");
-    unsetenv("LC_ALL");
+    if (oldLocale != nullptr) {
+        setenv("LC_ALL", savedLocale.c_str(), 1);
+    } else {
+        unsetenv("LC_ALL");
+    }
     EXPECT_EQ(app.targetPlatform(), engine::Platform::Linux);
     EXPECT_EQ(app.version(), POINTBRIDGE_VERSION);
 }
