@@ -234,6 +234,89 @@ TEST_F(CommandBufferGLTest, CallbackUniformsRunBeforeTheUniformsAreUploaded) {
     EXPECT_EQ(targetPixel(0), (std::array<uint8_t, 4>{0, 255, 0, 255}));
 }
 
+TEST_F(CommandBufferGLTest, EveryUniformTypeIsUploadedFromItsBufferOffset) {
+    const char* vertex = "attribute vec4 a_position;\nvoid main() { gl_Position = a_position; }\n";
+    const char* fragment = R"(
+uniform float u_f;
+uniform vec2 u_v2;
+uniform vec3 u_v3;
+uniform vec4 u_v4;
+uniform int u_i;
+uniform ivec2 u_i2;
+uniform ivec3 u_i3;
+uniform ivec4 u_i4;
+uniform bool u_b;
+uniform mat2 u_m2;
+uniform mat3 u_m3;
+uniform float u_fa[3];
+uniform vec2 u_v2a[2];
+void main()
+{
+    float sum = u_f + u_v2.y + u_v3.z + u_v4.w + float(u_i + u_i2.y + u_i3.z + u_i4.w) + (u_b ? 1.0 : 0.0)
+              + u_m2[1][1] + u_m3[2][2] + u_fa[0] + u_fa[1] + u_fa[2] + u_v2a[0].x + u_v2a[1].y;
+    gl_FragColor = vec4(sum);
+}
+)";
+    Program* uniformProgram = device->newProgram(vertex, fragment);
+    const GLuint handle = static_cast<ProgramGL*>(uniformProgram)->handler();
+    ASSERT_NE(handle, 0u);
+    auto* state = new ProgramState(uniformProgram);
+
+    const auto set = [&](const char* name, const auto& value) {
+        SCOPED_TRACE(name);
+        const UniformLocation location = state->uniformLocation(name);
+        ASSERT_GE(location.location[0], 0);
+        state->setUniform(location, &value, sizeof value);
+    };
+    set("u_f", 1.5f);
+    set("u_v2", std::array<float, 2>{2, 3});
+    set("u_v3", std::array<float, 3>{4, 5, 6});
+    set("u_v4", std::array<float, 4>{7, 8, 9, 10});
+    set("u_i", 11);
+    set("u_i2", std::array<int, 2>{12, 13});
+    set("u_i3", std::array<int, 3>{14, 15, 16});
+    set("u_i4", std::array<int, 4>{17, 18, 19, 20});
+    set("u_b", 1);
+    set("u_m2", std::array<float, 4>{21, 22, 23, 24});
+    set("u_m3", std::array<float, 9>{31, 32, 33, 34, 35, 36, 37, 38, 39});
+    set("u_fa", std::array<float, 3>{41, 42, 43});
+    set("u_v2a", std::array<float, 4>{51, 52, 53, 54});
+
+    PipelineDescriptor descriptor;
+    descriptor.programState = state;
+    beginPassIntoTarget(passIntoTarget());
+    pipeline->update(descriptor, passIntoTarget());
+    commandBuffer->setProgramState(state);
+    commandBuffer->drawArrays(PrimitiveType::Triangle, 0, 0);
+
+    const auto floats = [&](const char* name, std::size_t count) {
+        std::array<GLfloat, 9> values{};
+        glGetUniformfv(handle, glGetUniformLocation(handle, name), values.data());
+        return std::vector<float>(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(count));
+    };
+    const auto ints = [&](const char* name, std::size_t count) {
+        std::array<GLint, 4> values{};
+        glGetUniformiv(handle, glGetUniformLocation(handle, name), values.data());
+        return std::vector<int>(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(count));
+    };
+    EXPECT_EQ(floats("u_f", 1), (std::vector<float>{1.5f}));
+    EXPECT_EQ(floats("u_v2", 2), (std::vector<float>{2, 3}));
+    EXPECT_EQ(floats("u_v3", 3), (std::vector<float>{4, 5, 6}));
+    EXPECT_EQ(floats("u_v4", 4), (std::vector<float>{7, 8, 9, 10}));
+    EXPECT_EQ(ints("u_i", 1), (std::vector<int>{11}));
+    EXPECT_EQ(ints("u_i2", 2), (std::vector<int>{12, 13}));
+    EXPECT_EQ(ints("u_i3", 3), (std::vector<int>{14, 15, 16}));
+    EXPECT_EQ(ints("u_i4", 4), (std::vector<int>{17, 18, 19, 20}));
+    EXPECT_EQ(ints("u_b", 1), (std::vector<int>{1}));
+    EXPECT_EQ(floats("u_m2", 4), (std::vector<float>{21, 22, 23, 24}));
+    EXPECT_EQ(floats("u_m3", 9), (std::vector<float>{31, 32, 33, 34, 35, 36, 37, 38, 39}));
+    EXPECT_EQ(floats("u_fa[2]", 1), (std::vector<float>{43}));
+    EXPECT_EQ(floats("u_v2a[1]", 2), (std::vector<float>{53, 54}));
+
+    state->release();
+    uniformProgram->release();
+}
+
 TEST_F(CommandBufferGLTest, BlendStateAndColourMaskComeFromThePipeline) {
     BlendDescriptor blend;
     blend.blendEnabled = true;

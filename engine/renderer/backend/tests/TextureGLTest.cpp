@@ -150,6 +150,13 @@ TEST_F(TextureGLTest, MipmapsOfANonPowerOfTwoTextureFallBackToNearest) {
     // DontCare components keep their earlier values.
     EXPECT_EQ(texture->textureInfo().magFilter, GL_LINEAR);
     EXPECT_EQ(texture->textureInfo().sAddressMode, GL_CLAMP_TO_EDGE);
+
+    // The uploaded level counts as the texture's mipmaps, so none are generated.
+    texture->generateMipmaps();
+    glBindTexture(GL_TEXTURE_2D, texture->handler());
+    GLint level2Width = -1;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 2, GL_TEXTURE_WIDTH, &level2Width);
+    EXPECT_EQ(level2Width, 0);
     texture->release();
 }
 
@@ -227,7 +234,8 @@ TEST_F(TextureGLTest, CompressedSubImagesAreUploadedInTheCompressedFormat) {
     glBindTexture(GL_TEXTURE_2D, texture->handler());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    EXPECT_EQ((std::vector<uint8_t>(pixels.begin(), pixels.begin() + 4)), (std::vector<uint8_t>{0, 0, 0, 255}));
+    EXPECT_EQ((std::vector<uint8_t>(pixels.begin(), pixels.begin() + 4)),
+              (std::vector<uint8_t>{0, 0, 0, 255}));
     EXPECT_EQ((std::vector<uint8_t>(pixels.begin() + 16, pixels.begin() + 20)),
               (std::vector<uint8_t>{255, 0, 0, 255}));
     texture->release();
