@@ -62,9 +62,8 @@ Value::Value(ValueMapIntKey v) : payload_(std::make_unique<ValueMapIntKey>(std::
 
 Value::Value(const Value& other) { *this = other; }
 
-Value::Value(Value&& other) noexcept : payload_(std::move(other.payload_)) {
-    other.payload_ = std::monostate{};
-}
+// Swapping with an empty payload leaves the source empty and cannot throw.
+Value::Value(Value&& other) noexcept { payload_.swap(other.payload_); }
 
 Value& Value::operator=(const Value& other) {
     if (this == &other) {
@@ -90,11 +89,10 @@ Value& Value::operator=(const Value& other) {
 }
 
 Value& Value::operator=(Value&& other) noexcept {
-    if (this != &other) {
-        Payload taken = std::move(other.payload_);
-        other.payload_ = std::monostate{};
-        payload_ = std::move(taken);
-    }
+    // Taken first: the source may live inside the payload this assignment replaces.
+    Payload taken;
+    taken.swap(other.payload_);
+    payload_.swap(taken);
     return *this;
 }
 

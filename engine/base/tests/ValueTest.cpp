@@ -130,6 +130,10 @@ TEST(ValueTest, AssigningAValueFromInsideItselfKeepsIt) {
     Value outer(ValueMap{{"inner", Value(ValueMap{{"x", Value(5)}})}});
     outer = outer.asValueMap().at("inner");
     EXPECT_EQ(outer.asValueMap().at("x").asInt(), 5);
+
+    Value list(ValueVector{Value(ValueVector{Value("kept")})});
+    list = std::move(list.asValueVector().front());
+    EXPECT_EQ(list, Value(ValueVector{Value("kept")}));
 }
 
 TEST(ValueTest, ContainerAccessOfAnotherKindIsEmpty) {

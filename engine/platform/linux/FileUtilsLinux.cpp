@@ -289,10 +289,9 @@ std::string FileUtilsLinux::writableDirectory() const {
         return writableDirectory_;
     }
     const std::string exePath = executablePath();
-    const std::string directory =
-        exePath.empty()
-            ? std::string()
-            : detail::userWritableDirectory(exePath, std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    std::string directory = exePath.empty() ? std::string()
+                                            : detail::userWritableDirectory(
+                                                  exePath, std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
     if (directory.empty()) {
         return executableDirectory();
     }
