@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "engine/platform/Log.h"
 #include "engine/renderer/CallbackCommand.h"
@@ -43,6 +42,21 @@ void sortByGlobalOrder(std::vector<RenderCommand*>& commands) {
 void sortByDepthFarthestFirst(std::vector<RenderCommand*>& commands) {
     std::stable_sort(commands.begin(), commands.end(),
                      [](const RenderCommand* a, const RenderCommand* b) { return a->depth() > b->depth(); });
+}
+
+// One pass over the vertices: the position goes through the transform (w = 1) while colour and
+// texture coordinates are copied as they are.
+void copyTransformed(const PosColorTexVertex* source, std::uint32_t count, const Matrix4& transform,
+                     PosColorTexVertex* target) {
+    const float* m = transform.m;
+    for (std::uint32_t v = 0; v < count; ++v) {
+        const Vector3D& p = source[v].position;
+        target[v].position = Vector3D(m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12],
+                                      m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+                                      m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]);
+        target[v].color = source[v].color;
+        target[v].texCoord = source[v].texCoord;
+    }
 }
 
 }  // namespace
@@ -312,12 +326,8 @@ unsigned Renderer::fillBatches() {
     };
 
     for (TrianglesCommand* command : _queuedTriangles) {
-        PosColorTexVertex* target = _vertices.get() + _filledVertex;
-        std::memcpy(target, command->vertices(), command->vertexCount() * sizeof(PosColorTexVertex));
-        const Matrix4& modelView = command->modelView();
-        for (std::uint32_t v = 0; v < command->vertexCount(); ++v) {
-            modelView.transformPoint(target[v].position);
-        }
+        copyTransformed(command->vertices(), command->vertexCount(), command->modelView(),
+                        _vertices.get() + _filledVertex);
         const std::uint16_t* source = command->indices();
         std::uint16_t* indexTarget = _indices.get() + _filledIndex;
         const auto base = static_cast<std::uint16_t>(_filledVertex);
