@@ -4,7 +4,9 @@
 
 #include "engine/2d/Camera.h"
 #include "engine/2d/Scene.h"
+#include "engine/base/Director.h"
 #include "engine/base/EventDispatcher.h"
+#include "engine/base/Scheduler.h"
 
 namespace engine {
 
@@ -38,12 +40,26 @@ Node* Node::create()
     return node;
 }
 
-Node::Node() = default;
+Node::Node() : _director(Director::instance())
+{
+    _scheduler = _director->scheduler();
+    if (_scheduler != nullptr) {
+        _scheduler->retain();
+    }
+    _eventDispatcher = _director->eventDispatcher();
+    if (_eventDispatcher != nullptr) {
+        _eventDispatcher->retain();
+    }
+}
 
 Node::~Node()
 {
     for (Node* child : _children) {
         child->_parent = nullptr;
+    }
+    if (_scheduler != nullptr) {
+        _scheduler->unscheduleAllFor(this);
+        _scheduler->release();
     }
     if (_eventDispatcher != nullptr) {
         _eventDispatcher->removeListenersForNode(this, false);
@@ -318,6 +334,9 @@ void Node::onExit()
 
 void Node::cleanup()
 {
+    if (_scheduler != nullptr) {
+        _scheduler->unscheduleAllFor(this);
+    }
     for (Node* child : _children) {
         child->cleanup();
     }
@@ -351,6 +370,14 @@ void Node::visit(Renderer* renderer, const Matrix4& parentTransform, std::uint32
         return;
     }
     const std::uint32_t flags = applyParentFlags(parentTransform, parentFlags);
+    _director->pushMatrix(MatrixStackKind::ModelView);
+    _director->loadMatrix(MatrixStackKind::ModelView, _modelViewTransform);
+    visitChildrenAndDraw(renderer, flags);
+    _director->popMatrix(MatrixStackKind::ModelView);
+}
+
+void Node::visitChildrenAndDraw(Renderer* renderer, std::uint32_t flags)
+{
     const bool seen = isVisibleToVisitingCamera();
     if (_children.empty()) {
         if (seen) {
@@ -405,8 +432,28 @@ void Node::setEventDispatcher(EventDispatcher* dispatcher)
     _eventDispatcher = dispatcher;
 }
 
+void Node::setScheduler(Scheduler* scheduler)
+{
+    if (scheduler == _scheduler) {
+        return;
+    }
+    if (_scheduler != nullptr) {
+        _scheduler->unscheduleAllFor(this);
+    }
+    if (scheduler != nullptr) {
+        scheduler->retain();
+    }
+    if (_scheduler != nullptr) {
+        _scheduler->release();
+    }
+    _scheduler = scheduler;
+}
+
 void Node::pause()
 {
+    if (_scheduler != nullptr) {
+        _scheduler->pauseTarget(this);
+    }
     if (_eventDispatcher != nullptr) {
         _eventDispatcher->pauseListenersForNode(this, false);
     }
@@ -414,6 +461,9 @@ void Node::pause()
 
 void Node::resume()
 {
+    if (_scheduler != nullptr) {
+        _scheduler->resumeTarget(this);
+    }
     if (_eventDispatcher != nullptr) {
         _eventDispatcher->resumeListenersForNode(this, false);
     }

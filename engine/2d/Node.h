@@ -13,9 +13,11 @@
 
 namespace engine {
 
+class Director;
 class EventDispatcher;
 class Renderer;
 class Scene;
+class Scheduler;
 
 // Bits of the flags a visit hands down the tree.
 enum VisitFlags : std::uint32_t {
@@ -91,8 +93,11 @@ public:
     // for a scene itself.
     virtual Scene* scene() const;
 
+    // The old service forgets this node before the new one is taken.
     virtual void setEventDispatcher(EventDispatcher* dispatcher);
     virtual EventDispatcher* eventDispatcher() const { return _eventDispatcher; }
+    virtual void setScheduler(Scheduler* scheduler);
+    virtual Scheduler* scheduler() const { return _scheduler; }
 
     virtual void pause();
     virtual void resume();
@@ -109,6 +114,8 @@ public:
     std::function<void()> onExitTransitionStartingCallback;
 
 protected:
+    // Takes the director (creating it on first use) and retains its scheduler and event
+    // dispatcher.
     Node();
 
     // Combines the parent's flags with this node's own changes and refreshes the model-view
@@ -120,6 +127,7 @@ protected:
 private:
     void insertChild(Node* child, int z, int tag, const std::string& name, bool setTag);
     void detachChild(Node* child, std::size_t index, bool cleanup);
+    void visitChildrenAndDraw(Renderer* renderer, std::uint32_t flags);
 
     Size _contentSize;
     bool _contentSizeDirty = true;
@@ -133,6 +141,8 @@ private:
     int _tag = kInvalidTag;
     std::string _name;
     std::uint32_t _nameHash = 0;
+    Director* _director = nullptr;
+    Scheduler* _scheduler = nullptr;
     EventDispatcher* _eventDispatcher = nullptr;
     bool _running = false;
     bool _visible = true;

@@ -8,6 +8,8 @@
 #include "engine/2d/Camera.h"
 #include "engine/2d/Scene.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/Director.h"
+#include "engine/base/tests/NullGraphics.h"
 
 namespace engine {
 namespace {
@@ -57,7 +59,12 @@ private:
 
 class NodeTest : public ::testing::Test {
 protected:
-    void TearDown() override { AutoreleasePoolStack::instance().currentPool()->drain(); }
+    void SetUp() override { testing::createDirectorWithoutGpu(); }
+    void TearDown() override
+    {
+        AutoreleasePoolStack::instance().currentPool()->drain();
+        Director::destroyInstance();
+    }
 
     TraceNode* make(const std::string& name) { return TraceNode::create(name, trace); }
 

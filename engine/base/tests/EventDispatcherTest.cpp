@@ -9,6 +9,8 @@
 #include "engine/2d/Node.h"
 #include "engine/2d/Scene.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/Director.h"
+#include "engine/base/tests/NullGraphics.h"
 #include "engine/base/EventCustom.h"
 #include "engine/base/EventKeyboard.h"
 #include "engine/base/EventListenerCustom.h"
@@ -35,6 +37,7 @@ class EventDispatcherTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        testing::createDirectorWithoutGpu();
         dispatcher = new EventDispatcher();
         dispatcher->setEnabled(true);
         dispatcher->setRunningSceneSource([this] { return runningScene; });
@@ -55,6 +58,7 @@ protected:
         scene->release();
         AutoreleasePoolStack::instance().currentPool()->drain();
         dispatcher->release();
+        Director::destroyInstance();
         for (Touch* t : touches) {
             t->release();
         }

@@ -16,6 +16,7 @@
 #include "engine/2d/Scene.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
+#include "engine/base/tests/NullGraphics.h"
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/EventListenerKeyboard.h"
 #include "engine/base/EventListenerMouse.h"
@@ -26,20 +27,6 @@
 
 namespace engine {
 namespace {
-
-class NullGraphics final : public DirectorGraphics {
-public:
-    Renderer* renderer() override { return nullptr; }
-    void gatherGpuInfo() override {}
-    void prepareDepthState() override {}
-    void initRenderer() override {}
-    void beginFrame() override {}
-    void clear(const ColorRGBAF&, float, unsigned, float) override {}
-    void clearDrawStats() override {}
-    void render() override {}
-    void endFrame() override {}
-    void purgeProgramCache() override {}
-};
 
 std::array<unsigned char, 4> centrePixel(int width, int height)
 {
@@ -57,9 +44,7 @@ protected:
         setMessageBoxSink([this](const std::string& text, const std::string& title) {
             boxes.push_back(title + ": " + text);
         });
-        DirectorServices services;
-        services.makeGraphics = [] { return std::make_unique<NullGraphics>(); };
-        Director::createInstance(std::move(services));
+        testing::createDirectorWithoutGpu();
         view = GLViewImpl::createWithRect("Pointbridge", Rect(0, 0, 900, 480), 1.0f);
         ASSERT_NE(view, nullptr) << (boxes.empty() ? "" : boxes.front());
         Director::instance()->setView(view);

@@ -6,26 +6,13 @@
 #include <string>
 
 #include "engine/base/Director.h"
+#include "engine/base/tests/NullGraphics.h"
 #include "engine/platform/GLViewImpl.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/MessageBox.h"
 
 namespace engine {
 namespace {
-
-class NullGraphics final : public DirectorGraphics {
-public:
-    Renderer* renderer() override { return nullptr; }
-    void gatherGpuInfo() override {}
-    void prepareDepthState() override {}
-    void initRenderer() override {}
-    void beginFrame() override {}
-    void clear(const ColorRGBAF&, float, unsigned, float) override {}
-    void clearDrawStats() override {}
-    void render() override {}
-    void endFrame() override {}
-    void purgeProgramCache() override {}
-};
 
 // Runs in a child process: opens the program's window under the given environment, writes
 // every log line, every message box and the outcome to standard error and exits 0 when no view came back.
@@ -35,9 +22,7 @@ public:
     setMessageBoxSink([](const std::string& text, const std::string& title) {
         std::fprintf(stderr, "box <%s> <%s>\n", title.c_str(), text.c_str());
     });
-    DirectorServices services;
-    services.makeGraphics = [] { return std::make_unique<NullGraphics>(); };
-    Director::createInstance(std::move(services));
+    testing::createDirectorWithoutGpu();
     GLViewImpl* view = GLViewImpl::createWithRect("Pointbridge", Rect(0, 0, 900, 480), 1.0f);
     std::fprintf(stderr, "%s\n", view != nullptr ? "view created" : "no view");
     std::fflush(stderr);

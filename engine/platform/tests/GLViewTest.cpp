@@ -9,6 +9,7 @@
 #include "engine/2d/Camera.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
+#include "engine/base/tests/NullGraphics.h"
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/EventListenerTouch.h"
 #include "engine/base/EventTouch.h"
@@ -16,20 +17,6 @@
 
 namespace engine {
 namespace {
-
-class NullGraphics final : public DirectorGraphics {
-public:
-    Renderer* renderer() override { return nullptr; }
-    void gatherGpuInfo() override {}
-    void prepareDepthState() override {}
-    void initRenderer() override {}
-    void beginFrame() override {}
-    void clear(const ColorRGBAF&, float, unsigned, float) override {}
-    void clearDrawStats() override {}
-    void render() override {}
-    void endFrame() override {}
-    void purgeProgramCache() override {}
-};
 
 class TestView final : public GLView {
 public:
@@ -47,9 +34,7 @@ class GLViewTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        DirectorServices services;
-        services.makeGraphics = [] { return std::make_unique<NullGraphics>(); };
-        Director::createInstance(std::move(services));
+        testing::createDirectorWithoutGpu();
         view = new TestView();
         view->setFrameSize(1920.0f, 1080.0f);
         Director::instance()->setView(view);
