@@ -1,23 +1,43 @@
 #include "app/core/DataEntry.h"
 
+#include <iterator>
+#include <string_view>
 #include <utility>
+
+#include <fmt/format.h>
 
 #include "app/core/JoinTexts.h"
 
 namespace vemra::tallymark::tallymarker::data {
 
+namespace {
+
+void appendText(std::string& out, std::string_view text)
+{
+    out.append(text);
+}
+
+template <typename Integer>
+void appendNumber(std::string& out, Integer value)
+{
+    const fmt::format_int digits(value);
+    out.append(digits.data(), digits.size());
+}
+
+}  // namespace
+
 std::string DataEntry::command() const
 {
-    fmt::memory_buffer text;
+    std::string text;
     appendCommand(text);
-    return fmt::to_string(text);
+    return text;
 }
 
 std::string DataEntry::description() const
 {
-    fmt::memory_buffer text;
+    std::string text;
     appendDescription(text);
-    return fmt::to_string(text);
+    return text;
 }
 
 DkpEntry::DkpEntry(std::int16_t value, std::vector<std::string> players, ReasonKind reason)
@@ -25,16 +45,22 @@ DkpEntry::DkpEntry(std::int16_t value, std::vector<std::string> players, ReasonK
 {
 }
 
-void DkpEntry::appendCommand(fmt::memory_buffer& out) const
+// The command is the clipboard's hot path, so it is appended piece by piece rather than
+// through a format string; the text is "!dkp [add] [{players}] [{value}] [-] [{reason}]\n".
+void DkpEntry::appendCommand(std::string& out) const
 {
-    fmt::format_to(fmt::appender(out), "!dkp [add] [{players}] [{value}] [-] [{reason}]\n",
-                   fmt::arg("players", JoinedTexts{players_, ","}), fmt::arg("value", value_),
-                   fmt::arg("reason", reasonKindText(reason_)));
+    appendText(out, "!dkp [add] [");
+    appendJoinedTexts(out, JoinedTexts{players_, ","});
+    appendText(out, "] [");
+    appendNumber(out, value_);
+    appendText(out, "] [-] [");
+    appendText(out, reasonKindText(reason_));
+    appendText(out, "]\n");
 }
 
-void DkpEntry::appendDescription(fmt::memory_buffer& out) const
+void DkpEntry::appendDescription(std::string& out) const
 {
-    fmt::format_to(fmt::appender(out), "Dkp entry:\nplayers - {players}\nvalue - {value}\nreason - {reason}\n",
+    fmt::format_to(std::back_inserter(out), "Dkp entry:\nplayers - {players}\nvalue - {value}\nreason - {reason}\n",
                    fmt::arg("players", JoinedTexts{players_, ", "}), fmt::arg("value", value_),
                    fmt::arg("reason", reasonKindText(reason_)));
 }
@@ -51,16 +77,24 @@ LootEntry::LootEntry(std::string player, std::string itemName, std::uint32_t ite
 {
 }
 
-void LootEntry::appendCommand(fmt::memory_buffer& out) const
+// Appended piece by piece like the points command; the text is
+// "!dkp [add] [{player}] [{cost}] [{itemId}] [{itemName}]\n".
+void LootEntry::appendCommand(std::string& out) const
 {
-    fmt::format_to(fmt::appender(out), "!dkp [add] [{player}] [{cost}] [{itemId}] [{itemName}]\n",
-                   fmt::arg("player", player_), fmt::arg("cost", cost_), fmt::arg("itemId", itemId_),
-                   fmt::arg("itemName", itemName_));
+    appendText(out, "!dkp [add] [");
+    appendText(out, player_);
+    appendText(out, "] [");
+    appendNumber(out, cost_);
+    appendText(out, "] [");
+    appendNumber(out, itemId_);
+    appendText(out, "] [");
+    appendText(out, itemName_);
+    appendText(out, "]\n");
 }
 
-void LootEntry::appendDescription(fmt::memory_buffer& out) const
+void LootEntry::appendDescription(std::string& out) const
 {
-    fmt::format_to(fmt::appender(out),
+    fmt::format_to(std::back_inserter(out),
                    "Loot entry:\nplayer - {player}\ncost - {cost}\nitem id - {itemId}\nitem name - {itemName}\n",
                    fmt::arg("player", player_), fmt::arg("cost", cost_), fmt::arg("itemId", itemId_),
                    fmt::arg("itemName", itemName_));
@@ -71,11 +105,11 @@ NameTranslationEntry::NameTranslationEntry(std::string discordName, std::string 
 {
 }
 
-void NameTranslationEntry::appendCommand(fmt::memory_buffer& /*out*/) const {}
+void NameTranslationEntry::appendCommand(std::string& /*out*/) const {}
 
-void NameTranslationEntry::appendDescription(fmt::memory_buffer& out) const
+void NameTranslationEntry::appendDescription(std::string& out) const
 {
-    fmt::format_to(fmt::appender(out), "Name translation entry:\nDiscord name - {discordName}\nIn-game name - {inGameName}\n",
+    fmt::format_to(std::back_inserter(out), "Name translation entry:\nDiscord name - {discordName}\nIn-game name - {inGameName}\n",
                    fmt::arg("discordName", discordName_), fmt::arg("inGameName", inGameName_));
 }
 

@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include <fmt/format.h>
-
 #include "app/core/ReasonKind.h"
 
 namespace vemra::tallymark::tallymarker::data {
@@ -25,8 +23,8 @@ public:
     virtual std::string description() const;
 
     // Append the same texts to `out`; joining many records this way builds one buffer.
-    virtual void appendCommand(fmt::memory_buffer& out) const = 0;
-    virtual void appendDescription(fmt::memory_buffer& out) const = 0;
+    virtual void appendCommand(std::string& out) const = 0;
+    virtual void appendDescription(std::string& out) const = 0;
 };
 
 using EntryList = std::vector<std::unique_ptr<DataEntry>>;
@@ -39,8 +37,8 @@ public:
     const std::vector<std::string>& players() const { return players_; }
     ReasonKind reason() const { return reason_; }
 
-    void appendCommand(fmt::memory_buffer& out) const override;
-    void appendDescription(fmt::memory_buffer& out) const override;
+    void appendCommand(std::string& out) const override;
+    void appendDescription(std::string& out) const override;
 
 private:
     std::int16_t value_;
@@ -61,8 +59,8 @@ public:
     std::uint64_t timestamp() const { return timestamp_; }
     std::int16_t cost() const { return cost_; }
 
-    void appendCommand(fmt::memory_buffer& out) const override;
-    void appendDescription(fmt::memory_buffer& out) const override;
+    void appendCommand(std::string& out) const override;
+    void appendDescription(std::string& out) const override;
 
 private:
     std::string player_;
@@ -82,8 +80,8 @@ public:
     const std::string& inGameName() const { return inGameName_; }
 
     // A names row is no bot command: it appends nothing.
-    void appendCommand(fmt::memory_buffer& out) const override;
-    void appendDescription(fmt::memory_buffer& out) const override;
+    void appendCommand(std::string& out) const override;
+    void appendDescription(std::string& out) const override;
 
 private:
     std::string discordName_;

@@ -16,7 +16,7 @@ namespace vemra::tallymark::tallymarker::parsers {
 
 namespace {
 
-constexpr std::string_view kEntryElement = "historyentry";
+constexpr const char* kEntryElement = "historyentry";
 constexpr const char* kPlayersElement = "playerstring";
 constexpr const char* kDkpElement = "dkp";
 constexpr const char* kReasonElement = "reason";

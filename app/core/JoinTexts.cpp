@@ -1,5 +1,7 @@
 #include "app/core/JoinTexts.h"
 
+#include <cstring>
+
 namespace vemra::tallymark::tallymarker::data {
 
 namespace {
@@ -32,10 +34,23 @@ JoinEnd findJoinEnd(const JoinedTexts& join)
 
 }  // namespace detail
 
+void appendJoinedTexts(std::string& out, const JoinedTexts& join)
+{
+    std::size_t length = 0;
+    detail::forEachJoinedPiece(join, [&](std::string_view piece) { length += piece.size(); });
+    const std::size_t start = out.size();
+    out.resize(start + length);
+    char* cursor = out.data() + start;
+    detail::forEachJoinedPiece(join, [&](std::string_view piece) {
+        std::memcpy(cursor, piece.data(), piece.size());
+        cursor += piece.size();
+    });
+}
+
 std::string joinTexts(std::span<const std::string> items, std::string_view separator)
 {
     std::string joined;
-    detail::forEachJoinedPiece(JoinedTexts{items, separator}, [&](std::string_view piece) { joined += piece; });
+    appendJoinedTexts(joined, JoinedTexts{items, separator});
     return joined;
 }
 

@@ -20,6 +20,9 @@ struct JoinedTexts {
 
 std::string joinTexts(std::span<const std::string> items, std::string_view separator);
 
+// Appends the join to `out` in one resize and straight copies.
+void appendJoinedTexts(std::string& out, const JoinedTexts& join);
+
 namespace detail {
 
 // Where the trimmed join ends, counted in the virtual sequence item 0, separator, item 1,

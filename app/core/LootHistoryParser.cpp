@@ -12,7 +12,7 @@ namespace vemra::tallymark::tallymarker::parsers {
 
 namespace {
 
-constexpr std::string_view kEntryElement = "lootentry";
+constexpr const char* kEntryElement = "lootentry";
 constexpr const char* kItemNumberElement = "itemnumber";
 constexpr const char* kTimestampElement = "timestamp";
 constexpr const char* kCostElement = "cost";

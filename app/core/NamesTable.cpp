@@ -1,26 +1,89 @@
 #include "app/core/NamesTable.h"
 
+#include <cstring>
 #include <utility>
 
 #include "app/core/ControlCharacters.h"
 
 namespace vemra::tallymark::tallymarker::parsers {
 
-NamesTable::NamesTable(std::vector<std::unique_ptr<data::NameTranslationEntry>> entries)
-    : entries_(std::move(entries))
+namespace {
+
+std::uint64_t load(const char* bytes, std::size_t count) noexcept
 {
-    firstDiscordNameByInGameName_.reserve(entries_.size());
+    std::uint64_t value = 0;
+    std::memcpy(&value, bytes, count);
+    return value;
+}
+
+std::uint64_t mix(std::uint64_t hash, std::uint64_t word) noexcept
+{
+    constexpr std::uint64_t kOdd = 0xD6E8FEB86659FD93ULL;
+    hash = (hash ^ word) * kOdd;
+    return hash ^ (hash >> 32);
+}
+
+std::size_t slotCountFor(std::size_t entries)
+{
+    std::size_t count = 16;
+    while (count < 2 * entries) {
+        count *= 2;
+    }
+    return count;
+}
+
+}  // namespace
+
+NamesTable::NamesTable(std::vector<std::unique_ptr<data::NameTranslationEntry>> entries)
+    : entries_(std::move(entries)), slots_(slotCountFor(entries_.size()))
+{
     for (const auto& entry : entries_) {
-        firstDiscordNameByInGameName_.try_emplace(entry->inGameName(), &entry->discordName());
+        index(*entry);
         anyDiscordNameHasControlCharacter_ =
             anyDiscordNameHasControlCharacter_ || containsControlCharacter(entry->discordName());
     }
 }
 
+// Reads the name eight bytes at a time; the head and tail words overlap for short names.
+std::uint64_t NamesTable::hashName(std::string_view name) noexcept
+{
+    constexpr std::uint64_t kSeed = 0x9E3779B97F4A7C15ULL;
+    const char* bytes = name.data();
+    const std::size_t size = name.size();
+    std::uint64_t hash = kSeed ^ size;
+    if (size >= 8) {
+        for (std::size_t at = 0; at + 8 < size; at += 8) {
+            hash = mix(hash, load(bytes + at, 8));
+        }
+        return mix(hash, load(bytes + size - 8, 8));
+    }
+    return mix(hash, load(bytes, size));
+}
+
+void NamesTable::index(const data::NameTranslationEntry& entry)
+{
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = hashName(entry.inGameName()) & mask;; at = (at + 1) & mask) {
+        Slot& slot = slots_[at];
+        if (slot.discordName == nullptr) {
+            slot = {entry.inGameName(), &entry.discordName()};
+            return;
+        }
+        if (slot.inGameName == entry.inGameName()) {
+            return;
+        }
+    }
+}
+
 const std::string* NamesTable::findDiscordName(std::string_view inGameName) const
 {
-    const auto found = firstDiscordNameByInGameName_.find(inGameName);
-    return found == firstDiscordNameByInGameName_.end() ? nullptr : found->second;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = hashName(inGameName) & mask;; at = (at + 1) & mask) {
+        const Slot& slot = slots_[at];
+        if (slot.discordName == nullptr || slot.inGameName == inGameName) {
+            return slot.discordName;
+        }
+    }
 }
 
 NamesTableHolder& processNamesTable()

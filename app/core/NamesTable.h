@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "app/core/DataEntry.h"
@@ -32,22 +31,20 @@ public:
     bool anyDiscordNameHasControlCharacter() const { return anyDiscordNameHasControlCharacter_; }
 
 private:
-    // Names are short; FNV-1a inlines and beats the library's general-purpose byte hash.
-    struct NameHash {
-        std::size_t operator()(std::string_view name) const noexcept
-        {
-            std::uint64_t hash = 14695981039346656037ULL;
-            for (const char c : name) {
-                hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
-            }
-            return static_cast<std::size_t>(hash);
-        }
+    // An open-addressing index over the in-game names: the conversion looks up every player
+    // of every entry, so a probe must cost a few loads, not a division and a node chase.
+    struct Slot {
+        std::string_view inGameName;
+        const std::string* discordName = nullptr;
     };
+
+    static std::uint64_t hashName(std::string_view name) noexcept;
+    void index(const data::NameTranslationEntry& entry);
 
     std::vector<std::unique_ptr<data::NameTranslationEntry>> entries_;
     // Views into the entries' own strings, which never move: the records are immutable and
-    // owned through pointers.
-    std::unordered_map<std::string_view, const std::string*, NameHash> firstDiscordNameByInGameName_;
+    // owned through pointers. The size is a power of two, at most half full.
+    std::vector<Slot> slots_;
     bool anyDiscordNameHasControlCharacter_ = false;
 };
 

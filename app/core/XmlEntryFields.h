@@ -21,12 +21,12 @@ struct EntryPosition {
 // Calls `convert(entryElement, position)` for every child element named `kind` from
 // `firstNode` on, passing over comments, text and elements of other names.
 template <typename Convert>
-void forEachEntry(const tinyxml2::XMLNode* firstNode, std::string_view kind, Convert&& convert)
+void forEachEntry(const tinyxml2::XMLNode* firstNode, const char* kind, Convert&& convert)
 {
     EntryPosition position{kind, 0};
     for (const tinyxml2::XMLNode* node = firstNode; node != nullptr; node = node->NextSibling()) {
         const tinyxml2::XMLElement* element = node->ToElement();
-        if (element != nullptr && kind == element->Name()) {
+        if (element != nullptr && std::strcmp(element->Name(), kind) == 0) {
             ++position.number;
             convert(*element, position);
         }
