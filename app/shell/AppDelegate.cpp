@@ -38,7 +38,8 @@ bool AppDelegate::launch() {
     }
     director->setFrameInterval(kFrameInterval);
     engine::GLView* view = director->view();
-    view->setDesignResolution(kDesignResolution.width, kDesignResolution.height, engine::ResolutionPolicy::Cover);
+    view->setDesignResolution(kDesignResolution.width, kDesignResolution.height,
+                              engine::ResolutionPolicy::Cover);
     director->setContentScale(contentScaleForTier(resolutionTierForFrameHeight(view->frameSize().height)));
     director->runWithScene(engine::Scene::create());
     return true;

@@ -340,7 +340,8 @@ void Director::setProjection(Projection projection) {
             Matrix4::makePerspective(60.0f, width / height, 10.0f, zEye + height / 2.0f, perspective);
             Matrix4 lookAt;
             Matrix4::makeLookAt(Vector3D(width / 2.0f, height / 2.0f, zEye),
-                                Vector3D(width / 2.0f, height / 2.0f, 0.0f), Vector3D(0.0f, 1.0f, 0.0f), lookAt);
+                                Vector3D(width / 2.0f, height / 2.0f, 0.0f), Vector3D(0.0f, 1.0f, 0.0f),
+                                lookAt);
             loadMatrix(MatrixStackKind::Projection, perspective * lookAt);
             loadMatrix(MatrixStackKind::ModelView, Matrix4::IDENTITY);
             break;
@@ -375,8 +376,8 @@ Vector2D Director::toSceneCoordinates(const Vector2D& screenPoint) const {
     const Matrix4 inverse = transform.inverted();
     const float zClip = transform.m[14] / transform.m[15];
     const Size design = _view != nullptr ? _view->designResolution() : _viewSizeInPoints;
-    const Vector4D clip(2.0f * screenPoint.x / design.width - 1.0f, 1.0f - 2.0f * screenPoint.y / design.height,
-                        zClip, 1.0f);
+    const Vector4D clip(2.0f * screenPoint.x / design.width - 1.0f,
+                        1.0f - 2.0f * screenPoint.y / design.height, zClip, 1.0f);
     const Vector4D world = inverse.transform(clip);
     return Vector2D(world.x / world.w, world.y / world.w);
 }
@@ -415,7 +416,8 @@ void Director::popMatrix(MatrixStackKind kind) {
 }
 
 void Director::resetMatrixStacks() {
-    for (MatrixStackKind kind : {MatrixStackKind::ModelView, MatrixStackKind::Projection, MatrixStackKind::Texture}) {
+    for (MatrixStackKind kind :
+         {MatrixStackKind::ModelView, MatrixStackKind::Projection, MatrixStackKind::Texture}) {
         std::vector<Matrix4>& matrices = stack(kind);
         matrices.clear();
         matrices.push_back(Matrix4::IDENTITY);

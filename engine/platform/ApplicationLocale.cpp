@@ -14,15 +14,12 @@ struct LanguageRow {
 };
 
 constexpr std::array<LanguageRow, 20> kLanguages{{
-    {0x09, "en", Language::English},   {0x04, "zh", Language::Chinese},
-    {0x0C, "fr", Language::French},    {0x10, "it", Language::Italian},
-    {0x07, "de", Language::German},    {0x0A, "es", Language::Spanish},
-    {0x13, "nl", Language::Dutch},     {0x19, "ru", Language::Russian},
-    {0x12, "ko", Language::Korean},    {0x11, "ja", Language::Japanese},
-    {0x0E, "hu", Language::Hungarian}, {0x16, "pt", Language::Portuguese},
-    {0x01, "ar", Language::Arabic},    {0x14, "no", Language::Norwegian},
-    {0x15, "pl", Language::Polish},    {0x1F, "tr", Language::Turkish},
-    {0x22, "uk", Language::Ukrainian}, {0x18, "ro", Language::Romanian},
+    {0x09, "en", Language::English},   {0x04, "zh", Language::Chinese},    {0x0C, "fr", Language::French},
+    {0x10, "it", Language::Italian},   {0x07, "de", Language::German},     {0x0A, "es", Language::Spanish},
+    {0x13, "nl", Language::Dutch},     {0x19, "ru", Language::Russian},    {0x12, "ko", Language::Korean},
+    {0x11, "ja", Language::Japanese},  {0x0E, "hu", Language::Hungarian},  {0x16, "pt", Language::Portuguese},
+    {0x01, "ar", Language::Arabic},    {0x14, "no", Language::Norwegian},  {0x15, "pl", Language::Polish},
+    {0x1F, "tr", Language::Turkish},   {0x22, "uk", Language::Ukrainian},  {0x18, "ro", Language::Romanian},
     {0x02, "bg", Language::Bulgarian}, {0x23, "be", Language::Belarusian},
 }};
 
@@ -56,12 +53,13 @@ Language languageFromIsoCode(std::string_view isoCode) {
 
 std::string isoCodeFromLocaleName(std::string_view localeName) {
     // "C", "C.UTF-8" and "POSIX" fail one of the two tests, as do three-letter languages.
-    const bool twoLetters = localeName.size() >= 2 && isAsciiLetter(localeName[0]) && isAsciiLetter(localeName[1]);
+    const bool twoLetters =
+        localeName.size() >= 2 && isAsciiLetter(localeName[0]) && isAsciiLetter(localeName[1]);
     if (!twoLetters) {
         return "en";
     }
-    const bool languageEndsThere = localeName.size() == 2 || localeName[2] == '_' || localeName[2] == '.' ||
-                                   localeName[2] == '@';
+    const bool languageEndsThere =
+        localeName.size() == 2 || localeName[2] == '_' || localeName[2] == '.' || localeName[2] == '@';
     if (!languageEndsThere) {
         return "en";
     }

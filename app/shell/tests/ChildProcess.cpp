@@ -29,13 +29,15 @@ std::vector<std::string> changedEnvironment(const std::vector<std::string>& chan
 
 }  // namespace
 
-ChildProcess::ChildProcess(const std::string& executable, const std::vector<std::string>& environmentChanges) {
+ChildProcess::ChildProcess(const std::string& executable,
+                           const std::vector<std::string>& environmentChanges) {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) {
         return;
     }
     std::vector<std::string> environment = changedEnvironment(environmentChanges);
     std::vector<char*> environmentPointers;
+    environmentPointers.reserve(environment.size() + 1);
     for (std::string& entry : environment) {
         environmentPointers.push_back(entry.data());
     }

@@ -19,7 +19,8 @@ TEST(ProgramDisplayTest, ProgramOpensItsWindowAndExitsWithZeroWhenItIsClosed) {
     ChildProcess program(POINTBRIDGE_EXECUTABLE, {});
     ASSERT_TRUE(program.started());
 
-    const std::optional<ProbedWindow> window = probe.waitForWindow("Pointbridge", program.processId(), std::chrono::seconds(20));
+    const std::optional<ProbedWindow> window =
+        probe.waitForWindow("Pointbridge", program.processId(), std::chrono::seconds(20));
     ASSERT_TRUE(window.has_value()) << "no window titled Pointbridge appeared";
     EXPECT_EQ(window->width, 900);
     EXPECT_EQ(window->height, 480);

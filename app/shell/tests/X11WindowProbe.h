@@ -6,8 +6,6 @@
 #include <optional>
 #include <string>
 
-struct _XDisplay;
-
 namespace vemra::tallymark::testing {
 
 struct ProbedWindow {
@@ -35,10 +33,8 @@ public:
     void requestClose(const ProbedWindow& window);
 
 private:
-    std::optional<ProbedWindow> findWindow(unsigned long root, const std::string& title, long processId);
-    long windowProcessId(unsigned long window);
-
-    ::_XDisplay* _display = nullptr;
+    // The Xlib Display, kept opaque so that Xlib's macros stay out of the tests.
+    void* _display = nullptr;
 };
 
 }  // namespace vemra::tallymark::testing

@@ -15,9 +15,9 @@
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/EventListenerCustom.h"
 #include "engine/base/Scheduler.h"
+#include "engine/base/tests/DirectorTestDoubles.h"
 #include "engine/platform/ApplicationClock.h"
 #include "engine/platform/GLView.h"
-#include "engine/base/tests/DirectorTestDoubles.h"
 
 namespace {
 
@@ -60,7 +60,8 @@ public:
         _trace.push_back(_name + " cleanup");
         Scene::cleanup();
     }
-    void render(engine::Renderer*, const engine::Matrix4& eyeTransform, const engine::Matrix4* eyeProjection) override {
+    void render(engine::Renderer*, const engine::Matrix4& eyeTransform,
+                const engine::Matrix4* eyeProjection) override {
         const bool identityEye = eyeTransform == engine::Matrix4::IDENTITY && eyeProjection == nullptr;
         _trace.push_back(_name + " render" + (identityEye ? "" : " with a non-identity eye"));
         if (onRender) {
@@ -87,10 +88,14 @@ private:
 };
 
 constexpr Director::EventKind kAllEvents[] = {
-    Director::EventKind::BeforeSetNextScene, Director::EventKind::AfterSetNextScene,
-    Director::EventKind::AfterDraw,          Director::EventKind::BeforeDraw,
-    Director::EventKind::AfterVisit,         Director::EventKind::BeforeUpdate,
-    Director::EventKind::AfterUpdate,        Director::EventKind::ProjectionChanged,
+    Director::EventKind::BeforeSetNextScene,
+    Director::EventKind::AfterSetNextScene,
+    Director::EventKind::AfterDraw,
+    Director::EventKind::BeforeDraw,
+    Director::EventKind::AfterVisit,
+    Director::EventKind::BeforeUpdate,
+    Director::EventKind::AfterUpdate,
+    Director::EventKind::ProjectionChanged,
     Director::EventKind::Reset,
 };
 
@@ -151,8 +156,9 @@ TEST_F(DirectorTest, FirstFrameAfterRunWithSceneRunsEveryStepInOrder) {
     engine::Matrix4::makeTranslation(1.0f, 2.0f, 3.0f, sceneModelView);
     scene->onRender = [&] {
         // The scene works on a pushed copy of the model-view matrix.
-        trace.push_back(director->topMatrix(MatrixStackKind::ModelView) == sceneModelView ? "copy of model-view"
-                                                                                          : "other model-view");
+        trace.push_back(director->topMatrix(MatrixStackKind::ModelView) == sceneModelView
+                            ? "copy of model-view"
+                            : "other model-view");
         director->loadMatrix(MatrixStackKind::ModelView, engine::Matrix4::ZERO);
         (new DrainWitness(trace))->autorelease();
     };
@@ -164,13 +170,14 @@ TEST_F(DirectorTest, FirstFrameAfterRunWithSceneRunsEveryStepInOrder) {
 
     director->runFrame();
 
-    EXPECT_THAT(trace, ElementsAre("begin frame", "poll events", "input dispatched", "director_before_update",
-                                   "scheduler update 0.000000", "director_after_update",
-                                   "clear 1.000000 1.000000 0 -10000", "director_before_draw",
-                                   "director_before_set_next_scene", "scene enter", "scene enter transition done",
-                                   "director_after_set_next_scene", "clear draw stats", "scene render",
-                                   "copy of model-view", "director_after_visit", "render", "director_after_draw",
-                                   "swap buffers", "end frame", "pool drained"));
+    EXPECT_THAT(
+        trace,
+        ElementsAre("begin frame", "poll events", "input dispatched", "director_before_update",
+                    "scheduler update 0.000000", "director_after_update", "clear 1.000000 1.000000 0 -10000",
+                    "director_before_draw", "director_before_set_next_scene", "scene enter",
+                    "scene enter transition done", "director_after_set_next_scene", "clear draw stats",
+                    "scene render", "copy of model-view", "director_after_visit", "render",
+                    "director_after_draw", "swap buffers", "end frame", "pool drained"));
     EXPECT_EQ(director->runningScene(), scene);
     EXPECT_EQ(director->topMatrix(MatrixStackKind::ModelView), sceneModelView);
     EXPECT_EQ(director->totalFrames(), 1u);
@@ -212,10 +219,10 @@ TEST_F(DirectorTest, PausedFramesDrawWithoutUpdatesAndResumeRestoresTheFirstInte
     trace.clear();
     clock.advanceMicroseconds(250'000);
     director->runFrame();
-    EXPECT_THAT(trace, ElementsAre("begin frame", "poll events", "clear 1.000000 1.000000 0 -10000",
-                                   "director_before_draw", "clear draw stats", "scene render",
-                                   "director_after_visit", "render", "director_after_draw", "swap buffers",
-                                   "end frame"));
+    EXPECT_THAT(
+        trace, ElementsAre("begin frame", "poll events", "clear 1.000000 1.000000 0 -10000",
+                           "director_before_draw", "clear draw stats", "scene render", "director_after_visit",
+                           "render", "director_after_draw", "swap buffers", "end frame"));
 
     director->resume();
     EXPECT_FLOAT_EQ(director->frameInterval(), 1.0f / 30.0f);

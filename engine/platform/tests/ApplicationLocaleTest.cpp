@@ -17,9 +17,9 @@ TEST(ApplicationLocaleTest, WindowsPrimaryLanguageIdsMapToTheirLanguageOthersToE
         Language expected;
     };
     const Case cases[] = {
-        {"English", 0x09, Language::English},     {"Swedish is not listed", 0x1D, Language::English},
-        {"Chinese", 0x04, Language::Chinese},     {"German", 0x07, Language::German},
-        {"Arabic", 0x01, Language::Arabic},       {"Portuguese", 0x16, Language::Portuguese},
+        {"English", 0x09, Language::English},       {"Swedish is not listed", 0x1D, Language::English},
+        {"Chinese", 0x04, Language::Chinese},       {"German", 0x07, Language::German},
+        {"Arabic", 0x01, Language::Arabic},         {"Portuguese", 0x16, Language::Portuguese},
         {"Belarusian", 0x23, Language::Belarusian}, {"neutral", 0x00, Language::English},
     };
     for (const Case& c : cases) {

@@ -127,7 +127,8 @@ TEST(FramePacerTest, SleepsOneMillisecondLessThanLeftAndSpinsTheLastTwo) {
         // pass under test, the third makes the frame that ends the run.
         std::vector<std::string> expected = c.expected;
         expected.insert(expected.end(), {"frame at 20000", "poll"});
-        EXPECT_THAT(runScript(0.02f, {0, 20'000 - c.microsecondsLeft, 20'000}, 1), ElementsAreArray(expected));
+        EXPECT_THAT(runScript(0.02f, {0, 20'000 - c.microsecondsLeft, 20'000}, 1),
+                    ElementsAreArray(expected));
     }
 }
 
@@ -146,7 +147,8 @@ TEST(FramePacerTest, ZeroIntervalMakesEveryPassAFrame) {
 
 TEST(FramePacerTest, ClockGoingBackwardsWaitsInsteadOfDrawing) {
     // elapsed is negative, so a whole interval plus the step back remains: 25 ms, sleep 24.
-    EXPECT_THAT(runScript(0.02f, {10'000, 5'000, 30'000}, 1), ElementsAre("sleep 24", "frame at 30000", "poll"));
+    EXPECT_THAT(runScript(0.02f, {10'000, 5'000, 30'000}, 1),
+                ElementsAre("sleep 24", "frame at 30000", "poll"));
 }
 
 TEST(FramePacerTest, WindowClosedBeforeTheFirstPassRunsNoFrame) {

@@ -1,6 +1,8 @@
 #include "engine/platform/windows/ApplicationWindows.h"
 
+// windows.h must come before the headers that build on it.
 #include <windows.h>
+
 #include <mmsystem.h>
 #include <shellapi.h>
 
@@ -20,7 +22,8 @@ std::array<char, 3> lastLanguageCode{};
 
 std::wstring wideFromUtf8(const std::string& text) {
     // The terminating zero is converted too, so the result always ends in one.
-    const int units = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()) + 1, nullptr, 0);
+    const int units =
+        MultiByteToWideChar(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()) + 1, nullptr, 0);
     if (units <= 0) {
         return {};
     }
@@ -38,8 +41,9 @@ void* executableModuleHandle() { return GetModuleHandleW(nullptr); }
 
 void markStartupInRegistry() {
     HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Imagination Technologies\\PVRVFRame\\STARTUP\\", 0, nullptr,
-                        REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS) {
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Imagination Technologies\\PVRVFRame\\STARTUP\\", 0,
+                        nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS) {
         return;
     }
     std::array<BYTE, 512> buffer{};
@@ -103,7 +107,8 @@ std::string Application::version() {
         fixed != nullptr && fixed->dwSignature == 0xFEEF04BD) {
         std::array<char, 256> formatted{};
         std::snprintf(formatted.data(), formatted.size(), "%d.%d.%d.%d", HIWORD(fixed->dwFileVersionMS),
-                      LOWORD(fixed->dwFileVersionMS), HIWORD(fixed->dwFileVersionLS), LOWORD(fixed->dwFileVersionLS));
+                      LOWORD(fixed->dwFileVersionMS), HIWORD(fixed->dwFileVersionLS),
+                      LOWORD(fixed->dwFileVersionLS));
         text = formatted.data();
     }
     return text;
