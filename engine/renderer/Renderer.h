@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -149,7 +150,8 @@ private:
     backend::CullMode _cullMode = backend::CullMode::None;
     backend::Winding _winding = backend::Winding::CounterClockwise;
     std::vector<int> _commandGroupStack{0};
-    std::vector<RenderQueue> _renderGroups{1};
+    // A deque, so that a queue created while another one plays does not move it.
+    std::deque<RenderQueue> _renderGroups = std::deque<RenderQueue>(1);
     std::vector<int> _playingGroups;
     std::vector<TrianglesCommand*> _queuedTriangles;
 

@@ -561,6 +561,21 @@ TEST_F(RendererTest, GroupCommandOfAMissingOrPlayingQueueIsSkipped) {
     }
 }
 
+TEST_F(RendererTest, QueuesCreatedWhileRenderingLeaveThePlayingQueueInPlace) {
+    Recorder recorder;
+    CallbackCommand creator;
+    creator.callback = [&] {
+        for (int i = 0; i < 100; ++i) {
+            renderer->createRenderQueue();
+        }
+        recorder.add(*renderer, "filed while playing", 0.0f);
+    };
+    renderer->addCommand(&creator);
+    recorder.add(*renderer, "after the creator", 0.0f);
+    renderer->render();
+    EXPECT_EQ(recorder.played, (std::vector<std::string>{"after the creator", "filed while playing"}));
+}
+
 TEST_F(RendererTest, SkippedKindsAndNaNOrder) {
     struct OddCommand : RenderCommand {
         explicit OddCommand(int kind) : RenderCommand(static_cast<RenderCommandKind>(kind)) {}
