@@ -20,8 +20,10 @@
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/EventListenerKeyboard.h"
 #include "engine/base/EventListenerMouse.h"
+#include "engine/base/EventListenerCustom.h"
 #include "engine/base/EventListenerTouch.h"
 #include "engine/base/Touch.h"
+#include "engine/platform/TextInputDispatcher.h"
 #include "engine/platform/MessageBox.h"
 #include "engine/platform/tests/X11Input.h"
 
@@ -149,6 +151,136 @@ TEST_F(GLViewImplDisplayTest, KeyPressBecomesAKeyboardEvent)
     ASSERT_TRUE(pollUntil([&heard] { return heard.size() >= 2; }));
     EXPECT_EQ(heard, (std::vector<std::string>{"pressed " + std::to_string(static_cast<int>(escape)),
                                                "released " + std::to_string(static_cast<int>(escape))}));
+}
+
+std::string point(float x, float y)
+{
+    return std::to_string(static_cast<int>(x)) + "," + std::to_string(static_cast<int>(y));
+}
+
+// Writes touches, mouse events and the resize event in the order they arrive.
+class InputRecorder {
+public:
+    explicit InputRecorder(EventDispatcher* dispatcher)
+    {
+        auto* touches = EventListenerTouchAllAtOnce::create();
+        auto record = [this](const char* phase) {
+            return [this, phase](const std::vector<Touch*>& list, Event*) {
+                for (Touch* t : list) {
+                    const Vector2D p = t->locationInView();
+                    heard.push_back(std::string("touch ") + phase + " " + std::to_string(t->id()) + " at " +
+                                    point(p.x, p.y));
+                }
+            };
+        };
+        touches->onTouchesBegan = record("began");
+        touches->onTouchesMoved = record("moved");
+        touches->onTouchesEnded = record("ended");
+        dispatcher->addListenerWithPriority(touches, 1);
+        auto* mouse = EventListenerMouse::create();
+        auto recordMouse = [this](const char* kind) {
+            return [this, kind](EventMouse* e) {
+                heard.push_back(std::string(kind) + " " + std::to_string(e->mouseButton()) + " at " +
+                                point(e->cursorX(), e->cursorY()));
+            };
+        };
+        mouse->onMouseDown = recordMouse("down");
+        mouse->onMouseUp = recordMouse("up");
+        mouse->onMouseMove = recordMouse("move");
+        mouse->onMouseScroll = [this](EventMouse* e) {
+            heard.push_back("scroll " + point(e->scrollX(), e->scrollY()));
+        };
+        dispatcher->addListenerWithPriority(mouse, 2);
+        dispatcher->addCustomListener("glview_window_resized", [this](EventCustom*) { heard.push_back("resized"); });
+    }
+
+    std::vector<std::string> heard;
+};
+
+class RecordingTextField final : public TextInputDelegate {
+public:
+    void insertText(std::string_view utf8) override { heard.push_back("insert " + std::string(utf8)); }
+    void controlKey(KeyCode key) override { heard.push_back("control " + std::to_string(static_cast<int>(key))); }
+    void deleteBackward() override { heard.push_back("delete backward"); }
+
+    std::vector<std::string> heard;
+};
+
+TEST_F(GLViewImplDisplayTest, MouseBecomesTouchZeroOnlyInsideTheViewportAndOnlyWhilePressed)
+{
+    // Design 450 x 480 in a 900 x 480 frame: the viewport is the middle half, x 225 to 675.
+    view->setDesignResolution(450, 480, ResolutionPolicy::Contain);
+    InputRecorder input(Director::instance()->eventDispatcher());
+    GLFWwindow* window = view->window();
+    auto expect = [&](std::vector<std::string> expected) {
+        ASSERT_TRUE(pollUntil([&] { return input.heard.size() >= expected.size(); }));
+        EXPECT_EQ(input.heard, expected);
+        input.heard.clear();
+    };
+
+    testing::fakeLeftClick(window, 100, 100);
+    expect({"move -1 at -125,380", "down 0 at -125,380", "up 0 at -125,380"});
+
+    testing::sendPointerMotion(window, 450, 100, false);
+    testing::sendButton(window, 1, false, 450, 100);
+    expect({"move -1 at 225,380", "up 0 at 225,380"});
+
+    testing::sendButton(window, 1, true, 450, 100);
+    expect({"touch began 0 at 225,100", "down 0 at 225,380"});
+    testing::sendPointerMotion(window, 460, 110, true);
+    expect({"touch moved 0 at 235,110", "move 0 at 235,370"});
+    testing::sendButton(window, 1, false, 460, 110);
+    expect({"touch ended 0 at 235,110", "up 0 at 235,370"});
+
+    testing::sendButton(window, 4, true, 460, 110);
+    expect({"scroll 0,-1"});
+}
+
+TEST_F(GLViewImplDisplayTest, ResizeKeepsTheDesignResolutionAndAMinimisedWindowChangesNothing)
+{
+    view->setDesignResolution(450, 240, ResolutionPolicy::Contain);
+    InputRecorder input(Director::instance()->eventDispatcher());
+    GLFWwindowsizefun windowSize = glfwSetWindowSizeCallback(view->window(), nullptr);
+    glfwSetWindowSizeCallback(view->window(), windowSize);
+    ASSERT_NE(windowSize, nullptr);
+
+    windowSize(view->window(), 0, 0);
+    EXPECT_TRUE(view->frameSize().equals(Size(900, 480)));
+    EXPECT_TRUE(input.heard.empty());
+
+    windowSize(view->window(), 1800, 960);
+    EXPECT_TRUE(view->frameSize().equals(Size(1800, 960)));
+    EXPECT_TRUE(view->designResolution().equals(Size(450, 240)));
+    EXPECT_FLOAT_EQ(view->scaleX(), 4.0f);
+    EXPECT_EQ(input.heard, (std::vector<std::string>{"resized"}));
+}
+
+TEST_F(GLViewImplDisplayTest, KeyRepeatReachesTextInputButIsNoKeyboardEvent)
+{
+    std::vector<std::string> keys;
+    auto* listener = EventListenerKeyboard::create();
+    listener->onKeyPressed = [&keys](KeyCode code, Event*) {
+        keys.push_back("pressed " + std::to_string(static_cast<int>(code)));
+    };
+    listener->onKeyReleased = [&keys](KeyCode code, Event*) {
+        keys.push_back("released " + std::to_string(static_cast<int>(code)));
+    };
+    Director::instance()->eventDispatcher()->addListenerWithPriority(listener, 1);
+    RecordingTextField field;
+    TextInputDispatcher::instance().addDelegate(&field);
+    TextInputDispatcher::instance().setCurrentDelegate(&field);
+
+    GLFWwindow* window = view->window();
+    testing::sendKey(window, testing::TestKey::Backspace, true);
+    testing::sendKey(window, testing::TestKey::Backspace, true);
+    testing::sendKey(window, testing::TestKey::Backspace, false);
+    testing::sendKey(window, testing::TestKey::A, true);
+    testing::sendKey(window, testing::TestKey::A, false);
+    const bool arrived = pollUntil([&] { return keys.size() >= 4 && field.heard.size() >= 3; });
+    TextInputDispatcher::instance().removeDelegate(&field);
+    ASSERT_TRUE(arrived);
+    EXPECT_EQ(keys, (std::vector<std::string>{"pressed 7", "released 7", "pressed 124", "released 124"}));
+    EXPECT_EQ(field.heard, (std::vector<std::string>{"delete backward", "delete backward", "insert a"}));
 }
 
 TEST_F(GLViewImplDisplayTest, ShutDownAsksTheWindowToCloseAndForgetsIt)

@@ -1,5 +1,6 @@
 #include "engine/platform/GLView.h"
 
+#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,6 +11,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
 #include "engine/base/tests/NullGraphics.h"
+#include "engine/platform/GLViewImpl.h"
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/EventListenerTouch.h"
 #include "engine/base/EventTouch.h"
@@ -218,6 +220,62 @@ TEST_F(GLViewTest, EndedTouchesAreReleasedAfterTheDispatch)
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(kept->referenceCount(), 1u) << "the table gave up its reference";
     kept->release();
+}
+
+TEST_F(GLViewTest, TouchLocationIsInSceneCoordinates)
+{
+    view->setDesignResolution(960.0f, 640.0f, ResolutionPolicy::Contain);
+    Director::instance()->setProjection(Projection::Projection2D);
+    Vector2D location;
+    auto* listener = EventListenerTouchAllAtOnce::create();
+    listener->onTouchesBegan = [&location](const std::vector<Touch*>& touches, Event*) {
+        location = touches.front()->location();
+    };
+    Director::instance()->eventDispatcher()->addListenerWithPriority(listener, 2);
+    begin(1, 150.0f + 16.875f, 33.75f);
+    EXPECT_NEAR(location.x, 10.0f, 1e-3f);
+    EXPECT_NEAR(location.y, 620.0f, 1e-3f) << "scene y grows upwards";
+}
+
+// A desktop view that never starts GLFW: enough to read its key table.
+class KeyTableView final : public GLViewImpl {
+public:
+    KeyTableView() : GLViewImpl(false) {}
+};
+
+TEST(GLViewImplKeyTableTest, GlfwKeysMapToEngineKeyCodes)
+{
+    struct Case {
+        const char* name;
+        int glfwKey;
+        int keyCode;
+    };
+    const Case cases[] = {
+        {"no key", GLFW_KEY_UNKNOWN, 0},      {"space", GLFW_KEY_SPACE, 59},
+        {"apostrophe", GLFW_KEY_APOSTROPHE, 67}, {"comma", GLFW_KEY_COMMA, 72},
+        {"slash", GLFW_KEY_SLASH, 75},        {"0", GLFW_KEY_0, 76},
+        {"9", GLFW_KEY_9, 85},                {"semicolon", GLFW_KEY_SEMICOLON, 87},
+        {"equal", GLFW_KEY_EQUAL, 89},        {"A", GLFW_KEY_A, 124},
+        {"Z", GLFW_KEY_Z, 149},               {"backslash", GLFW_KEY_BACKSLASH, 120},
+        {"grave accent", GLFW_KEY_GRAVE_ACCENT, 123}, {"world 1", GLFW_KEY_WORLD_1, 123},
+        {"world 2", GLFW_KEY_WORLD_2, 0},     {"escape", GLFW_KEY_ESCAPE, 6},
+        {"enter", GLFW_KEY_ENTER, 164},       {"backspace", GLFW_KEY_BACKSPACE, 7},
+        {"up", GLFW_KEY_UP, 28},              {"end", GLFW_KEY_END, 24},
+        {"pause", GLFW_KEY_PAUSE, 1},         {"F1", GLFW_KEY_F1, 47},
+        {"F12", GLFW_KEY_F12, 58},            {"F13", GLFW_KEY_F13, 0},
+        {"F25", GLFW_KEY_F25, 0},             {"keypad 0", GLFW_KEY_KP_0, 76},
+        {"keypad 9", GLFW_KEY_KP_9, 85},      {"keypad decimal", GLFW_KEY_KP_DECIMAL, 74},
+        {"keypad enter", GLFW_KEY_KP_ENTER, 35}, {"keypad equal", GLFW_KEY_KP_EQUAL, 89},
+        {"left super", GLFW_KEY_LEFT_SUPER, 19}, {"right super", GLFW_KEY_RIGHT_SUPER, 19},
+        {"right alt", GLFW_KEY_RIGHT_ALT, 17}, {"menu", GLFW_KEY_MENU, 0},
+        {"a key the table lacks", 1000, 0},
+    };
+    auto* view = new KeyTableView();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(static_cast<int>(view->keyCodeFor(c.glfwKey)), c.keyCode);
+    }
+    view->release();
 }
 
 }  // namespace

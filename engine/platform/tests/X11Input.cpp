@@ -8,6 +8,33 @@
 
 namespace engine::testing {
 
+namespace {
+
+XEvent pointerEvent(GLFWwindow* glfwWindow, int type, int x, int y)
+{
+    Display* display = glfwGetX11Display();
+    XEvent event{};
+    event.type = type;
+    event.xbutton.display = display;
+    event.xbutton.window = glfwGetX11Window(glfwWindow);
+    event.xbutton.root = DefaultRootWindow(display);
+    event.xbutton.subwindow = 0;
+    event.xbutton.time = CurrentTime;
+    event.xbutton.x = x;
+    event.xbutton.y = y;
+    event.xbutton.same_screen = True;
+    return event;
+}
+
+void send(GLFWwindow* glfwWindow, long mask, XEvent& event)
+{
+    Display* display = glfwGetX11Display();
+    XSendEvent(display, glfwGetX11Window(glfwWindow), False, mask, &event);
+    XFlush(display);
+}
+
+}  // namespace
+
 std::string x11WindowTitle(GLFWwindow* window)
 {
     char* name = nullptr;
@@ -19,65 +46,47 @@ std::string x11WindowTitle(GLFWwindow* window)
     return title;
 }
 
-namespace {
-
-// Events are sent to the window itself rather than through the shared pointer and keyboard,
-// so that display tests running side by side on one server cannot steal them.
-void sendToWindow(Display* display, Window window, long mask, XEvent& event)
+void sendPointerMotion(GLFWwindow* window, int x, int y, bool leftButtonDown)
 {
-    XSendEvent(display, window, False, mask, &event);
-}
-
-XEvent pointerEvent(Display* display, Window window, int type, int x, int y)
-{
-    XEvent event{};
-    event.type = type;
-    event.xbutton.display = display;
-    event.xbutton.window = window;
-    event.xbutton.root = DefaultRootWindow(display);
-    event.xbutton.subwindow = 0;
-    event.xbutton.time = CurrentTime;
-    event.xbutton.x = x;
-    event.xbutton.y = y;
-    event.xbutton.same_screen = True;
-    return event;
-}
-
-}  // namespace
-
-void fakeLeftClick(GLFWwindow* glfwWindow, int x, int y)
-{
-    Display* display = glfwGetX11Display();
-    const Window window = glfwGetX11Window(glfwWindow);
-    XEvent motion = pointerEvent(display, window, MotionNotify, x, y);
+    XEvent motion = pointerEvent(window, MotionNotify, x, y);
     motion.xmotion.is_hint = NotifyNormal;
-    sendToWindow(display, window, PointerMotionMask, motion);
-    XEvent press = pointerEvent(display, window, ButtonPress, x, y);
-    press.xbutton.button = Button1;
-    sendToWindow(display, window, ButtonPressMask, press);
-    XEvent release = pointerEvent(display, window, ButtonRelease, x, y);
-    release.xbutton.button = Button1;
-    release.xbutton.state = Button1Mask;
-    sendToWindow(display, window, ButtonReleaseMask, release);
-    XFlush(display);
+    motion.xmotion.state = leftButtonDown ? Button1Mask : 0;
+    send(window, PointerMotionMask, motion);
 }
 
-void fakeEscapeKey(GLFWwindow* glfwWindow)
+void sendButton(GLFWwindow* window, unsigned int button, bool pressed, int x, int y)
+{
+    XEvent event = pointerEvent(window, pressed ? ButtonPress : ButtonRelease, x, y);
+    event.xbutton.button = button;
+    send(window, pressed ? ButtonPressMask : ButtonReleaseMask, event);
+}
+
+void fakeLeftClick(GLFWwindow* window, int x, int y)
+{
+    sendPointerMotion(window, x, y, false);
+    sendButton(window, Button1, true, x, y);
+    sendButton(window, Button1, false, x, y);
+}
+
+void sendKey(GLFWwindow* window, TestKey key, bool pressed)
 {
     Display* display = glfwGetX11Display();
-    const Window window = glfwGetX11Window(glfwWindow);
-    for (const int type : {KeyPress, KeyRelease}) {
-        XEvent event{};
-        event.type = type;
-        event.xkey.display = display;
-        event.xkey.window = window;
-        event.xkey.root = DefaultRootWindow(display);
-        event.xkey.time = CurrentTime;
-        event.xkey.keycode = XKeysymToKeycode(display, XK_Escape);
-        event.xkey.same_screen = True;
-        sendToWindow(display, window, type == KeyPress ? KeyPressMask : KeyReleaseMask, event);
-    }
-    XFlush(display);
+    const KeySym symbol = key == TestKey::Escape ? XK_Escape : key == TestKey::Backspace ? XK_BackSpace : XK_a;
+    XEvent event{};
+    event.type = pressed ? KeyPress : KeyRelease;
+    event.xkey.display = display;
+    event.xkey.window = glfwGetX11Window(window);
+    event.xkey.root = DefaultRootWindow(display);
+    event.xkey.time = CurrentTime;
+    event.xkey.keycode = XKeysymToKeycode(display, symbol);
+    event.xkey.same_screen = True;
+    send(window, pressed ? KeyPressMask : KeyReleaseMask, event);
+}
+
+void fakeEscapeKey(GLFWwindow* window)
+{
+    sendKey(window, TestKey::Escape, true);
+    sendKey(window, TestKey::Escape, false);
 }
 
 }  // namespace engine::testing

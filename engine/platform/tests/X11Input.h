@@ -1,5 +1,7 @@
-// X input events for display tests: X11's headers define names such as None that clash with
-// the engine's, so they stay in X11Input.cpp.
+// X input events for display tests, sent to the window itself rather than through the shared
+// pointer and keyboard, so that display tests running side by side on one server cannot steal
+// them. X11's headers define names such as None that clash with the engine's, so they stay in
+// X11Input.cpp.
 #pragma once
 
 #include <string>
@@ -9,9 +11,16 @@ struct GLFWwindow;
 namespace engine::testing {
 
 std::string x11WindowTitle(GLFWwindow* window);
-// A pointer move to (x, y) inside the window and a left click there, sent to the window.
+
+// Buttons by their X numbers: 1 left, 2 middle, 3 right, 4 and 5 the wheel up and down.
+void sendPointerMotion(GLFWwindow* window, int x, int y, bool leftButtonDown);
+void sendButton(GLFWwindow* window, unsigned int button, bool pressed, int x, int y);
+// A pointer move to (x, y) inside the window and a left click there.
 void fakeLeftClick(GLFWwindow* window, int x, int y);
-// Escape pressed and released, sent to the window.
+
+enum class TestKey { Escape, Backspace, A };
+void sendKey(GLFWwindow* window, TestKey key, bool pressed);
+// Escape pressed and released.
 void fakeEscapeKey(GLFWwindow* window);
 
 }  // namespace engine::testing
