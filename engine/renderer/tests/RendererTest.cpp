@@ -627,6 +627,26 @@ TEST(RendererWithoutBuffers, RefusedBuffersAreLoggedAndNothingIsDrawn) {
     EXPECT_TRUE(device.commandBuffer->draws.empty());
 }
 
+TEST(RendererWithoutInit, FramesRunTheirCallbacksAndDrawNothing) {
+    Renderer renderer;
+    FakeTexture texture;
+    Sprite sprite(&texture);
+    CustomCommand custom;
+    int callbacks = 0;
+    custom.beforeCallback = [&callbacks] { ++callbacks; };
+    Recorder recorder;
+    recorder.add(renderer, "callback", 1.0f);
+    renderer.beginFrame();
+    renderer.clear(ClearFlag::All, ColorRGBAF(1.0f, 1.0f, 1.0f, 1.0f), 1.0f, 0, -10000.0f);
+    renderer.addCommand(&sprite.command);
+    renderer.addCommand(&custom);
+    renderer.render();
+    renderer.endFrame();
+    EXPECT_EQ(recorder.played, std::vector<std::string>{"callback"});
+    EXPECT_EQ(callbacks, 1);
+    EXPECT_EQ(renderer.drawnBatches(), 0u);
+}
+
 // An orthographic camera over the visible area: world points are screen points.
 class FlatCamera : public RenderCamera {
 public:
