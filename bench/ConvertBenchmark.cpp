@@ -23,14 +23,13 @@ namespace {
 namespace parsers = vemra::tallymark::tallymarker::parsers;
 namespace data = vemra::tallymark::tallymarker::data;
 
-constexpr std::size_t kTargetBytes = 56U * 1024U * 1024U;
+constexpr std::size_t kTargetBytes = std::size_t{56} * 1024 * 1024;
 constexpr std::size_t kRosterSize = 40;
 
 // A small deterministic generator, so every run converts the same history.
 class Lcg {
 public:
-    std::uint32_t next(std::uint32_t bound)
-    {
+    std::uint32_t next(std::uint32_t bound) {
         state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
         return static_cast<std::uint32_t>(state_ >> 33) % bound;
     }
@@ -39,10 +38,9 @@ private:
     std::uint64_t state_ = 0x9E3779B97F4A7C15ULL;
 };
 
-std::vector<std::string> rosterNames()
-{
-    const char* stems[] = {"Anna", "Bo", "Zoë", "Ærwen", "Владимир", "Зоряна", "Ingrid", "Halvard",
-                           "Mirela", "Tobias"};
+std::vector<std::string> rosterNames() {
+    const char* stems[] = {"Anna",   "Bo",     "Zoë",     "Ærwen",  "Владимир",
+                           "Зоряна", "Ingrid", "Halvard", "Mirela", "Tobias"};
     std::vector<std::string> names;
     for (std::size_t index = 0; index < kRosterSize; ++index) {
         names.push_back(fmt::format("{}{}", stems[index % std::size(stems)], index / std::size(stems)));
@@ -52,8 +50,7 @@ std::vector<std::string> rosterNames()
 
 // Pretty-printed with CRLF and tabs like the addon's export: raids of 10 to 25 players, a
 // trailing comma after the players, some per-player values and weekly decays.
-std::string generatedHistory()
-{
+std::string generatedHistory() {
     const std::vector<std::string> roster = rosterNames();
     const char* reasons[] = {"On Time Bonus", "DKP Adjust", "Boss Kill Bonus", "Weekly Decay"};
     Lcg random;
@@ -80,16 +77,15 @@ std::string generatedHistory()
                        "\t<historyentry>\r\n\t\t<playerstring>{}</playerstring>\r\n\t\t<dkp>{}</dkp>\r\n"
                        "\t\t<timestamp>{}</timestamp>\r\n\t\t<reason>{}</reason>\r\n\t\t<boss></boss>\r\n"
                        "\t\t<zone>Molten Core</zone>\r\n\t\t<index>{}-{}</index>\r\n\t</historyentry>\r\n",
-                       players, dkp, timestamp, kind == 1 ? reasons[3] : reasons[random.next(3)],
-                       roster[0], timestamp);
+                       players, dkp, timestamp, kind == 1 ? reasons[3] : reasons[random.next(3)], roster[0],
+                       timestamp);
     }
     xml += "</dkphistory>\r\n";
     return xml;
 }
 
 // Half the roster has chat names, as in a guild where not everyone filled in the sheet.
-parsers::NamesTableHolder rosterTable()
-{
+parsers::NamesTableHolder rosterTable() {
     std::string csv;
     const std::vector<std::string> roster = rosterNames();
     for (std::size_t index = 0; index < roster.size(); index += 2) {
@@ -100,29 +96,26 @@ parsers::NamesTableHolder rosterTable()
     return holder;
 }
 
-const std::string& history()
-{
+const std::string& history() {
     static const std::string bytes = generatedHistory();
     return bytes;
 }
 
-std::string historyFilePath()
-{
+std::string historyFilePath() {
     return (std::filesystem::temp_directory_path() / "pointbridge-convert-bench.xml").string();
 }
 
-const std::string& historyFile()
-{
+const std::string& historyFile() {
     static const std::string path = [] {
         std::string file = historyFilePath();
-        std::ofstream(file, std::ios::binary).write(history().data(), static_cast<std::streamsize>(history().size()));
+        std::ofstream(file, std::ios::binary)
+            .write(history().data(), static_cast<std::streamsize>(history().size()));
         return file;
     }();
     return path;
 }
 
-void BM_BareTinyxml2Parse(benchmark::State& state)
-{
+void BM_BareTinyxml2Parse(benchmark::State& state) {
     const std::string& bytes = history();
     for (auto _ : state) {
         tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
@@ -131,8 +124,7 @@ void BM_BareTinyxml2Parse(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 
-void BM_ConvertToClipboardText(benchmark::State& state)
-{
+void BM_ConvertToClipboardText(benchmark::State& state) {
     const std::string& bytes = history();
     const parsers::NamesTableHolder names = rosterTable();
     const parsers::XmlParserRegistry registry(&names);
@@ -150,8 +142,7 @@ void BM_ConvertToClipboardText(benchmark::State& state)
     state.counters["commandBytes"] = static_cast<double>(commandBytes);
 }
 
-void BM_ConvertFileToClipboardText(benchmark::State& state)
-{
+void BM_ConvertFileToClipboardText(benchmark::State& state) {
     const std::string& path = historyFile();
     const parsers::NamesTableHolder names = rosterTable();
     const parsers::XmlParserRegistry registry(&names);
@@ -169,8 +160,7 @@ BENCHMARK(BM_ConvertFileToClipboardText)->Unit(benchmark::kMillisecond)->MinTime
 // Prints the conversion's time as a multiple of the bare parse once both have run.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
+    void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
@@ -180,8 +170,7 @@ public:
         }
     }
 
-    void Finalize() override
-    {
+    void Finalize() override {
         ConsoleReporter::Finalize();
         const auto bare = secondsPerIteration_.find("BM_BareTinyxml2Parse");
         if (bare == secondsPerIteration_.end()) {
@@ -201,8 +190,7 @@ private:
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

@@ -19,7 +19,8 @@ namespace {
 namespace parsers = tallymarker::parsers;
 namespace data = tallymarker::data;
 
-constexpr std::string_view kUsageLine = "Usage: pointbridge-convert [--names NAMES.csv] [--describe] EXPORT.xml\n";
+constexpr std::string_view kUsageLine =
+    "Usage: pointbridge-convert [--names NAMES.csv] [--describe] EXPORT.xml\n";
 
 constexpr std::string_view kHelpText =
     "\n"
@@ -57,17 +58,15 @@ struct UsageProblem {
     std::string text;
 };
 
-ConverterOutput usageError(const std::string& problem)
-{
+ConverterOutput usageError(const std::string& problem) {
     ConverterOutput output;
     output.status = kUsageError;
-    output.standardError = fmt::format("{}: {}\n{}Try '{} --help' for more information.\n", kProgramName, problem,
-                                       kUsageLine, kProgramName);
+    output.standardError = fmt::format("{}: {}\n{}Try '{} --help' for more information.\n", kProgramName,
+                                       problem, kUsageLine, kProgramName);
     return output;
 }
 
-std::optional<UsageProblem> setNamesPath(Options& options, std::string_view path)
-{
+std::optional<UsageProblem> setNamesPath(Options& options, std::string_view path) {
     if (options.namesPath) {
         return UsageProblem{"--names is given more than once"};
     }
@@ -75,18 +74,16 @@ std::optional<UsageProblem> setNamesPath(Options& options, std::string_view path
     return std::nullopt;
 }
 
-std::optional<UsageProblem> setExportPath(Options& options, std::string_view path)
-{
+std::optional<UsageProblem> setExportPath(Options& options, std::string_view path) {
     if (options.exportPath) {
-        return UsageProblem{fmt::format("only one export can be converted at a time, but '{}' follows '{}'", path,
-                                        *options.exportPath)};
+        return UsageProblem{fmt::format("only one export can be converted at a time, but '{}' follows '{}'",
+                                        path, *options.exportPath)};
     }
     options.exportPath = std::string(path);
     return std::nullopt;
 }
 
-std::optional<UsageProblem> readOptions(std::span<const std::string_view> arguments, Options& options)
-{
+std::optional<UsageProblem> readOptions(std::span<const std::string_view> arguments, Options& options) {
     constexpr std::string_view kNamesPrefix = "--names=";
     bool optionsEnded = false;
     for (std::size_t index = 0; index < arguments.size(); ++index) {
@@ -119,16 +116,14 @@ std::optional<UsageProblem> readOptions(std::span<const std::string_view> argume
 
 // The registries take paths as they are; the converter's paths mean what they mean in the
 // shell that started it.
-std::string absoluteFromWorkingDirectory(const std::string& path)
-{
+std::string absoluteFromWorkingDirectory(const std::string& path) {
     if (path.empty()) {
         return path;
     }
     return std::filesystem::absolute(std::filesystem::path(path)).string();
 }
 
-ConverterOutput convert(const Options& options)
-{
+ConverterOutput convert(const Options& options) {
     ConverterOutput output;
     try {
         parsers::NamesTableHolder names;
@@ -153,8 +148,7 @@ ConverterOutput convert(const Options& options)
 
 }  // namespace
 
-ConverterOutput runConverter(std::span<const std::string_view> arguments)
-{
+ConverterOutput runConverter(std::span<const std::string_view> arguments) {
     Options options;
     if (const std::optional<UsageProblem> problem = readOptions(arguments, options)) {
         return usageError(problem->text);

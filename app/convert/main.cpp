@@ -15,21 +15,16 @@ namespace {
 
 // Standard output carries only the converted text, so the engine's log lines (a file that
 // cannot be opened, say) go to standard error.
-void logToStandardError(std::string_view piece)
-{
-    std::fwrite(piece.data(), 1, piece.size(), stderr);
-}
+void logToStandardError(std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), stderr); }
 
-bool writeAll(std::FILE* stream, std::string_view text)
-{
+bool writeAll(std::FILE* stream, std::string_view text) {
     const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
     return std::fflush(stream) == 0 && written;
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
 #if defined(_WIN32)
     // The bytes must match the clipboard's: no line feed may become CR LF on the way out.
     _setmode(_fileno(stdout), _O_BINARY);

@@ -2,8 +2,7 @@
 
 namespace vemra::tallymark::tallymarker::parsers {
 
-void splitOnEveryComma(std::string_view text, std::vector<std::string_view>& pieces)
-{
+void splitOnEveryComma(std::string_view text, std::vector<std::string_view>& pieces) {
     pieces.clear();
     if (text.empty()) {
         return;
@@ -16,8 +15,7 @@ void splitOnEveryComma(std::string_view text, std::vector<std::string_view>& pie
     pieces.push_back(text.substr(start));
 }
 
-void splitOnCommaRuns(std::string_view text, std::vector<std::string_view>& pieces)
-{
+void splitOnCommaRuns(std::string_view text, std::vector<std::string_view>& pieces) {
     pieces.clear();
     if (text.empty()) {
         return;

@@ -6,8 +6,7 @@ namespace {
 
 // 0xC2 leads every C1 control; it also leads harmless characters such as U+00B0, which the
 // exact check below tells apart.
-bool mayHoldControlCharacter(std::string_view text)
-{
+bool mayHoldControlCharacter(std::string_view text) {
     bool suspicious = false;
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
@@ -18,8 +17,7 @@ bool mayHoldControlCharacter(std::string_view text)
 
 }  // namespace
 
-bool containsControlCharacter(std::string_view text)
-{
+bool containsControlCharacter(std::string_view text) {
     if (!mayHoldControlCharacter(text)) {
         return false;
     }

@@ -13,8 +13,7 @@ namespace {
 
 // A read that stopped early gives nothing: half a names table would silently leave the
 // rest of the players untranslated.
-std::string readWholeText(const std::string& path)
-{
+std::string readWholeText(const std::string& path) {
     engine::FileUtils* files = engine::FileUtils::instance();
     if (files == nullptr) {
         return {};
@@ -29,15 +28,13 @@ std::string readWholeText(const std::string& path)
 
 }  // namespace
 
-std::string_view csvTypeText(CsvType type)
-{
+std::string_view csvTypeText(CsvType type) {
     return type == CsvType::namesTranslation ? "namesTranslation" : "unknown";
 }
 
 CsvParserRegistry::CsvParserRegistry(NamesTableHolder* namesTable) : namesTable_(namesTable) {}
 
-data::EntryList CsvParserRegistry::parse(const std::string& path, CsvType type) const
-{
+data::EntryList CsvParserRegistry::parse(const std::string& path, CsvType type) const {
     const std::string text = readWholeText(path);
     if (text.empty()) {
         throw std::logic_error("CSV is empty.");

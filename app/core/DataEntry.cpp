@@ -12,43 +12,34 @@ namespace vemra::tallymark::tallymarker::data {
 
 namespace {
 
-void appendText(std::string& out, std::string_view text)
-{
-    out.append(text);
-}
+void appendText(std::string& out, std::string_view text) { out.append(text); }
 
 template <typename Integer>
-void appendNumber(std::string& out, Integer value)
-{
+void appendNumber(std::string& out, Integer value) {
     const fmt::format_int digits(value);
     out.append(digits.data(), digits.size());
 }
 
 }  // namespace
 
-std::string DataEntry::command() const
-{
+std::string DataEntry::command() const {
     std::string text;
     appendCommand(text);
     return text;
 }
 
-std::string DataEntry::description() const
-{
+std::string DataEntry::description() const {
     std::string text;
     appendDescription(text);
     return text;
 }
 
 DkpEntry::DkpEntry(std::int16_t value, std::vector<std::string> players, ReasonKind reason)
-    : value_(value), players_(std::move(players)), reason_(reason)
-{
-}
+    : value_(value), players_(std::move(players)), reason_(reason) {}
 
 // The command is the clipboard's hot path, so it is appended piece by piece rather than
 // through a format string; the text is "!dkp [add] [{players}] [{value}] [-] [{reason}]\n".
-void DkpEntry::appendCommand(std::string& out) const
-{
+void DkpEntry::appendCommand(std::string& out) const {
     appendText(out, "!dkp [add] [");
     appendJoinedTexts(out, JoinedTexts{players_, ","});
     appendText(out, "] [");
@@ -58,9 +49,9 @@ void DkpEntry::appendCommand(std::string& out) const
     appendText(out, "]\n");
 }
 
-void DkpEntry::appendDescription(std::string& out) const
-{
-    fmt::format_to(std::back_inserter(out), "Dkp entry:\nplayers - {players}\nvalue - {value}\nreason - {reason}\n",
+void DkpEntry::appendDescription(std::string& out) const {
+    fmt::format_to(std::back_inserter(out),
+                   "Dkp entry:\nplayers - {players}\nvalue - {value}\nreason - {reason}\n",
                    fmt::arg("players", JoinedTexts{players_, ", "}), fmt::arg("value", value_),
                    fmt::arg("reason", reasonKindText(reason_)));
 }
@@ -73,14 +64,11 @@ LootEntry::LootEntry(std::string player, std::string itemName, std::uint32_t ite
       zone_(std::move(zone)),
       boss_(std::move(boss)),
       timestamp_(timestamp),
-      cost_(cost)
-{
-}
+      cost_(cost) {}
 
 // Appended piece by piece like the points command; the text is
 // "!dkp [add] [{player}] [{cost}] [{itemId}] [{itemName}]\n".
-void LootEntry::appendCommand(std::string& out) const
-{
+void LootEntry::appendCommand(std::string& out) const {
     appendText(out, "!dkp [add] [");
     appendText(out, player_);
     appendText(out, "] [");
@@ -92,24 +80,22 @@ void LootEntry::appendCommand(std::string& out) const
     appendText(out, "]\n");
 }
 
-void LootEntry::appendDescription(std::string& out) const
-{
-    fmt::format_to(std::back_inserter(out),
-                   "Loot entry:\nplayer - {player}\ncost - {cost}\nitem id - {itemId}\nitem name - {itemName}\n",
-                   fmt::arg("player", player_), fmt::arg("cost", cost_), fmt::arg("itemId", itemId_),
-                   fmt::arg("itemName", itemName_));
+void LootEntry::appendDescription(std::string& out) const {
+    fmt::format_to(
+        std::back_inserter(out),
+        "Loot entry:\nplayer - {player}\ncost - {cost}\nitem id - {itemId}\nitem name - {itemName}\n",
+        fmt::arg("player", player_), fmt::arg("cost", cost_), fmt::arg("itemId", itemId_),
+        fmt::arg("itemName", itemName_));
 }
 
 NameTranslationEntry::NameTranslationEntry(std::string discordName, std::string inGameName)
-    : discordName_(std::move(discordName)), inGameName_(std::move(inGameName))
-{
-}
+    : discordName_(std::move(discordName)), inGameName_(std::move(inGameName)) {}
 
 void NameTranslationEntry::appendCommand(std::string& /*out*/) const {}
 
-void NameTranslationEntry::appendDescription(std::string& out) const
-{
-    fmt::format_to(std::back_inserter(out), "Name translation entry:\nDiscord name - {discordName}\nIn-game name - {inGameName}\n",
+void NameTranslationEntry::appendDescription(std::string& out) const {
+    fmt::format_to(std::back_inserter(out),
+                   "Name translation entry:\nDiscord name - {discordName}\nIn-game name - {inGameName}\n",
                    fmt::arg("discordName", discordName_), fmt::arg("inGameName", inGameName_));
 }
 

@@ -26,18 +26,17 @@ constexpr std::array<const char*, 3> kFieldElements = {kPlayersElement, kDkpElem
 
 DkpEntryParser::DkpEntryParser(const NamesTableHolder* namesTable) : namesTable_(namesTable) {}
 
-ParseResult DkpEntryParser::parse(const tinyxml2::XMLNode* firstNode)
-{
+ParseResult DkpEntryParser::parse(const tinyxml2::XMLNode* firstNode) {
     ParseResult result;
-    forEachEntry(firstNode, kEntryElement, [&](const tinyxml2::XMLElement& entry, const EntryPosition& position) {
-        convertEntry(entry, position, result);
-    });
+    forEachEntry(firstNode, kEntryElement,
+                 [&](const tinyxml2::XMLElement& entry, const EntryPosition& position) {
+                     convertEntry(entry, position, result);
+                 });
     return result;
 }
 
 void DkpEntryParser::convertEntry(const tinyxml2::XMLElement& entry, const EntryPosition& position,
-                                  ParseResult& result)
-{
+                                  ParseResult& result) {
     const auto [playerText, dkpText, reasonText] = childTexts(entry, kFieldElements);
     const std::string_view playerString = requireText(playerText, kPlayersElement, position);
     splitOnEveryComma(playerString, playerPieces_);
@@ -73,10 +72,11 @@ void DkpEntryParser::convertEntry(const tinyxml2::XMLElement& entry, const Entry
 
 // A clean export and a clean names table need no look at the single names: whatever the
 // translation picks, it comes from one of the two.
-void DkpEntryParser::requireCommandSafePlayers(std::string_view playerString, const std::vector<std::string>& players,
-                                               const EntryPosition& position) const
-{
-    const bool tableIsClean = namesTable_ == nullptr || !*namesTable_ || !(*namesTable_)->anyDiscordNameHasControlCharacter();
+void DkpEntryParser::requireCommandSafePlayers(std::string_view playerString,
+                                               const std::vector<std::string>& players,
+                                               const EntryPosition& position) const {
+    const bool tableIsClean =
+        namesTable_ == nullptr || !*namesTable_ || !(*namesTable_)->anyDiscordNameHasControlCharacter();
     if (tableIsClean && !containsControlCharacter(playerString)) {
         return;
     }
@@ -88,8 +88,7 @@ void DkpEntryParser::requireCommandSafePlayers(std::string_view playerString, co
 // Players sharing a value share one record; records follow the first appearance of each
 // value, players keep their file order.
 void DkpEntryParser::addRecordPerValue(std::vector<std::string>& players, data::ReasonKind reason,
-                                       data::EntryList& entries)
-{
+                                       data::EntryList& entries) {
     distinctValues_.clear();
     for (const std::int16_t value : values_) {
         if (std::find(distinctValues_.begin(), distinctValues_.end(), value) == distinctValues_.end()) {
@@ -97,7 +96,8 @@ void DkpEntryParser::addRecordPerValue(std::vector<std::string>& players, data::
         }
     }
     if (distinctValues_.size() == 1) {
-        entries.push_back(std::make_unique<data::DkpEntry>(distinctValues_.front(), std::move(players), reason));
+        entries.push_back(
+            std::make_unique<data::DkpEntry>(distinctValues_.front(), std::move(players), reason));
         return;
     }
     for (const std::int16_t value : distinctValues_) {

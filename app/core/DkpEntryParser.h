@@ -22,7 +22,8 @@ private:
     void convertEntry(const tinyxml2::XMLElement& entry, const EntryPosition& position, ParseResult& result);
     void requireCommandSafePlayers(std::string_view playerString, const std::vector<std::string>& players,
                                    const EntryPosition& position) const;
-    void addRecordPerValue(std::vector<std::string>& players, data::ReasonKind reason, data::EntryList& entries);
+    void addRecordPerValue(std::vector<std::string>& players, data::ReasonKind reason,
+                           data::EntryList& entries);
 
     const NamesTableHolder* namesTable_;
     // Reused from entry to entry so the walk does not allocate for them.

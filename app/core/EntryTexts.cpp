@@ -2,8 +2,7 @@
 
 namespace vemra::tallymark::tallymarker::data {
 
-std::string joinCommands(const EntryList& entries)
-{
+std::string joinCommands(const EntryList& entries) {
     // About the length of a raid's command; saves most of the regrowing of a large paste.
     constexpr std::size_t kTypicalCommandSize = 128;
     std::string text;
@@ -14,8 +13,7 @@ std::string joinCommands(const EntryList& entries)
     return text;
 }
 
-std::string joinDescriptions(const EntryList& entries)
-{
+std::string joinDescriptions(const EntryList& entries) {
     std::string text;
     for (const auto& entry : entries) {
         entry->appendDescription(text);

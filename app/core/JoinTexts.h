@@ -36,11 +36,11 @@ JoinEnd findJoinEnd(const JoinedTexts& join);
 
 // Calls `write(text)` for every piece of the trimmed join, in order.
 template <typename Write>
-void forEachJoinedPiece(const JoinedTexts& join, Write&& write)
-{
+void forEachJoinedPiece(const JoinedTexts& join, Write&& write) {
     const JoinEnd end = findJoinEnd(join);
     for (std::size_t piece = 0; piece <= end.piece && piece < 2 * join.items.size(); ++piece) {
-        const std::string_view text = piece % 2 == 0 ? std::string_view(join.items[piece / 2]) : join.separator;
+        const std::string_view text =
+            piece % 2 == 0 ? std::string_view(join.items[piece / 2]) : join.separator;
         write(piece == end.piece ? text.substr(0, end.length) : text);
     }
 }
@@ -55,10 +55,10 @@ struct fmt::formatter<vemra::tallymark::tallymarker::data::JoinedTexts> {
 
     // Pieces go out through the string formatter, which copies them in bulk.
     template <typename FormatContext>
-    auto format(const vemra::tallymark::tallymarker::data::JoinedTexts& join, FormatContext& context) const
-    {
-        vemra::tallymark::tallymarker::data::detail::forEachJoinedPiece(
-            join, [&](std::string_view piece) { context.advance_to(pieceFormatter_.format(piece, context)); });
+    auto format(const vemra::tallymark::tallymarker::data::JoinedTexts& join, FormatContext& context) const {
+        vemra::tallymark::tallymarker::data::detail::forEachJoinedPiece(join, [&](std::string_view piece) {
+            context.advance_to(pieceFormatter_.format(piece, context));
+        });
         return context.out();
     }
 

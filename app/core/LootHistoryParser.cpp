@@ -20,26 +20,25 @@ constexpr const char* kBossElement = "boss";
 constexpr const char* kZoneElement = "zone";
 constexpr const char* kItemNameElement = "itemname";
 constexpr const char* kPlayerElement = "player";
-constexpr std::array<const char*, 7> kFieldElements = {kItemNumberElement, kTimestampElement, kCostElement,
-                                                       kBossElement,       kZoneElement,      kItemNameElement,
-                                                       kPlayerElement};
+constexpr std::array<const char*, 7> kFieldElements = {
+    kItemNumberElement, kTimestampElement, kCostElement,  kBossElement,
+    kZoneElement,       kItemNameElement,  kPlayerElement};
 
 }  // namespace
 
 LootHistoryParser::LootHistoryParser(const NamesTableHolder* namesTable) : namesTable_(namesTable) {}
 
-ParseResult LootHistoryParser::parse(const tinyxml2::XMLNode* firstNode)
-{
+ParseResult LootHistoryParser::parse(const tinyxml2::XMLNode* firstNode) {
     ParseResult result;
-    forEachEntry(firstNode, kEntryElement, [&](const tinyxml2::XMLElement& entry, const EntryPosition& position) {
-        convertEntry(entry, position, result);
-    });
+    forEachEntry(firstNode, kEntryElement,
+                 [&](const tinyxml2::XMLElement& entry, const EntryPosition& position) {
+                     convertEntry(entry, position, result);
+                 });
     return result;
 }
 
 void LootHistoryParser::convertEntry(const tinyxml2::XMLElement& entry, const EntryPosition& position,
-                                     ParseResult& result) const
-{
+                                     ParseResult& result) const {
     const auto [itemNumberText, timestampText, costText, boss, zone, itemNameText, playerText] =
         childTexts(entry, kFieldElements);
     const std::uint32_t itemNumber = toUInt32(requireText(itemNumberText, kItemNumberElement, position));
@@ -50,8 +49,9 @@ void LootHistoryParser::convertEntry(const tinyxml2::XMLElement& entry, const En
 
     requireNoControlCharacter(itemName, kItemNameElement, position);
     requireNoControlCharacter(player, kPlayerElement, position);
-    result.entries.push_back(std::make_unique<data::LootEntry>(std::move(player), std::string(itemName), itemNumber,
-                                                               std::string(zone), std::string(boss), timestamp, cost));
+    result.entries.push_back(std::make_unique<data::LootEntry>(std::move(player), std::string(itemName),
+                                                               itemNumber, std::string(zone),
+                                                               std::string(boss), timestamp, cost));
 }
 
 }  // namespace vemra::tallymark::tallymarker::parsers

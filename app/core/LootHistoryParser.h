@@ -14,7 +14,8 @@ public:
     ParseResult parse(const tinyxml2::XMLNode* firstNode) override;
 
 private:
-    void convertEntry(const tinyxml2::XMLElement& entry, const EntryPosition& position, ParseResult& result) const;
+    void convertEntry(const tinyxml2::XMLElement& entry, const EntryPosition& position,
+                      ParseResult& result) const;
 
     const NamesTableHolder* namesTable_;
 };

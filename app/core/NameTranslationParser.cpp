@@ -17,8 +17,7 @@ struct NamesRow {
     std::string_view inGameName;
 };
 
-NamesRow rowOf(std::string_view line)
-{
+NamesRow rowOf(std::string_view line) {
     const std::size_t firstComma = line.find(',');
     if (firstComma == std::string_view::npos) {
         return {line, line};
@@ -28,8 +27,7 @@ NamesRow rowOf(std::string_view line)
 
 // Calls `visit(line)` for every line; a run of CR and LF characters is one break.
 template <typename Visit>
-void forEachLine(std::string_view text, Visit&& visit)
-{
+void forEachLine(std::string_view text, Visit&& visit) {
     std::size_t start = 0;
     while (start <= text.size()) {
         const std::size_t lineBreak = text.find_first_of(kLineBreaks, start);
@@ -50,8 +48,7 @@ void forEachLine(std::string_view text, Visit&& visit)
 
 NameTranslationParser::NameTranslationParser(NamesTableHolder* namesTable) : namesTable_(namesTable) {}
 
-data::EntryList NameTranslationParser::parse(const std::string& text)
-{
+data::EntryList NameTranslationParser::parse(const std::string& text) {
     std::string_view content = text;
     if (content.starts_with(kUtf8ByteOrderMark)) {
         content.remove_prefix(kUtf8ByteOrderMark.size());
@@ -67,10 +64,10 @@ data::EntryList NameTranslationParser::parse(const std::string& text)
         if (row.discordName.empty() || row.inGameName.empty()) {
             return;
         }
-        entries.push_back(
-            std::make_unique<data::NameTranslationEntry>(std::string(row.discordName), std::string(row.inGameName)));
-        tableEntries.push_back(
-            std::make_unique<data::NameTranslationEntry>(std::string(row.discordName), std::string(row.inGameName)));
+        entries.push_back(std::make_unique<data::NameTranslationEntry>(std::string(row.discordName),
+                                                                       std::string(row.inGameName)));
+        tableEntries.push_back(std::make_unique<data::NameTranslationEntry>(std::string(row.discordName),
+                                                                            std::string(row.inGameName)));
     });
     *namesTable_ = std::make_unique<NamesTable>(std::move(tableEntries));
     return entries;

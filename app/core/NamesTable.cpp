@@ -9,22 +9,19 @@ namespace vemra::tallymark::tallymarker::parsers {
 
 namespace {
 
-std::uint64_t load(const char* bytes, std::size_t count) noexcept
-{
+std::uint64_t load(const char* bytes, std::size_t count) noexcept {
     std::uint64_t value = 0;
     std::memcpy(&value, bytes, count);
     return value;
 }
 
-std::uint64_t mix(std::uint64_t hash, std::uint64_t word) noexcept
-{
+std::uint64_t mix(std::uint64_t hash, std::uint64_t word) noexcept {
     constexpr std::uint64_t kOdd = 0xD6E8FEB86659FD93ULL;
     hash = (hash ^ word) * kOdd;
     return hash ^ (hash >> 32);
 }
 
-std::size_t slotCountFor(std::size_t entries)
-{
+std::size_t slotCountFor(std::size_t entries) {
     std::size_t count = 16;
     while (count < 2 * entries) {
         count *= 2;
@@ -35,8 +32,7 @@ std::size_t slotCountFor(std::size_t entries)
 }  // namespace
 
 NamesTable::NamesTable(std::vector<std::unique_ptr<data::NameTranslationEntry>> entries)
-    : entries_(std::move(entries)), slots_(slotCountFor(entries_.size()))
-{
+    : entries_(std::move(entries)), slots_(slotCountFor(entries_.size())) {
     for (const auto& entry : entries_) {
         index(*entry);
         anyDiscordNameHasControlCharacter_ =
@@ -45,12 +41,14 @@ NamesTable::NamesTable(std::vector<std::unique_ptr<data::NameTranslationEntry>> 
 }
 
 // Reads the name eight bytes at a time; the head and tail words overlap for short names.
-std::uint64_t NamesTable::hashName(std::string_view name) noexcept
-{
+std::uint64_t NamesTable::hashName(std::string_view name) noexcept {
     constexpr std::uint64_t kSeed = 0x9E3779B97F4A7C15ULL;
     const char* bytes = name.data();
     const std::size_t size = name.size();
     std::uint64_t hash = kSeed ^ size;
+    if (size == 0) {
+        return hash;
+    }
     if (size >= 8) {
         for (std::size_t at = 0; at + 8 < size; at += 8) {
             hash = mix(hash, load(bytes + at, 8));
@@ -60,8 +58,7 @@ std::uint64_t NamesTable::hashName(std::string_view name) noexcept
     return mix(hash, load(bytes, size));
 }
 
-void NamesTable::index(const data::NameTranslationEntry& entry)
-{
+void NamesTable::index(const data::NameTranslationEntry& entry) {
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t at = hashName(entry.inGameName()) & mask;; at = (at + 1) & mask) {
         Slot& slot = slots_[at];
@@ -75,8 +72,7 @@ void NamesTable::index(const data::NameTranslationEntry& entry)
     }
 }
 
-const std::string* NamesTable::findDiscordName(std::string_view inGameName) const
-{
+const std::string* NamesTable::findDiscordName(std::string_view inGameName) const {
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t at = hashName(inGameName) & mask;; at = (at + 1) & mask) {
         const Slot& slot = slots_[at];
@@ -86,14 +82,12 @@ const std::string* NamesTable::findDiscordName(std::string_view inGameName) cons
     }
 }
 
-NamesTableHolder& processNamesTable()
-{
+NamesTableHolder& processNamesTable() {
     static NamesTableHolder holder;
     return holder;
 }
 
-std::string translateName(std::string_view name, const NamesTableHolder* holder)
-{
+std::string translateName(std::string_view name, const NamesTableHolder* holder) {
     if (name.empty() || holder == nullptr || !*holder) {
         return std::string(name);
     }

@@ -14,13 +14,9 @@ struct DecimalScan {
     std::uint64_t magnitude = 0;
 };
 
-bool isCSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool isCSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
-DecimalScan scanDecimal(std::string_view text)
-{
+DecimalScan scanDecimal(std::string_view text) {
     constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
     DecimalScan scan;
     std::size_t at = 0;
@@ -45,8 +41,7 @@ DecimalScan scanDecimal(std::string_view text)
 
 }  // namespace
 
-std::int16_t toInt16(std::string_view text)
-{
+std::int16_t toInt16(std::string_view text) {
     const DecimalScan scan = scanDecimal(text);
     if (!scan.hasDigits) {
         throw std::invalid_argument(kInvalidStoiText);
@@ -60,8 +55,7 @@ std::int16_t toInt16(std::string_view text)
     return static_cast<std::int16_t>(scan.negative ? -magnitude : magnitude);
 }
 
-std::uint32_t toUInt32(std::string_view text)
-{
+std::uint32_t toUInt32(std::string_view text) {
     const DecimalScan scan = scanDecimal(text);
     if (!scan.hasDigits) {
         throw std::invalid_argument(kInvalidStoulText);
@@ -73,8 +67,7 @@ std::uint32_t toUInt32(std::string_view text)
     return scan.negative ? 0U - magnitude : magnitude;
 }
 
-std::uint64_t toUInt64(std::string_view text)
-{
+std::uint64_t toUInt64(std::string_view text) {
     const DecimalScan scan = scanDecimal(text);
     if (!scan.hasDigits) {
         throw std::invalid_argument(kInvalidStoullText);

@@ -2,23 +2,21 @@
 
 namespace vemra::tallymark::tallymarker::data {
 
-std::string_view reasonKindText(ReasonKind kind)
-{
+std::string_view reasonKindText(ReasonKind kind) {
     switch (kind) {
-    case ReasonKind::dkpAdjust:
-        return kDkpAdjustText;
-    case ReasonKind::onTimeBonus:
-        return kOnTimeBonusText;
-    case ReasonKind::weeklyDecay:
-        return kWeeklyDecayText;
-    case ReasonKind::otherReason:
-        break;
+        case ReasonKind::dkpAdjust:
+            return kDkpAdjustText;
+        case ReasonKind::onTimeBonus:
+            return kOnTimeBonusText;
+        case ReasonKind::weeklyDecay:
+            return kWeeklyDecayText;
+        case ReasonKind::otherReason:
+            break;
     }
     return kOtherReasonText;
 }
 
-ReasonKind reasonKindFromText(std::string_view text)
-{
+ReasonKind reasonKindFromText(std::string_view text) {
     if (text == kDkpAdjustText) {
         return ReasonKind::dkpAdjust;
     }

@@ -8,8 +8,7 @@
 
 namespace vemra::tallymark::tallymarker::parsers {
 
-std::string_view requireText(std::string_view text, const char* name, const EntryPosition& position)
-{
+std::string_view requireText(std::string_view text, const char* name, const EntryPosition& position) {
     if (text.empty()) {
         throw std::logic_error(fmt::format("{} {}: the element '{}' is missing or empty.", position.kind,
                                            position.number, name));
@@ -17,13 +16,13 @@ std::string_view requireText(std::string_view text, const char* name, const Entr
     return text;
 }
 
-void requireNoControlCharacter(std::string_view text, const char* name, const EntryPosition& position)
-{
+void requireNoControlCharacter(std::string_view text, const char* name, const EntryPosition& position) {
     if (containsControlCharacter(text)) {
-        throw std::logic_error(fmt::format(
-            "{} {}: the text from '{}' holds a control character (such as a line break), which would break the bot "
-            "command.",
-            position.kind, position.number, name));
+        throw std::logic_error(
+            fmt::format("{} {}: the text from '{}' holds a control character (such as a line break), which "
+                        "would break the bot "
+                        "command.",
+                        position.kind, position.number, name));
     }
 }
 

@@ -21,8 +21,7 @@ struct EntryPosition {
 // Calls `convert(entryElement, position)` for every child element named `kind` from
 // `firstNode` on, passing over comments, text and elements of other names.
 template <typename Convert>
-void forEachEntry(const tinyxml2::XMLNode* firstNode, const char* kind, Convert&& convert)
-{
+void forEachEntry(const tinyxml2::XMLNode* firstNode, const char* kind, Convert&& convert) {
     EntryPosition position{kind, 0};
     for (const tinyxml2::XMLNode* node = firstNode; node != nullptr; node = node->NextSibling()) {
         const tinyxml2::XMLElement* element = node->ToElement();
@@ -37,8 +36,8 @@ void forEachEntry(const tinyxml2::XMLNode* firstNode, const char* kind, Convert&
 // entry's children. A missing element, or one whose first child is no text, gives the
 // empty view.
 template <std::size_t N>
-std::array<std::string_view, N> childTexts(const tinyxml2::XMLElement& entry, const std::array<const char*, N>& names)
-{
+std::array<std::string_view, N> childTexts(const tinyxml2::XMLElement& entry,
+                                           const std::array<const char*, N>& names) {
     std::array<std::string_view, N> texts{};
     std::array<bool, N> found{};
     std::size_t remaining = N;

@@ -13,27 +13,24 @@ namespace vemra::tallymark::tallymarker::parsers {
 namespace {
 
 // Nothing to read at all, as opposed to something that is not XML.
-bool isAbsentDocument(tinyxml2::XMLError error)
-{
+bool isAbsentDocument(tinyxml2::XMLError error) {
     switch (error) {
-    case tinyxml2::XML_ERROR_FILE_NOT_FOUND:
-    case tinyxml2::XML_ERROR_FILE_COULD_NOT_BE_OPENED:
-    case tinyxml2::XML_ERROR_FILE_READ_ERROR:
-    case tinyxml2::XML_ERROR_EMPTY_DOCUMENT:
-        return true;
-    default:
-        return false;
+        case tinyxml2::XML_ERROR_FILE_NOT_FOUND:
+        case tinyxml2::XML_ERROR_FILE_COULD_NOT_BE_OPENED:
+        case tinyxml2::XML_ERROR_FILE_READ_ERROR:
+        case tinyxml2::XML_ERROR_EMPTY_DOCUMENT:
+            return true;
+        default:
+            return false;
     }
 }
 
-[[noreturn]] void throwMissingFirstElement(const std::string& path)
-{
+[[noreturn]] void throwMissingFirstElement(const std::string& path) {
     throw std::logic_error(fmt::format("Missing first element of XML under path '{}'.", path));
 }
 
 ParseResult convertDocument(const tinyxml2::XMLDocument& document, tinyxml2::XMLError loadError,
-                            const std::string& path, const NamesTableHolder* namesTable)
-{
+                            const std::string& path, const NamesTableHolder* namesTable) {
     if (isAbsentDocument(loadError)) {
         throwMissingFirstElement(path);
     }
@@ -61,28 +58,25 @@ ParseResult convertDocument(const tinyxml2::XMLDocument& document, tinyxml2::XML
 
 }  // namespace
 
-std::string_view xmlTypeText(XmlType type)
-{
+std::string_view xmlTypeText(XmlType type) {
     switch (type) {
-    case XmlType::dkpHistory:
-        return "dkphistory";
-    case XmlType::lootHistory:
-        return "loothistory";
+        case XmlType::dkpHistory:
+            return "dkphistory";
+        case XmlType::lootHistory:
+            return "loothistory";
     }
     return "unknown";
 }
 
 XmlParserRegistry::XmlParserRegistry(const NamesTableHolder* namesTable) : namesTable_(namesTable) {}
 
-ParseResult XmlParserRegistry::parse(const std::string& path) const
-{
+ParseResult XmlParserRegistry::parse(const std::string& path) const {
     tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
     const tinyxml2::XMLError loadError = document.LoadFile(path.c_str());
     return convertDocument(document, loadError, path, namesTable_);
 }
 
-ParseResult XmlParserRegistry::parseText(std::string_view xml, const std::string& path) const
-{
+ParseResult XmlParserRegistry::parseText(std::string_view xml, const std::string& path) const {
     tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
     const tinyxml2::XMLError loadError = document.Parse(xml.data(), xml.size());
     return convertDocument(document, loadError, path, namesTable_);

@@ -20,13 +20,11 @@ namespace {
 
 const std::string kSamples = sourcePath("data/samples").string();
 
-converter::ConverterOutput run(std::vector<std::string_view> arguments)
-{
+converter::ConverterOutput run(std::vector<std::string_view> arguments) {
     return converter::runConverter(arguments);
 }
 
-TEST(ConverterTest, WritesExactlyTheClipboardBytes)
-{
+TEST(ConverterTest, WritesExactlyTheClipboardBytes) {
     const std::string names = kSamples + "/names.csv";
     for (const char* sample : {"dkp-history", "loot-history"}) {
         SCOPED_TRACE(sample);
@@ -43,34 +41,33 @@ TEST(ConverterTest, WritesExactlyTheClipboardBytes)
     }
 }
 
-TEST(ConverterTest, WithoutNamesPlayersStayAsInTheExport)
-{
+TEST(ConverterTest, WithoutNamesPlayersStayAsInTheExport) {
     const auto output = run({kSamples + "/loot-history.xml"});
     EXPECT_EQ(output.status, converter::kSuccess);
     EXPECT_EQ(output.standardOutput.substr(0, output.standardOutput.find('\n') + 1),
               "!dkp [add] [Zoë] [250] [17204] [Eye of Sulfuras]\n");
 }
 
-TEST(ConverterTest, WarningsGoToStandardError)
-{
+TEST(ConverterTest, WarningsGoToStandardError) {
     core::testing::TemporaryDirectory directory;
     const std::string xml = directory.write(
-        "export.xml", core::testing::dkpHistory(core::testing::historyEntry("Anna,Bo", "1,2,3", "DKP Adjust") +
-                                              core::testing::historyEntry("Cy", "4", "DKP Adjust")));
+        "export.xml",
+        core::testing::dkpHistory(core::testing::historyEntry("Anna,Bo", "1,2,3", "DKP Adjust") +
+                                  core::testing::historyEntry("Cy", "4", "DKP Adjust")));
     const auto output = run({xml});
     EXPECT_EQ(output.status, converter::kSuccess);
     EXPECT_EQ(output.standardOutput, "!dkp [add] [Cy] [4] [-] [DKP Adjust]\n");
-    EXPECT_EQ(output.standardError,
-              "warning: historyentry 1 skipped: its dkp '1,2,3' holds 3 values for the 2 players of playerstring "
-              "'Anna,Bo'.\n");
+    EXPECT_EQ(
+        output.standardError,
+        "warning: historyentry 1 skipped: its dkp '1,2,3' holds 3 values for the 2 players of playerstring "
+        "'Anna,Bo'.\n");
 }
 
-TEST(ConverterTest, FailuresWriteTheErrorAndNothingElse)
-{
+TEST(ConverterTest, FailuresWriteTheErrorAndNothingElse) {
     core::testing::TemporaryDirectory directory;
     const std::string partly = directory.write(
         "partly.xml", core::testing::dkpHistory(core::testing::historyEntry("Anna", "1", "x") +
-                                              core::testing::historyEntry("Bo", "many", "x")));
+                                                core::testing::historyEntry("Bo", "many", "x")));
     const std::string missing = (directory.path() / "missing.xml").string();
     const std::string emptyCsv = directory.write("empty.csv", "");
     struct Case {
@@ -84,7 +81,8 @@ TEST(ConverterTest, FailuresWriteTheErrorAndNothingElse)
         {"empty names CSV", {"--names", emptyCsv, kSamples + "/dkp-history.xml"}, "error: CSV is empty.\n"},
         {"names CSV given as export",
          {kSamples + "/names.csv"},
-         "error: The file '" + kSamples + "/names.csv' is not well-formed XML: XML_ERROR_PARSING_TEXT at line 1.\n"},
+         "error: The file '" + kSamples +
+             "/names.csv' is not well-formed XML: XML_ERROR_PARSING_TEXT at line 1.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -95,16 +93,14 @@ TEST(ConverterTest, FailuresWriteTheErrorAndNothingElse)
     }
 }
 
-TEST(ConverterTest, RelativePathsAreTakenFromTheWorkingDirectory)
-{
+TEST(ConverterTest, RelativePathsAreTakenFromTheWorkingDirectory) {
     const std::string expected = (std::filesystem::current_path() / "no-such-export.xml").string();
     const auto output = run({"no-such-export.xml"});
     EXPECT_EQ(output.status, converter::kConversionFailed);
     EXPECT_EQ(output.standardError, "error: Missing first element of XML under path '" + expected + "'.\n");
 }
 
-TEST(ConverterTest, UsageErrors)
-{
+TEST(ConverterTest, UsageErrors) {
     struct Case {
         const char* name;
         std::vector<std::string_view> arguments;
@@ -114,8 +110,12 @@ TEST(ConverterTest, UsageErrors)
         {"nothing", {}, "no export given"},
         {"only names", {"--names", "names.csv"}, "no export given"},
         {"names without a value", {"export.xml", "--names"}, "--names needs the path of a names CSV"},
-        {"names twice", {"--names", "a.csv", "--names=b.csv", "export.xml"}, "--names is given more than once"},
-        {"two exports", {"a.xml", "b.xml"}, "only one export can be converted at a time, but 'b.xml' follows 'a.xml'"},
+        {"names twice",
+         {"--names", "a.csv", "--names=b.csv", "export.xml"},
+         "--names is given more than once"},
+        {"two exports",
+         {"a.xml", "b.xml"},
+         "only one export can be converted at a time, but 'b.xml' follows 'a.xml'"},
         {"unknown option", {"--verbose", "a.xml"}, "unknown option '--verbose'"},
         {"single-dash option", {"-d", "a.xml"}, "unknown option '-d'"},
     };
@@ -124,14 +124,14 @@ TEST(ConverterTest, UsageErrors)
         const auto output = run(c.arguments);
         EXPECT_EQ(output.status, converter::kUsageError);
         EXPECT_EQ(output.standardOutput, "");
-        EXPECT_EQ(output.standardError, std::string("pointbridge-convert: ") + c.problem +
-                                            "\nUsage: pointbridge-convert [--names NAMES.csv] [--describe] "
-                                            "EXPORT.xml\nTry 'pointbridge-convert --help' for more information.\n");
+        EXPECT_EQ(output.standardError,
+                  std::string("pointbridge-convert: ") + c.problem +
+                      "\nUsage: pointbridge-convert [--names NAMES.csv] [--describe] "
+                      "EXPORT.xml\nTry 'pointbridge-convert --help' for more information.\n");
     }
 }
 
-TEST(ConverterTest, HelpExplainsTheContract)
-{
+TEST(ConverterTest, HelpExplainsTheContract) {
     for (const char* option : {"--help", "-h"}) {
         SCOPED_TRACE(option);
         const auto output = run({option});
@@ -146,8 +146,7 @@ TEST(ConverterTest, HelpExplainsTheContract)
     }
 }
 
-TEST(ConverterTest, DoubleDashEndsTheOptions)
-{
+TEST(ConverterTest, DoubleDashEndsTheOptions) {
     const auto output = run({"--", "--describe"});
     EXPECT_EQ(output.status, converter::kConversionFailed);
     const std::string expected = (std::filesystem::current_path() / "--describe").string();
@@ -163,8 +162,7 @@ protected:
         std::string standardError;
     };
 
-    Run start(const std::string& workingDirectory, const std::string& arguments) const
-    {
+    Run start(const std::string& workingDirectory, const std::string& arguments) const {
         const std::string outPath = (directory_.path() / "stdout").string();
         const std::string errPath = (directory_.path() / "stderr").string();
         const std::string command = "cd '" + workingDirectory + "' && '" + POINTBRIDGE_CONVERT_BINARY + "' " +
@@ -180,24 +178,21 @@ protected:
     core::testing::TemporaryDirectory directory_;
 };
 
-TEST_F(ConverterProgramTest, ConvertsWithPathsRelativeToTheWorkingDirectory)
-{
+TEST_F(ConverterProgramTest, ConvertsWithPathsRelativeToTheWorkingDirectory) {
     const Run run = start(kSamples, "--names names.csv dkp-history.xml");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.standardOutput, readFileBytes(kSamples + "/dkp-history.clipboard"));
     EXPECT_EQ(run.standardError, "");
 }
 
-TEST_F(ConverterProgramTest, FailureLeavesStandardOutputEmpty)
-{
+TEST_F(ConverterProgramTest, FailureLeavesStandardOutputEmpty) {
     const Run run = start(kSamples, "--names missing.csv dkp-history.xml");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.standardOutput, "");
     EXPECT_NE(run.standardError.find("error: CSV is empty.\n"), std::string::npos);
 }
 
-TEST_F(ConverterProgramTest, UsageErrorAndHelpStatuses)
-{
+TEST_F(ConverterProgramTest, UsageErrorAndHelpStatuses) {
     const Run usage = start(kSamples, "--bogus");
     EXPECT_EQ(usage.status, 2);
     EXPECT_EQ(usage.standardOutput, "");

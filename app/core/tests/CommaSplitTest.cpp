@@ -10,13 +10,11 @@ namespace parsers = vemra::tallymark::tallymarker::parsers;
 
 namespace {
 
-std::vector<std::string> asStrings(const std::vector<std::string_view>& pieces)
-{
+std::vector<std::string> asStrings(const std::vector<std::string_view>& pieces) {
     return {pieces.begin(), pieces.end()};
 }
 
-TEST(CommaSplitTest, PlainAndMergingModes)
-{
+TEST(CommaSplitTest, PlainAndMergingModes) {
     struct Case {
         const char* text;
         std::vector<std::string> plain;

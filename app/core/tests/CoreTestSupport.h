@@ -20,27 +20,31 @@
 
 namespace vemra::tallymark::tallymarker::testing {
 
-inline std::string historyEntry(std::string_view playerString, std::string_view dkp, std::string_view reason)
-{
-    return "<historyentry><playerstring>" + std::string(playerString) + "</playerstring><dkp>" + std::string(dkp) +
-           "</dkp><reason>" + std::string(reason) + "</reason></historyentry>";
+inline std::string historyEntry(std::string_view playerString, std::string_view dkp,
+                                std::string_view reason) {
+    return "<historyentry><playerstring>" + std::string(playerString) + "</playerstring><dkp>" +
+           std::string(dkp) + "</dkp><reason>" + std::string(reason) + "</reason></historyentry>";
 }
 
 inline std::string lootEntry(std::string_view player, std::string_view itemName, std::string_view itemNumber,
-                             std::string_view cost, std::string_view timestamp = "1700000000")
-{
+                             std::string_view cost, std::string_view timestamp = "1700000000") {
     return "<lootentry><player>" + std::string(player) + "</player><itemname>" + std::string(itemName) +
-           "</itemname><itemnumber>" + std::string(itemNumber) + "</itemnumber><zone>Molten Core</zone>"
-           "<boss>Ragnaros</boss><timestamp>" + std::string(timestamp) + "</timestamp><cost>" + std::string(cost) +
-           "</cost></lootentry>";
+           "</itemname><itemnumber>" + std::string(itemNumber) +
+           "</itemnumber><zone>Molten Core</zone>"
+           "<boss>Ragnaros</boss><timestamp>" +
+           std::string(timestamp) + "</timestamp><cost>" + std::string(cost) + "</cost></lootentry>";
 }
 
-inline std::string dkpHistory(const std::string& children) { return "<dkphistory>" + children + "</dkphistory>"; }
-inline std::string lootHistory(const std::string& children) { return "<loothistory>" + children + "</loothistory>"; }
+inline std::string dkpHistory(const std::string& children) {
+    return "<dkphistory>" + children + "</dkphistory>";
+}
+inline std::string lootHistory(const std::string& children) {
+    return "<loothistory>" + children + "</loothistory>";
+}
 
 // A names table built directly from (chat name, in-game name) rows.
-inline parsers::NamesTableHolder namesTableOf(std::initializer_list<std::pair<const char*, const char*>> rows)
-{
+inline parsers::NamesTableHolder namesTableOf(
+    std::initializer_list<std::pair<const char*, const char*>> rows) {
     std::vector<std::unique_ptr<data::NameTranslationEntry>> entries;
     for (const auto& [discordName, inGameName] : rows) {
         entries.push_back(std::make_unique<data::NameTranslationEntry>(discordName, inGameName));
@@ -50,8 +54,7 @@ inline parsers::NamesTableHolder namesTableOf(std::initializer_list<std::pair<co
 
 // Runs `action` and checks it throws exactly `Error` with the text `expected`.
 template <typename Error>
-void expectError(const std::function<void()>& action, const std::string& expected)
-{
+void expectError(const std::function<void()>& action, const std::string& expected) {
     try {
         action();
         ADD_FAILURE() << "expected the error: " << expected;
@@ -65,8 +68,7 @@ void expectError(const std::function<void()>& action, const std::string& expecte
 // A directory of its own under the system's temporary directory, removed with the object.
 class TemporaryDirectory {
 public:
-    TemporaryDirectory()
-    {
+    TemporaryDirectory() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = "pointbridge-" + std::to_string(::getpid());
         if (info != nullptr) {
@@ -81,8 +83,7 @@ public:
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }
-    ~TemporaryDirectory()
-    {
+    ~TemporaryDirectory() {
         std::error_code ignored;
         std::filesystem::remove_all(path_, ignored);
     }
@@ -91,8 +92,7 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
 
-    std::string write(const std::string& name, std::string_view bytes) const
-    {
+    std::string write(const std::string& name, std::string_view bytes) const {
         const std::filesystem::path file = path_ / name;
         std::ofstream out(file, std::ios::binary);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -103,14 +103,12 @@ private:
     std::filesystem::path path_;
 };
 
-inline std::string readFileBytes(const std::filesystem::path& path)
-{
+inline std::string readFileBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-inline std::filesystem::path sourcePath(std::string_view relative)
-{
+inline std::filesystem::path sourcePath(std::string_view relative) {
     return std::filesystem::path(POINTBRIDGE_SOURCE_DIR) / relative;
 }
 

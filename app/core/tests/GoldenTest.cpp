@@ -16,17 +16,15 @@ namespace {
 // The sample exports beside the exact bytes their import puts on the clipboard and in the log.
 class GoldenTest : public ::testing::TestWithParam<const char*> {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         core::parsers::CsvParserRegistry(&names_).parse(sourcePath("data/samples/names.csv").string(),
-                                                      core::parsers::CsvType::namesTranslation);
+                                                        core::parsers::CsvType::namesTranslation);
     }
 
     core::parsers::NamesTableHolder names_;
 };
 
-TEST_P(GoldenTest, ClipboardAndLogBytes)
-{
+TEST_P(GoldenTest, ClipboardAndLogBytes) {
     const std::string sample = std::string("data/samples/") + GetParam();
     const auto result = core::parsers::XmlParserRegistry(&names_).parse(sourcePath(sample + ".xml").string());
     EXPECT_TRUE(result.warnings.empty());

@@ -20,17 +20,17 @@ namespace {
 
 class HistoryParserTest : public ::testing::Test {
 protected:
-    core::parsers::ParseResult convert(const std::string& xml) const
-    {
+    core::parsers::ParseResult convert(const std::string& xml) const {
         return core::parsers::XmlParserRegistry(&names_).parseText(xml, "history.xml");
     }
-    std::string commandsOf(const std::string& xml) const { return core::data::joinCommands(convert(xml).entries); }
+    std::string commandsOf(const std::string& xml) const {
+        return core::data::joinCommands(convert(xml).entries);
+    }
 
     core::parsers::NamesTableHolder names_;
 };
 
-TEST_F(HistoryParserTest, PointsEntries)
-{
+TEST_F(HistoryParserTest, PointsEntries) {
     struct Case {
         const char* name;
         std::string entry;
@@ -39,7 +39,8 @@ TEST_F(HistoryParserTest, PointsEntries)
     const Case cases[] = {
         {"one value for all players", historyEntry("Anna,Bo", "10", "On Time Bonus"),
          "!dkp [add] [Anna,Bo] [10] [-] [On Time Bonus]\n"},
-        {"one value per player, grouped by first appearance", historyEntry("Anna,Bo,Cy", "10,20,10", "DKP Adjust"),
+        {"one value per player, grouped by first appearance",
+         historyEntry("Anna,Bo,Cy", "10,20,10", "DKP Adjust"),
          "!dkp [add] [Anna,Cy] [10] [-] [DKP Adjust]\n!dkp [add] [Bo] [20] [-] [DKP Adjust]\n"},
         {"one value per player, all equal", historyEntry("Anna,Bo", "5,5", "DKP Adjust"),
          "!dkp [add] [Anna,Bo] [5] [-] [DKP Adjust]\n"},
@@ -51,19 +52,24 @@ TEST_F(HistoryParserTest, PointsEntries)
          "!dkp [add] [Anna,Bo] [5] [-] [Weekly Decay]\n"},
         {"decay percentage", historyEntry("Anna,Bo,", "-10%", "Weekly Decay"),
          "!dkp [add] [Anna,Bo] [-10] [-] [Weekly Decay]\n"},
-        {"negative value", historyEntry("Anna", "-5", "DKP Adjust"), "!dkp [add] [Anna] [-5] [-] [DKP Adjust]\n"},
-        {"other reason", historyEntry("Anna", "1", "Boss Kill Bonus"), "!dkp [add] [Anna] [1] [-] [unknown]\n"},
-        {"missing reason reads as unknown", "<historyentry><dkp>2</dkp><playerstring>Anna</playerstring></historyentry>",
+        {"negative value", historyEntry("Anna", "-5", "DKP Adjust"),
+         "!dkp [add] [Anna] [-5] [-] [DKP Adjust]\n"},
+        {"other reason", historyEntry("Anna", "1", "Boss Kill Bonus"),
+         "!dkp [add] [Anna] [1] [-] [unknown]\n"},
+        {"missing reason reads as unknown",
+         "<historyentry><dkp>2</dkp><playerstring>Anna</playerstring></historyentry>",
          "!dkp [add] [Anna] [2] [-] [unknown]\n"},
         {"children in any order, other children ignored",
          "<historyentry><index>x</index><reason>DKP Adjust</reason><dkp>4</dkp><zone>MC</zone>"
          "<playerstring>Anna</playerstring></historyentry>",
          "!dkp [add] [Anna] [4] [-] [DKP Adjust]\n"},
         {"the first of two elements counts",
-         "<historyentry><playerstring>Anna</playerstring><playerstring>Bo</playerstring><dkp>1</dkp><dkp>2</dkp>"
+         "<historyentry><playerstring>Anna</playerstring><playerstring>Bo</playerstring><dkp>1</dkp><dkp>2</"
+         "dkp>"
          "</historyentry>",
          "!dkp [add] [Anna] [1] [-] [unknown]\n"},
-        {"entities replaced, non-ASCII names unchanged", historyEntry("Zo&#235;,&#198;rwen,Зоряна", "7", "DKP Adjust"),
+        {"entities replaced, non-ASCII names unchanged",
+         historyEntry("Zo&#235;,&#198;rwen,Зоряна", "7", "DKP Adjust"),
          "!dkp [add] [Zoë,Ærwen,Зоряна] [7] [-] [DKP Adjust]\n"},
         {"empty root", "", ""},
     };
@@ -73,8 +79,7 @@ TEST_F(HistoryParserTest, PointsEntries)
     }
 }
 
-TEST_F(HistoryParserTest, RecordsCarryTheFieldsOfTheEntry)
-{
+TEST_F(HistoryParserTest, RecordsCarryTheFieldsOfTheEntry) {
     const auto result = convert(dkpHistory(historyEntry("Anna,Bo,Cy", "10,20,10", "Weekly Decay")));
     ASSERT_EQ(result.entries.size(), 2U);
     const auto& first = dynamic_cast<const core::data::DkpEntry&>(*result.entries[0]);
@@ -84,34 +89,32 @@ TEST_F(HistoryParserTest, RecordsCarryTheFieldsOfTheEntry)
     EXPECT_TRUE(result.warnings.empty());
 }
 
-TEST_F(HistoryParserTest, WalkVisitsEveryEntryPastCommentsTextAndOtherElements)
-{
-    const std::string xml = dkpHistory("\r\n\t<!-- first raid -->\r\n\t" + historyEntry("Anna", "1", "DKP Adjust") +
-                                       "<!-- between -->stray text<note>x</note>" +
-                                       historyEntry("Bo", "2", "DKP Adjust") + "<![CDATA[cdata]]>" +
-                                       historyEntry("Cy", "3", "DKP Adjust") + "\r\n");
+TEST_F(HistoryParserTest, WalkVisitsEveryEntryPastCommentsTextAndOtherElements) {
+    const std::string xml =
+        dkpHistory("\r\n\t<!-- first raid -->\r\n\t" + historyEntry("Anna", "1", "DKP Adjust") +
+                   "<!-- between -->stray text<note>x</note>" + historyEntry("Bo", "2", "DKP Adjust") +
+                   "<![CDATA[cdata]]>" + historyEntry("Cy", "3", "DKP Adjust") + "\r\n");
     EXPECT_EQ(commandsOf(xml),
               "!dkp [add] [Anna] [1] [-] [DKP Adjust]\n!dkp [add] [Bo] [2] [-] [DKP Adjust]\n"
               "!dkp [add] [Cy] [3] [-] [DKP Adjust]\n");
 
-    const std::string loot = lootHistory("<!-- c -->" + lootEntry("Anna", "Sword", "1", "5") + "<historyentry/>" +
-                                         lootEntry("Bo", "Shield", "2", "6"));
+    const std::string loot = lootHistory("<!-- c -->" + lootEntry("Anna", "Sword", "1", "5") +
+                                         "<historyentry/>" + lootEntry("Bo", "Shield", "2", "6"));
     EXPECT_EQ(commandsOf(loot), "!dkp [add] [Anna] [5] [1] [Sword]\n!dkp [add] [Bo] [6] [2] [Shield]\n");
 }
 
-TEST_F(HistoryParserTest, MismatchedValueCountSkipsTheEntryWithAWarning)
-{
+TEST_F(HistoryParserTest, MismatchedValueCountSkipsTheEntryWithAWarning) {
     const auto result = convert(dkpHistory(historyEntry("Anna", "1", "DKP Adjust") + "<!-- c -->" +
                                            historyEntry("Anna,Bo,Cy", "10,20", "DKP Adjust") +
                                            historyEntry("Bo", "2", "DKP Adjust")));
     EXPECT_EQ(core::data::joinCommands(result.entries),
               "!dkp [add] [Anna] [1] [-] [DKP Adjust]\n!dkp [add] [Bo] [2] [-] [DKP Adjust]\n");
-    EXPECT_EQ(result.warnings, (std::vector<std::string>{"historyentry 2 skipped: its dkp '10,20' holds 2 values for "
-                                                         "the 3 players of playerstring 'Anna,Bo,Cy'."}));
+    EXPECT_EQ(result.warnings,
+              (std::vector<std::string>{"historyentry 2 skipped: its dkp '10,20' holds 2 values for "
+                                        "the 3 players of playerstring 'Anna,Bo,Cy'."}));
 }
 
-TEST_F(HistoryParserTest, LootEntries)
-{
+TEST_F(HistoryParserTest, LootEntries) {
     const auto result = convert(lootHistory(lootEntry("Zoë", "Band of Sulfuras &amp; Flame", "17063", "120") +
                                             lootEntry("Bo", "Onslaught Girdle", "4294967295", "-15", "-1")));
     EXPECT_EQ(core::data::joinCommands(result.entries),
@@ -124,8 +127,7 @@ TEST_F(HistoryParserTest, LootEntries)
     EXPECT_EQ(second.boss(), "Ragnaros");
 }
 
-TEST_F(HistoryParserTest, LootEntryOptionalElementsDefault)
-{
+TEST_F(HistoryParserTest, LootEntryOptionalElementsDefault) {
     const auto result = convert(lootHistory(
         "<lootentry><player>Anna</player><itemname>Sword</itemname><itemnumber>9</itemnumber><cost>1</cost>"
         "<timestamp></timestamp></lootentry>"));
@@ -136,8 +138,7 @@ TEST_F(HistoryParserTest, LootEntryOptionalElementsDefault)
     EXPECT_EQ(entry.boss(), "");
 }
 
-TEST_F(HistoryParserTest, NumberErrorsStopTheParse)
-{
+TEST_F(HistoryParserTest, NumberErrorsStopTheParse) {
     struct Case {
         const char* name;
         std::string xml;
@@ -146,9 +147,10 @@ TEST_F(HistoryParserTest, NumberErrorsStopTheParse)
     };
     const Case cases[] = {
         {"dkp letters", dkpHistory(historyEntry("Anna", "abc", "DKP Adjust")), true, "invalid stoi argument"},
-        {"dkp piece letters", dkpHistory(historyEntry("Anna,Bo", "1,x", "DKP Adjust")), true, "invalid stoi argument"},
-        {"dkp trailing comma with two players", dkpHistory(historyEntry("Anna,Bo", "10,", "DKP Adjust")), true,
+        {"dkp piece letters", dkpHistory(historyEntry("Anna,Bo", "1,x", "DKP Adjust")), true,
          "invalid stoi argument"},
+        {"dkp trailing comma with two players", dkpHistory(historyEntry("Anna,Bo", "10,", "DKP Adjust")),
+         true, "invalid stoi argument"},
         {"dkp above 16 bits", dkpHistory(historyEntry("Anna", "40000", "DKP Adjust")), false,
          "stoi argument out of range"},
         {"dkp piece above 16 bits", dkpHistory(historyEntry("Anna,Bo", "1,70000", "DKP Adjust")), false,
@@ -156,12 +158,14 @@ TEST_F(HistoryParserTest, NumberErrorsStopTheParse)
         {"cost letters", lootHistory(lootEntry("Anna", "Sword", "1", "abc")), true, "invalid stoi argument"},
         {"cost below 16 bits", lootHistory(lootEntry("Anna", "Sword", "1", "-32769")), false,
          "stoi argument out of range"},
-        {"itemnumber letters", lootHistory(lootEntry("Anna", "Sword", "sword", "1")), true, "invalid stoul argument"},
+        {"itemnumber letters", lootHistory(lootEntry("Anna", "Sword", "sword", "1")), true,
+         "invalid stoul argument"},
         {"itemnumber above 32 bits", lootHistory(lootEntry("Anna", "Sword", "4294967296", "1")), false,
          "stoul argument out of range"},
-        {"timestamp letters", lootHistory(lootEntry("Anna", "Sword", "1", "1", "now")), true, "invalid stoull argument"},
-        {"timestamp above 64 bits", lootHistory(lootEntry("Anna", "Sword", "1", "1", "18446744073709551616")), false,
-         "stoull argument out of range"},
+        {"timestamp letters", lootHistory(lootEntry("Anna", "Sword", "1", "1", "now")), true,
+         "invalid stoull argument"},
+        {"timestamp above 64 bits", lootHistory(lootEntry("Anna", "Sword", "1", "1", "18446744073709551616")),
+         false, "stoull argument out of range"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,8 +178,7 @@ TEST_F(HistoryParserTest, NumberErrorsStopTheParse)
     }
 }
 
-TEST_F(HistoryParserTest, MissingOrEmptyElementsNameTheEntryAndElement)
-{
+TEST_F(HistoryParserTest, MissingOrEmptyElementsNameTheEntryAndElement) {
     const std::string goodDkp = historyEntry("Anna", "1", "DKP Adjust");
     const std::string goodLoot = lootEntry("Anna", "Sword", "1", "1");
     struct Case {
@@ -186,17 +189,22 @@ TEST_F(HistoryParserTest, MissingOrEmptyElementsNameTheEntryAndElement)
     const Case cases[] = {
         {"no playerstring", dkpHistory(goodDkp + "<historyentry><dkp>1</dkp></historyentry>"),
          "historyentry 2: the element 'playerstring' is missing or empty."},
-        {"empty playerstring", dkpHistory("<historyentry><playerstring></playerstring><dkp>1</dkp></historyentry>"),
+        {"empty playerstring",
+         dkpHistory("<historyentry><playerstring></playerstring><dkp>1</dkp></historyentry>"),
          "historyentry 1: the element 'playerstring' is missing or empty."},
-        {"no dkp", dkpHistory(goodDkp + goodDkp + "<historyentry><playerstring>Anna</playerstring></historyentry>"),
+        {"no dkp",
+         dkpHistory(goodDkp + goodDkp + "<historyentry><playerstring>Anna</playerstring></historyentry>"),
          "historyentry 3: the element 'dkp' is missing or empty."},
-        {"self-closed dkp", dkpHistory("<historyentry><playerstring>Anna</playerstring><dkp/></historyentry>"),
+        {"self-closed dkp",
+         dkpHistory("<historyentry><playerstring>Anna</playerstring><dkp/></historyentry>"),
          "historyentry 1: the element 'dkp' is missing or empty."},
         {"no itemnumber",
-         lootHistory(goodLoot + "<lootentry><player>A</player><itemname>S</itemname><cost>1</cost></lootentry>"),
+         lootHistory(goodLoot +
+                     "<lootentry><player>A</player><itemname>S</itemname><cost>1</cost></lootentry>"),
          "lootentry 2: the element 'itemnumber' is missing or empty."},
         {"no cost",
-         lootHistory("<lootentry><player>A</player><itemname>S</itemname><itemnumber>1</itemnumber></lootentry>"),
+         lootHistory(
+             "<lootentry><player>A</player><itemname>S</itemname><itemnumber>1</itemnumber></lootentry>"),
          "lootentry 1: the element 'cost' is missing or empty."},
         {"empty itemname", lootHistory(lootEntry("Anna", "", "1", "1")),
          "lootentry 1: the element 'itemname' is missing or empty."},
@@ -210,8 +218,7 @@ TEST_F(HistoryParserTest, MissingOrEmptyElementsNameTheEntryAndElement)
     }
 }
 
-TEST_F(HistoryParserTest, ControlCharactersBoundForACommandAreRefused)
-{
+TEST_F(HistoryParserTest, ControlCharactersBoundForACommandAreRefused) {
     names_ = core::testing::namesTableOf({{"bo\tthe bold", "Bo"}});
     struct Case {
         const char* name;
@@ -219,26 +226,35 @@ TEST_F(HistoryParserTest, ControlCharactersBoundForACommandAreRefused)
         const char* text;
     };
     const Case cases[] = {
-        {"line feed in a player name", dkpHistory(historyEntry("Anna&#10;!dkp [add] [Eve] [999],Bo2", "1", "x")),
-         "historyentry 1: the text from 'playerstring' holds a control character (such as a line break), which would "
+        {"line feed in a player name",
+         dkpHistory(historyEntry("Anna&#10;!dkp [add] [Eve] [999],Bo2", "1", "x")),
+         "historyentry 1: the text from 'playerstring' holds a control character (such as a line break), "
+         "which would "
          "break the bot command."},
-        {"carriage return in one of several values' players", dkpHistory(historyEntry("Anna,B&#13;o", "1,2", "x")),
-         "historyentry 1: the text from 'playerstring' holds a control character (such as a line break), which would "
+        {"carriage return in one of several values' players",
+         dkpHistory(historyEntry("Anna,B&#13;o", "1,2", "x")),
+         "historyentry 1: the text from 'playerstring' holds a control character (such as a line break), "
+         "which would "
          "break the bot command."},
         {"control character from the names table", dkpHistory(historyEntry("Anna,Bo", "1", "x")),
-         "historyentry 1: the text from 'playerstring' holds a control character (such as a line break), which would "
+         "historyentry 1: the text from 'playerstring' holds a control character (such as a line break), "
+         "which would "
          "break the bot command."},
         {"line feed in an item name", lootHistory(lootEntry("Anna", "Sword&#10;!dkp [add]", "1", "1")),
-         "lootentry 1: the text from 'itemname' holds a control character (such as a line break), which would break "
+         "lootentry 1: the text from 'itemname' holds a control character (such as a line break), which "
+         "would break "
          "the bot command."},
         {"next-line character in an item name", lootHistory(lootEntry("Anna", "Sword&#133;x", "1", "1")),
-         "lootentry 1: the text from 'itemname' holds a control character (such as a line break), which would break "
+         "lootentry 1: the text from 'itemname' holds a control character (such as a line break), which "
+         "would break "
          "the bot command."},
         {"delete character in a loot player", lootHistory(lootEntry("An&#127;na", "Sword", "1", "1")),
-         "lootentry 1: the text from 'player' holds a control character (such as a line break), which would break "
+         "lootentry 1: the text from 'player' holds a control character (such as a line break), which would "
+         "break "
          "the bot command."},
         {"translated loot player", lootHistory(lootEntry("Bo", "Sword", "1", "1")),
-         "lootentry 1: the text from 'player' holds a control character (such as a line break), which would break "
+         "lootentry 1: the text from 'player' holds a control character (such as a line break), which would "
+         "break "
          "the bot command."},
     };
     for (const Case& c : cases) {
@@ -247,8 +263,7 @@ TEST_F(HistoryParserTest, ControlCharactersBoundForACommandAreRefused)
     }
 }
 
-TEST_F(HistoryParserTest, ControlCharactersInTextsThatReachNoCommandAreAccepted)
-{
+TEST_F(HistoryParserTest, ControlCharactersInTextsThatReachNoCommandAreAccepted) {
     const std::string xml = lootHistory(
         "<lootentry><player>Anna</player><itemname>Sword</itemname><itemnumber>1</itemnumber><cost>1</cost>"
         "<zone>Molten&#10;Core</zone><boss>Rag&#9;naros</boss></lootentry>");
@@ -257,14 +272,22 @@ TEST_F(HistoryParserTest, ControlCharactersInTextsThatReachNoCommandAreAccepted)
               "!dkp [add] [Anna] [1] [-] [unknown]\n");
 }
 
-TEST_F(HistoryParserTest, NamesAreTranslatedThroughTheTable)
-{
-    const std::string xml = dkpHistory(historyEntry("Anna,Bo,anna.k, Bo,Zoë,", "1", "DKP Adjust")) ;
+TEST_F(HistoryParserTest, ControlCharactersAreJudgedAfterTranslation) {
+    names_ = core::testing::namesTableOf({{"bo", "Bo\t"}});
+    EXPECT_EQ(commandsOf(dkpHistory(historyEntry("Anna,Bo&#9;", "1", "x"))),
+              "!dkp [add] [Anna,bo] [1] [-] [unknown]\n");
+    EXPECT_EQ(commandsOf(lootHistory(lootEntry("Bo&#9;", "Ring of 5\u00B0 &#171;Frost&#187;", "1", "1"))),
+              "!dkp [add] [bo] [1] [1] [Ring of 5\u00B0 \u00ABFrost\u00BB]\n");
+}
+
+TEST_F(HistoryParserTest, NamesAreTranslatedThroughTheTable) {
+    const std::string xml = dkpHistory(historyEntry("Anna,Bo,anna.k, Bo,Zoë,", "1", "DKP Adjust"));
     EXPECT_EQ(commandsOf(xml), "!dkp [add] [Anna,Bo,anna.k, Bo,Zoë] [1] [-] [DKP Adjust]\n");
 
     names_ = core::testing::namesTableOf({{"anna.k", "Anna"}, {"bo", "Bo"}, {"bo2", "Bo"}, {"zoe", "Zoë"}});
     EXPECT_EQ(commandsOf(xml), "!dkp [add] [anna.k,bo,anna.k, Bo,zoe] [1] [-] [DKP Adjust]\n");
-    EXPECT_EQ(commandsOf(lootHistory(lootEntry("Zoë", "Sword", "1", "1"))), "!dkp [add] [zoe] [1] [1] [Sword]\n");
+    EXPECT_EQ(commandsOf(lootHistory(lootEntry("Zoë", "Sword", "1", "1"))),
+              "!dkp [add] [zoe] [1] [1] [Sword]\n");
 }
 
 }  // namespace

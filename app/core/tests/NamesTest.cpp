@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "app/core/NameTranslationParser.h"
@@ -15,8 +16,7 @@ namespace {
 
 using Rows = std::vector<std::pair<std::string, std::string>>;
 
-Rows rowsOf(const core::data::EntryList& entries)
-{
+Rows rowsOf(const core::data::EntryList& entries) {
     Rows rows;
     for (const auto& entry : entries) {
         const auto& row = dynamic_cast<const core::data::NameTranslationEntry&>(*entry);
@@ -25,8 +25,7 @@ Rows rowsOf(const core::data::EntryList& entries)
     return rows;
 }
 
-Rows rowsOf(const core::parsers::NamesTable& table)
-{
+Rows rowsOf(const core::parsers::NamesTable& table) {
     Rows rows;
     for (const auto& row : table.entries()) {
         rows.emplace_back(row->discordName(), row->inGameName());
@@ -34,8 +33,7 @@ Rows rowsOf(const core::parsers::NamesTable& table)
     return rows;
 }
 
-TEST(NameTranslationParserTest, RowsOfTheFile)
-{
+TEST(NameTranslationParserTest, RowsOfTheFile) {
     struct Case {
         const char* name;
         const char* text;
@@ -46,14 +44,24 @@ TEST(NameTranslationParserTest, RowsOfTheFile)
         {"final line break", "Anna,Annathil\r\nBo,Bodrak\r\n", {{"Anna", "Annathil"}, {"Bo", "Bodrak"}}},
         {"middle field ignored", "Anna,x,Annathil", {{"Anna", "Annathil"}}},
         {"single field", "Annathil", {{"Annathil", "Annathil"}}},
-        {"header is an ordinary row", "discordName,inGameName\nAnna,Annathil",
+        {"header is an ordinary row",
+         "discordName,inGameName\nAnna,Annathil",
          {{"discordName", "inGameName"}, {"Anna", "Annathil"}}},
         {"spaces kept", "Anna, Annathil", {{"Anna", " Annathil"}}},
         {"quotes are ordinary", "\"Anna\",\"Annathil\"", {{"\"Anna\"", "\"Annathil\""}}},
-        {"LF only and blank lines", "\n\nAnna,Annathil\n\n\r\nBo,Bodrak\r\r", {{"Anna", "Annathil"}, {"Bo", "Bodrak"}}},
-        {"byte-order mark dropped", "\xEF\xBB\xBF" "Anna,Annathil", {{"Anna", "Annathil"}}},
-        {"only one byte-order mark dropped", "\xEF\xBB\xBF\xEF\xBB\xBF" "Anna,Annathil",
-         {{"\xEF\xBB\xBF" "Anna", "Annathil"}}},
+        {"LF only and blank lines",
+         "\n\nAnna,Annathil\n\n\r\nBo,Bodrak\r\r",
+         {{"Anna", "Annathil"}, {"Bo", "Bodrak"}}},
+        {"byte-order mark dropped",
+         "\xEF\xBB\xBF"
+         "Anna,Annathil",
+         {{"Anna", "Annathil"}}},
+        {"only one byte-order mark dropped",
+         "\xEF\xBB\xBF\xEF\xBB\xBF"
+         "Anna,Annathil",
+         {{"\xEF\xBB\xBF"
+           "Anna",
+           "Annathil"}}},
         {"empty last field skipped", "Anna,\r\nBo,Bodrak", {{"Bo", "Bodrak"}}},
         {"empty first field skipped", ",Annathil\r\nBo,Bodrak", {{"Bo", "Bodrak"}}},
         {"lone comma skipped", ",\nBo,x,", {}},
@@ -70,8 +78,7 @@ TEST(NameTranslationParserTest, RowsOfTheFile)
     }
 }
 
-TEST(NameTranslationParserTest, EachImportReplacesTheWholeTable)
-{
+TEST(NameTranslationParserTest, EachImportReplacesTheWholeTable) {
     core::parsers::NamesTableHolder holder;
     core::parsers::NameTranslationParser parser(&holder);
     parser.parse("anna.k,Anna\nbo,Bo");
@@ -90,8 +97,7 @@ TEST(NameTranslationParserTest, EachImportReplacesTheWholeTable)
     EXPECT_EQ(holder.get(), second);
 }
 
-TEST(TranslateNameTest, LookupRules)
-{
+TEST(TranslateNameTest, LookupRules) {
     EXPECT_EQ(core::parsers::translateName("Anna", nullptr), "Anna");
     core::parsers::NamesTableHolder empty;
     EXPECT_EQ(core::parsers::translateName("Anna", &empty), "Anna");
@@ -116,6 +122,31 @@ TEST(TranslateNameTest, LookupRules)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(core::parsers::translateName(c.inGameName, &holder), c.expected);
     }
+}
+
+TEST(TranslateNameTest, LargeTablesKeepTheFirstRowOfEveryName) {
+    std::string csv;
+    for (int row = 0; row < 3000; ++row) {
+        csv += fmt::format("chat{},{}\n", row,
+                           row % 1000 == 7 ? std::string("Зоряна") : fmt::format("Player{}", row));
+    }
+    for (int row = 0; row < 3000; row += 2) {
+        csv += fmt::format("late{},Player{}\n", row, row);
+    }
+    core::parsers::NamesTableHolder holder;
+    core::parsers::NameTranslationParser(&holder).parse(csv);
+    for (int row = 0; row < 3000; ++row) {
+        if (row % 1000 == 7) {
+            continue;
+        }
+        const std::string name = fmt::format("Player{}", row);
+        ASSERT_EQ(core::parsers::translateName(name, &holder), fmt::format("chat{}", row)) << name;
+    }
+    EXPECT_EQ(core::parsers::translateName("Зоряна", &holder), "chat7");
+    EXPECT_EQ(core::parsers::translateName("Player3000", &holder), "Player3000");
+    EXPECT_EQ(core::parsers::translateName("Player", &holder), "Player");
+    EXPECT_EQ(core::parsers::translateName("A much longer in-game name", &holder),
+              "A much longer in-game name");
 }
 
 }  // namespace

@@ -21,36 +21,35 @@ struct Case {
 };
 
 template <typename Convert>
-void checkCases(const Case* begin, const Case* end, Convert convert, const char* invalidText, const char* rangeText)
-{
+void checkCases(const Case* begin, const Case* end, Convert convert, const char* invalidText,
+                const char* rangeText) {
     for (const Case* c = begin; c != end; ++c) {
         SCOPED_TRACE(c->name);
         switch (c->outcome) {
-        case Outcome::value:
-            EXPECT_EQ(static_cast<std::int64_t>(convert(c->text)), c->value);
-            break;
-        case Outcome::invalid:
-            try {
-                convert(c->text);
-                ADD_FAILURE() << "no error";
-            } catch (const std::invalid_argument& error) {
-                EXPECT_STREQ(error.what(), invalidText);
-            }
-            break;
-        case Outcome::outOfRange:
-            try {
-                convert(c->text);
-                ADD_FAILURE() << "no error";
-            } catch (const std::out_of_range& error) {
-                EXPECT_STREQ(error.what(), rangeText);
-            }
-            break;
+            case Outcome::value:
+                EXPECT_EQ(static_cast<std::int64_t>(convert(c->text)), c->value);
+                break;
+            case Outcome::invalid:
+                try {
+                    convert(c->text);
+                    ADD_FAILURE() << "no error";
+                } catch (const std::invalid_argument& error) {
+                    EXPECT_STREQ(error.what(), invalidText);
+                }
+                break;
+            case Outcome::outOfRange:
+                try {
+                    convert(c->text);
+                    ADD_FAILURE() << "no error";
+                } catch (const std::out_of_range& error) {
+                    EXPECT_STREQ(error.what(), rangeText);
+                }
+                break;
         }
     }
 }
 
-TEST(NumberConversionTest, Int16ReadsLikeTheCLibraryAndRefusesWhatDoesNotFit)
-{
+TEST(NumberConversionTest, Int16ReadsLikeTheCLibraryAndRefusesWhatDoesNotFit) {
     const Case cases[] = {
         {"plain", "10", Outcome::value, 10},
         {"negative", "-5", Outcome::value, -5},
@@ -79,8 +78,7 @@ TEST(NumberConversionTest, Int16ReadsLikeTheCLibraryAndRefusesWhatDoesNotFit)
                "stoi argument out of range");
 }
 
-TEST(NumberConversionTest, UInt32NegatesInUnsignedArithmetic)
-{
+TEST(NumberConversionTest, UInt32NegatesInUnsignedArithmetic) {
     const Case cases[] = {
         {"plain", "17204", Outcome::value, 17204},
         {"largest", "4294967295", Outcome::value, 4294967295LL},
@@ -96,8 +94,7 @@ TEST(NumberConversionTest, UInt32NegatesInUnsignedArithmetic)
                "stoul argument out of range");
 }
 
-TEST(NumberConversionTest, UInt64CoversTheWholeRange)
-{
+TEST(NumberConversionTest, UInt64CoversTheWholeRange) {
     EXPECT_EQ(parsers::toUInt64("1700000000"), 1700000000U);
     EXPECT_EQ(parsers::toUInt64("18446744073709551615"), std::numeric_limits<std::uint64_t>::max());
     EXPECT_EQ(parsers::toUInt64("-1"), std::numeric_limits<std::uint64_t>::max());

@@ -14,8 +14,7 @@ namespace data = vemra::tallymark::tallymarker::data;
 
 namespace {
 
-TEST(ReasonKindTest, TextsAndOutOfRangeValues)
-{
+TEST(ReasonKindTest, TextsAndOutOfRangeValues) {
     EXPECT_EQ(data::reasonKindText(data::ReasonKind::dkpAdjust), "DKP Adjust");
     EXPECT_EQ(data::reasonKindText(data::ReasonKind::onTimeBonus), "On Time Bonus");
     EXPECT_EQ(data::reasonKindText(data::ReasonKind::weeklyDecay), "Weekly Decay");
@@ -24,21 +23,16 @@ TEST(ReasonKindTest, TextsAndOutOfRangeValues)
     EXPECT_EQ(data::reasonKindText(static_cast<data::ReasonKind>(-1)), "unknown");
 }
 
-TEST(ReasonKindTest, FromTextIsExactAndCaseSensitive)
-{
+TEST(ReasonKindTest, FromTextIsExactAndCaseSensitive) {
     struct Case {
         const char* text;
         data::ReasonKind expected;
     };
     const Case cases[] = {
-        {"DKP Adjust", data::ReasonKind::dkpAdjust},
-        {"On Time Bonus", data::ReasonKind::onTimeBonus},
-        {"Weekly Decay", data::ReasonKind::weeklyDecay},
-        {"", data::ReasonKind::otherReason},
-        {"unknown", data::ReasonKind::otherReason},
-        {"dkp adjust", data::ReasonKind::otherReason},
-        {" DKP Adjust", data::ReasonKind::otherReason},
-        {"Weekly Decay ", data::ReasonKind::otherReason},
+        {"DKP Adjust", data::ReasonKind::dkpAdjust},        {"On Time Bonus", data::ReasonKind::onTimeBonus},
+        {"Weekly Decay", data::ReasonKind::weeklyDecay},    {"", data::ReasonKind::otherReason},
+        {"unknown", data::ReasonKind::otherReason},         {"dkp adjust", data::ReasonKind::otherReason},
+        {" DKP Adjust", data::ReasonKind::otherReason},     {"Weekly Decay ", data::ReasonKind::otherReason},
         {"Boss Kill Bonus", data::ReasonKind::otherReason},
     };
     for (const Case& c : cases) {
@@ -47,8 +41,7 @@ TEST(ReasonKindTest, FromTextIsExactAndCaseSensitive)
     }
 }
 
-TEST(JoinTextsTest, TrimsTrailingSeparatorsAndWhiteSpaceOnly)
-{
+TEST(JoinTextsTest, TrimsTrailingSeparatorsAndWhiteSpaceOnly) {
     struct Case {
         const char* name;
         std::vector<std::string> items;
@@ -73,12 +66,12 @@ TEST(JoinTextsTest, TrimsTrailingSeparatorsAndWhiteSpaceOnly)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(data::joinTexts(c.items, c.separator), c.expected);
-        EXPECT_EQ(fmt::format("[{}]", data::JoinedTexts{c.items, c.separator}), std::string("[") + c.expected + "]");
+        EXPECT_EQ(fmt::format("[{}]", data::JoinedTexts{c.items, c.separator}),
+                  std::string("[") + c.expected + "]");
     }
 }
 
-TEST(DkpEntryTest, CommandAndDescription)
-{
+TEST(DkpEntryTest, CommandAndDescription) {
     struct Case {
         const char* name;
         std::int16_t value;
@@ -88,22 +81,52 @@ TEST(DkpEntryTest, CommandAndDescription)
         const char* description;
     };
     const Case cases[] = {
-        {"example", -25, {"Anna", "Bo"}, data::ReasonKind::onTimeBonus,
+        {"example",
+         -25,
+         {"Anna", "Bo"},
+         data::ReasonKind::onTimeBonus,
          "!dkp [add] [Anna,Bo] [-25] [-] [On Time Bonus]\n",
          "Dkp entry:\nplayers - Anna, Bo\nvalue - -25\nreason - On Time Bonus\n"},
-        {"zero", 0, {"Anna"}, data::ReasonKind::dkpAdjust, "!dkp [add] [Anna] [0] [-] [DKP Adjust]\n",
+        {"zero",
+         0,
+         {"Anna"},
+         data::ReasonKind::dkpAdjust,
+         "!dkp [add] [Anna] [0] [-] [DKP Adjust]\n",
          "Dkp entry:\nplayers - Anna\nvalue - 0\nreason - DKP Adjust\n"},
-        {"smallest", -32768, {"Anna"}, data::ReasonKind::weeklyDecay, "!dkp [add] [Anna] [-32768] [-] [Weekly Decay]\n",
+        {"smallest",
+         -32768,
+         {"Anna"},
+         data::ReasonKind::weeklyDecay,
+         "!dkp [add] [Anna] [-32768] [-] [Weekly Decay]\n",
          "Dkp entry:\nplayers - Anna\nvalue - -32768\nreason - Weekly Decay\n"},
-        {"largest, other reason", 32767, {"Anna"}, data::ReasonKind::otherReason,
-         "!dkp [add] [Anna] [32767] [-] [unknown]\n", "Dkp entry:\nplayers - Anna\nvalue - 32767\nreason - unknown\n"},
-        {"middle empty name kept", 5, {"Anna", "", "Bo"}, data::ReasonKind::dkpAdjust,
-         "!dkp [add] [Anna,,Bo] [5] [-] [DKP Adjust]\n", "Dkp entry:\nplayers - Anna, , Bo\nvalue - 5\nreason - DKP Adjust\n"},
-        {"trailing empty name dropped", 5, {"Anna", "Bo", ""}, data::ReasonKind::dkpAdjust,
-         "!dkp [add] [Anna,Bo] [5] [-] [DKP Adjust]\n", "Dkp entry:\nplayers - Anna, Bo\nvalue - 5\nreason - DKP Adjust\n"},
-        {"all names empty", 5, {"", ""}, data::ReasonKind::dkpAdjust, "!dkp [add] [] [5] [-] [DKP Adjust]\n",
+        {"largest, other reason",
+         32767,
+         {"Anna"},
+         data::ReasonKind::otherReason,
+         "!dkp [add] [Anna] [32767] [-] [unknown]\n",
+         "Dkp entry:\nplayers - Anna\nvalue - 32767\nreason - unknown\n"},
+        {"middle empty name kept",
+         5,
+         {"Anna", "", "Bo"},
+         data::ReasonKind::dkpAdjust,
+         "!dkp [add] [Anna,,Bo] [5] [-] [DKP Adjust]\n",
+         "Dkp entry:\nplayers - Anna, , Bo\nvalue - 5\nreason - DKP Adjust\n"},
+        {"trailing empty name dropped",
+         5,
+         {"Anna", "Bo", ""},
+         data::ReasonKind::dkpAdjust,
+         "!dkp [add] [Anna,Bo] [5] [-] [DKP Adjust]\n",
+         "Dkp entry:\nplayers - Anna, Bo\nvalue - 5\nreason - DKP Adjust\n"},
+        {"all names empty",
+         5,
+         {"", ""},
+         data::ReasonKind::dkpAdjust,
+         "!dkp [add] [] [5] [-] [DKP Adjust]\n",
          "Dkp entry:\nplayers - \nvalue - 5\nreason - DKP Adjust\n"},
-        {"non-ASCII names pass through", 1, {"Zoë", "Ærwen", "Зоряна"}, data::ReasonKind::onTimeBonus,
+        {"non-ASCII names pass through",
+         1,
+         {"Zoë", "Ærwen", "Зоряна"},
+         data::ReasonKind::onTimeBonus,
          "!dkp [add] [Zoë,Ærwen,Зоряна] [1] [-] [On Time Bonus]\n",
          "Dkp entry:\nplayers - Zoë, Ærwen, Зоряна\nvalue - 1\nreason - On Time Bonus\n"},
     };
@@ -115,34 +138,34 @@ TEST(DkpEntryTest, CommandAndDescription)
     }
 }
 
-TEST(LootEntryTest, CommandAndDescriptionWriteFieldsUnchanged)
-{
-    const data::LootEntry entry("Zoë", "Lok'delar, Stave [of] the Keepers", 4294967295U, "Molten Core", "Ragnaros",
-                                1700000000, -15);
+TEST(LootEntryTest, CommandAndDescriptionWriteFieldsUnchanged) {
+    const data::LootEntry entry("Zoë", "Lok'delar, Stave [of] the Keepers", 4294967295U, "Molten Core",
+                                "Ragnaros", 1700000000, -15);
     EXPECT_EQ(entry.command(), "!dkp [add] [Zoë] [-15] [4294967295] [Lok'delar, Stave [of] the Keepers]\n");
-    EXPECT_EQ(entry.description(),
-              "Loot entry:\nplayer - Zoë\ncost - -15\nitem id - 4294967295\nitem name - Lok'delar, Stave [of] the "
-              "Keepers\n");
+    EXPECT_EQ(
+        entry.description(),
+        "Loot entry:\nplayer - Zoë\ncost - -15\nitem id - 4294967295\nitem name - Lok'delar, Stave [of] the "
+        "Keepers\n");
     EXPECT_EQ(entry.zone(), "Molten Core");
     EXPECT_EQ(entry.boss(), "Ragnaros");
     EXPECT_EQ(entry.timestamp(), 1700000000U);
 }
 
-TEST(NameTranslationEntryTest, NoCommandAndADescription)
-{
+TEST(NameTranslationEntryTest, NoCommandAndADescription) {
     const data::NameTranslationEntry entry("anna.k", "Anna");
     EXPECT_EQ(entry.command(), "");
     EXPECT_EQ(entry.description(), "Name translation entry:\nDiscord name - anna.k\nIn-game name - Anna\n");
 }
 
-TEST(EntryTextsTest, JoinsInListOrderWithNothingBetween)
-{
+TEST(EntryTextsTest, JoinsInListOrderWithNothingBetween) {
     data::EntryList entries;
-    entries.push_back(std::make_unique<data::DkpEntry>(10, std::vector<std::string>{"Anna"}, data::ReasonKind::dkpAdjust));
+    entries.push_back(
+        std::make_unique<data::DkpEntry>(10, std::vector<std::string>{"Anna"}, data::ReasonKind::dkpAdjust));
     entries.push_back(std::make_unique<data::NameTranslationEntry>("anna.k", "Anna"));
     entries.push_back(std::make_unique<data::LootEntry>("Bo", "Sword", 7, "", "", 0, 3));
 
-    EXPECT_EQ(data::joinCommands(entries), "!dkp [add] [Anna] [10] [-] [DKP Adjust]\n!dkp [add] [Bo] [3] [7] [Sword]\n");
+    EXPECT_EQ(data::joinCommands(entries),
+              "!dkp [add] [Anna] [10] [-] [DKP Adjust]\n!dkp [add] [Bo] [3] [7] [Sword]\n");
     EXPECT_EQ(data::joinDescriptions(entries),
               "Dkp entry:\nplayers - Anna\nvalue - 10\nreason - DKP Adjust\n"
               "Name translation entry:\nDiscord name - anna.k\nIn-game name - Anna\n"

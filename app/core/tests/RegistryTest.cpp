@@ -14,8 +14,7 @@ using core::testing::historyEntry;
 
 namespace {
 
-TEST(RegistryTypeTextTest, Texts)
-{
+TEST(RegistryTypeTextTest, Texts) {
     EXPECT_EQ(core::parsers::xmlTypeText(core::parsers::XmlType::dkpHistory), "dkphistory");
     EXPECT_EQ(core::parsers::xmlTypeText(core::parsers::XmlType::lootHistory), "loothistory");
     EXPECT_EQ(core::parsers::xmlTypeText(static_cast<core::parsers::XmlType>(2)), "unknown");
@@ -25,8 +24,7 @@ TEST(RegistryTypeTextTest, Texts)
 
 class XmlParserRegistryTest : public ::testing::Test {
 protected:
-    std::string commandsOfFile(const std::string& name, const std::string& bytes) const
-    {
+    std::string commandsOfFile(const std::string& name, const std::string& bytes) const {
         return core::data::joinCommands(registry_.parse(directory_.write(name, bytes)).entries);
     }
 
@@ -35,8 +33,7 @@ protected:
     core::parsers::XmlParserRegistry registry_{&names_};
 };
 
-TEST_F(XmlParserRegistryTest, TheRootElementChoosesTheParser)
-{
+TEST_F(XmlParserRegistryTest, TheRootElementChoosesTheParser) {
     const std::string entry = historyEntry("Anna", "1", "DKP Adjust");
     struct Case {
         const char* name;
@@ -44,8 +41,10 @@ TEST_F(XmlParserRegistryTest, TheRootElementChoosesTheParser)
         const char* commands;
     };
     const Case cases[] = {
-        {"points history", "<dkphistory>" + entry + "</dkphistory>", "!dkp [add] [Anna] [1] [-] [DKP Adjust]\n"},
-        {"declaration first", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<dkphistory>" + entry + "</dkphistory>",
+        {"points history", "<dkphistory>" + entry + "</dkphistory>",
+         "!dkp [add] [Anna] [1] [-] [DKP Adjust]\n"},
+        {"declaration first",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<dkphistory>" + entry + "</dkphistory>",
          "!dkp [add] [Anna] [1] [-] [DKP Adjust]\n"},
         {"comments and byte-order mark first",
          "\xEF\xBB\xBF<?xml version=\"1.0\"?><!-- exported --><!DOCTYPE dkphistory><dkphistory>" + entry +
@@ -60,8 +59,7 @@ TEST_F(XmlParserRegistryTest, TheRootElementChoosesTheParser)
     }
 }
 
-TEST_F(XmlParserRegistryTest, RefusedFiles)
-{
+TEST_F(XmlParserRegistryTest, RefusedFiles) {
     const std::string directory = directory_.path().string();
     struct Case {
         const char* name;
@@ -70,15 +68,18 @@ TEST_F(XmlParserRegistryTest, RefusedFiles)
     };
     const Case cases[] = {
         {"empty file", "", "Missing first element of XML under path '" + directory + "/export.xml'."},
-        {"blank file", " \r\n\t\r\n", "Missing first element of XML under path '" + directory + "/export.xml'."},
+        {"blank file", " \r\n\t\r\n",
+         "Missing first element of XML under path '" + directory + "/export.xml'."},
         {"only a declaration and a comment", "<?xml version=\"1.0\"?>\n<!-- nothing -->\n",
          "Missing first element of XML under path '" + directory + "/export.xml'."},
         {"other case", "<DKPHISTORY></DKPHISTORY>",
          "No parser for XML of type 'DKPHISTORY' from file '" + directory + "/export.xml'."},
         {"other root", "<?xml version=\"1.0\"?><raids/>",
          "No parser for XML of type 'raids' from file '" + directory + "/export.xml'."},
-        {"mismatched element", "<dkphistory>\n<historyentry>\n<dkp>1</reason>\n</historyentry>\n</dkphistory>",
-         "The file '" + directory + "/export.xml' is not well-formed XML: XML_ERROR_MISMATCHED_ELEMENT at line 3."},
+        {"mismatched element",
+         "<dkphistory>\n<historyentry>\n<dkp>1</reason>\n</historyentry>\n</dkphistory>",
+         "The file '" + directory +
+             "/export.xml' is not well-formed XML: XML_ERROR_MISMATCHED_ELEMENT at line 3."},
         {"unclosed root", "<dkphistory>\r\n<historyentry>\r\n",
          "The file '" + directory + "/export.xml' is not well-formed XML: XML_ERROR_PARSING at line 2."},
         {"not XML at all", "playerstring,dkp\nAnna,10\n",
@@ -91,21 +92,20 @@ TEST_F(XmlParserRegistryTest, RefusedFiles)
     }
 }
 
-TEST_F(XmlParserRegistryTest, MissingFilesHaveNoFirstElement)
-{
+TEST_F(XmlParserRegistryTest, MissingFilesHaveNoFirstElement) {
     const std::string missing = (directory_.path() / "missing.xml").string();
     expectError<std::logic_error>([&] { registry_.parse(missing); },
                                   "Missing first element of XML under path '" + missing + "'.");
-    expectError<std::logic_error>([&] { registry_.parse(""); }, "Missing first element of XML under path ''.");
+    expectError<std::logic_error>([&] { registry_.parse(""); },
+                                  "Missing first element of XML under path ''.");
     const std::string directory = directory_.path().string();
     expectError<std::logic_error>([&] { registry_.parse(directory); },
                                   "Missing first element of XML under path '" + directory + "'.");
 }
 
-TEST_F(XmlParserRegistryTest, InMemoryTextReadsLikeAFile)
-{
-    const auto result = registry_.parseText("<!-- c --><dkphistory>" + historyEntry("Bo", "2", "x") + "</dkphistory>",
-                                            "memory");
+TEST_F(XmlParserRegistryTest, InMemoryTextReadsLikeAFile) {
+    const auto result = registry_.parseText(
+        "<!-- c --><dkphistory>" + historyEntry("Bo", "2", "x") + "</dkphistory>", "memory");
     EXPECT_EQ(core::data::joinCommands(result.entries), "!dkp [add] [Bo] [2] [-] [unknown]\n");
     expectError<std::logic_error>([&] { registry_.parseText("", "memory"); },
                                   "Missing first element of XML under path 'memory'.");
@@ -118,8 +118,7 @@ protected:
     core::parsers::CsvParserRegistry registry_{&names_};
 };
 
-TEST_F(CsvParserRegistryTest, ImportReplacesTheNamesTable)
-{
+TEST_F(CsvParserRegistryTest, ImportReplacesTheNamesTable) {
     const std::string path = directory_.write("names.csv", "anna.k,Anna\r\nbo,Bo\r\n");
     const auto entries = registry_.parse(path, core::parsers::CsvType::namesTranslation);
     EXPECT_EQ(core::data::joinDescriptions(entries),
@@ -129,8 +128,7 @@ TEST_F(CsvParserRegistryTest, ImportReplacesTheNamesTable)
     EXPECT_EQ(core::parsers::translateName("Bo", &names_), "bo");
 }
 
-TEST_F(CsvParserRegistryTest, RefusedFilesLeaveTheTableAlone)
-{
+TEST_F(CsvParserRegistryTest, RefusedFilesLeaveTheTableAlone) {
     registry_.parse(directory_.write("names.csv", "anna.k,Anna"), core::parsers::CsvType::namesTranslation);
     const core::parsers::NamesTable* before = names_.get();
 
@@ -148,7 +146,8 @@ TEST_F(CsvParserRegistryTest, RefusedFilesLeaveTheTableAlone)
         {"empty file", empty, core::parsers::CsvType::namesTranslation, "CSV is empty."},
         {"missing file", missing, core::parsers::CsvType::namesTranslation, "CSV is empty."},
         {"empty path", "", core::parsers::CsvType::namesTranslation, "CSV is empty."},
-        {"a directory", directory_.path().string(), core::parsers::CsvType::namesTranslation, "CSV is empty."},
+        {"a directory", directory_.path().string(), core::parsers::CsvType::namesTranslation,
+         "CSV is empty."},
         {"empty before type", empty, wrongType, "CSV is empty."},
         {"wrong type", good, wrongType, "No parser for CSV of type 'unknown' from file '" + good + "'"},
     };
