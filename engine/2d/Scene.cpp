@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/2d/Camera.h"
+#include "engine/base/Director.h"
+#include "engine/renderer/Renderer.h"
 
 namespace engine {
 
@@ -31,6 +33,12 @@ Scene::~Scene()
     for (Camera* camera : _cameras) {
         camera->setScene(nullptr);
     }
+}
+
+bool Scene::init()
+{
+    setContentSize(Director::instance()->viewSizeInPoints());
+    return true;
 }
 
 std::string Scene::description() const
@@ -80,7 +88,14 @@ void Scene::render(Renderer* renderer, const Matrix4&, const Matrix4*)
             continue;
         }
         Camera::setVisitingCamera(camera);
+        Director* director = Director::instance();
+        director->pushMatrix(MatrixStackKind::Projection);
+        camera->apply(renderer);
         visit(renderer, sceneTransform, 0);
+        if (renderer != nullptr) {
+            renderer->render();
+        }
+        director->popMatrix(MatrixStackKind::Projection);
     }
     Camera::setVisitingCamera(nullptr);
 }

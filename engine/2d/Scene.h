@@ -15,6 +15,8 @@ public:
     static Scene* create();
     ~Scene() override;
 
+    // Lays the scene out over the director's view size.
+    bool init() override;
     std::string description() const override;
 
     // Sorted by render order (stable) before it is returned. The cameras are not retained:
@@ -22,7 +24,8 @@ public:
     const std::vector<Camera*>& cameras();
     Camera* defaultCamera() const { return _defaultCamera; }
 
-    // Visits the tree once per visible camera, with that camera as the visiting one.
+    // Visits the tree once per visible camera, with that camera as the visiting one, and has
+    // the renderer play each camera's commands before the next camera starts.
     virtual void render(Renderer* renderer, const Matrix4& eyeTransform, const Matrix4* eyeProjection);
 
     // Keeps the default camera: it is taken out with the other children and added back.

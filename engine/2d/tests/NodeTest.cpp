@@ -183,7 +183,9 @@ TEST_F(NodeTest, SceneFindsItsRootAndDescriptionsNameTheTag)
 
 TEST_F(NodeTest, SceneListsItsDefaultCameraOnceItEntersAndKeepsItOnRemoveAll)
 {
+    Director::instance()->updateViewSizeInPoints(Size(450, 240));
     Scene* scene = Scene::create();
+    EXPECT_TRUE(scene->contentSize().equals(Size(450, 240)));
     ASSERT_NE(scene->defaultCamera(), nullptr);
     EXPECT_TRUE(scene->cameras().empty());
     scene->onEnter();
