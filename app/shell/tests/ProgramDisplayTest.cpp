@@ -16,7 +16,9 @@ using vemra::tallymark::testing::X11WindowProbe;
 TEST(ProgramDisplayTest, ProgramOpensItsWindowAndExitsWithZeroWhenItIsClosed) {
     X11WindowProbe probe;
     ASSERT_TRUE(probe.connected()) << "no X display";
-    ChildProcess program(POINTBRIDGE_EXECUTABLE, {});
+    // The OpenGL driver keeps a few allocations to the end; a sanitizer build must still
+    // report the program's own exit status.
+    ChildProcess program(POINTBRIDGE_EXECUTABLE, {"ASAN_OPTIONS=detect_leaks=0"});
     ASSERT_TRUE(program.started());
 
     const std::optional<ProbedWindow> window =
