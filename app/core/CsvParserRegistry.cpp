@@ -36,7 +36,7 @@ CsvParserRegistry::CsvParserRegistry(NamesTableHolder* namesTable) : namesTable_
 
 data::EntryList CsvParserRegistry::parse(const std::string& path, CsvType type) const {
     const std::string text = readWholeText(path);
-    if (text.empty()) {
+    if (text.empty() || text == kUtf8ByteOrderMark) {
         throw std::logic_error("CSV is empty.");
     }
     if (type != CsvType::namesTranslation) {

@@ -9,7 +9,6 @@ namespace vemra::tallymark::tallymarker::parsers {
 
 namespace {
 
-constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kLineBreaks = "\r\n";
 
 struct NamesRow {

@@ -2,10 +2,15 @@
 // quoting) and replaces the names table with its rows.
 #pragma once
 
+#include <string_view>
+
 #include "app/core/ICsvParser.h"
 #include "app/core/NamesTable.h"
 
 namespace vemra::tallymark::tallymarker::parsers {
+
+// The byte-order mark some editors put before UTF-8 text; one leading mark is no content.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 class NameTranslationParser final : public ICsvParser {
 public:

@@ -133,6 +133,7 @@ TEST_F(CsvParserRegistryTest, RefusedFilesLeaveTheTableAlone) {
     const core::parsers::NamesTable* before = names_.get();
 
     const std::string empty = directory_.write("empty.csv", "");
+    const std::string onlyByteOrderMark = directory_.write("bom.csv", "\xEF\xBB\xBF");
     const std::string good = directory_.write("good.csv", "bo,Bo");
     const std::string missing = (directory_.path() / "missing.csv").string();
     const auto wrongType = static_cast<core::parsers::CsvType>(1);
@@ -144,6 +145,8 @@ TEST_F(CsvParserRegistryTest, RefusedFilesLeaveTheTableAlone) {
     };
     const Case cases[] = {
         {"empty file", empty, core::parsers::CsvType::namesTranslation, "CSV is empty."},
+        {"only a byte-order mark", onlyByteOrderMark, core::parsers::CsvType::namesTranslation,
+         "CSV is empty."},
         {"missing file", missing, core::parsers::CsvType::namesTranslation, "CSV is empty."},
         {"empty path", "", core::parsers::CsvType::namesTranslation, "CSV is empty."},
         {"a directory", directory_.path().string(), core::parsers::CsvType::namesTranslation,
