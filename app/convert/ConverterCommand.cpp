@@ -33,7 +33,7 @@ constexpr std::string_view kHelpText =
     "                     does (chat name in the first column, in-game name in the last); the\n"
     "                     commands then name players by their chat names\n"
     "  --describe         write the descriptions of the records instead of the commands\n"
-    "  --help             show this text and exit\n"
+    "  -h, --help         show this text and exit\n"
     "  --                 end of options; the next argument is the export even if it begins\n"
     "                     with '-'\n"
     "\n"
