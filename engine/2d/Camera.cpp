@@ -5,8 +5,7 @@
 
 namespace engine {
 
-Camera* Camera::create()
-{
+Camera* Camera::create() {
     auto* camera = new Camera();
     if (!camera->init()) {
         delete camera;
@@ -17,28 +16,23 @@ Camera* Camera::create()
     return camera;
 }
 
-Camera::~Camera()
-{
+Camera::~Camera() {
     if (_scene != nullptr) {
         _scene->forgetCamera(this);
     }
 }
 
-std::string Camera::description() const
-{
-    return "<Camera | Tag = " + std::to_string(tag()) + ">";
-}
+std::string Camera::description() const { return "<Camera | Tag = " + std::to_string(tag()) + ">"; }
 
-void Camera::apply(Renderer* renderer) const
-{
+void Camera::apply(Renderer* renderer) const {
     if (renderer != nullptr) {
-        renderer->setViewport(s_defaultViewport.x, s_defaultViewport.y, static_cast<int>(s_defaultViewport.width),
+        renderer->setViewport(s_defaultViewport.x, s_defaultViewport.y,
+                              static_cast<int>(s_defaultViewport.width),
                               static_cast<int>(s_defaultViewport.height));
     }
 }
 
-void Camera::setDepth(std::int8_t depth)
-{
+void Camera::setDepth(std::int8_t depth) {
     if (depth == _depth) {
         return;
     }
@@ -48,8 +42,7 @@ void Camera::setDepth(std::int8_t depth)
     }
 }
 
-void Camera::setScene(Scene* scene)
-{
+void Camera::setScene(Scene* scene) {
     if (scene == _scene) {
         return;
     }
@@ -62,8 +55,7 @@ void Camera::setScene(Scene* scene)
     }
 }
 
-void Camera::onEnter()
-{
+void Camera::onEnter() {
     if (_scene == nullptr) {
         if (Scene* found = scene()) {
             setScene(found);
@@ -72,8 +64,7 @@ void Camera::onEnter()
     Node::onEnter();
 }
 
-void Camera::onExit()
-{
+void Camera::onExit() {
     setScene(nullptr);
     Node::onExit();
 }

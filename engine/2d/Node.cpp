@@ -20,8 +20,7 @@ constexpr std::size_t kFirstChildrenCapacity = 4;
 
 }  // namespace
 
-std::uint32_t nodeNameHash(std::string_view name)
-{
+std::uint32_t nodeNameHash(std::string_view name) {
     std::uint32_t hash = 0x811C9DC5u;
     for (const char byte : name) {
         hash = (hash ^ static_cast<unsigned char>(byte)) * 16777619u;
@@ -29,8 +28,7 @@ std::uint32_t nodeNameHash(std::string_view name)
     return hash;
 }
 
-Node* Node::create()
-{
+Node* Node::create() {
     auto* node = new Node();
     if (!node->init()) {
         delete node;
@@ -40,8 +38,7 @@ Node* Node::create()
     return node;
 }
 
-Node::Node() : _director(Director::instance())
-{
+Node::Node() : _director(Director::instance()) {
     _scheduler = _director->scheduler();
     if (_scheduler != nullptr) {
         _scheduler->retain();
@@ -52,8 +49,7 @@ Node::Node() : _director(Director::instance())
     }
 }
 
-Node::~Node()
-{
+Node::~Node() {
     for (Node* child : _children) {
         child->_parent = nullptr;
     }
@@ -67,13 +63,9 @@ Node::~Node()
     }
 }
 
-std::string Node::description() const
-{
-    return "<Node | Tag = " + std::to_string(_tag) + ">";
-}
+std::string Node::description() const { return "<Node | Tag = " + std::to_string(_tag) + ">"; }
 
-void Node::setLocalZOrder(int z)
-{
+void Node::setLocalZOrder(int z) {
     if (z == _localZOrder) {
         return;
     }
@@ -86,8 +78,7 @@ void Node::setLocalZOrder(int z)
     }
 }
 
-void Node::setGlobalZOrder(float z)
-{
+void Node::setGlobalZOrder(float z) {
     if (z == _globalZOrder) {
         return;
     }
@@ -97,8 +88,7 @@ void Node::setGlobalZOrder(float z)
     }
 }
 
-void Node::setContentSize(const Size& size)
-{
+void Node::setContentSize(const Size& size) {
     if (size.equals(_contentSize)) {
         return;
     }
@@ -106,8 +96,7 @@ void Node::setContentSize(const Size& size)
     _contentSizeDirty = true;
 }
 
-void Node::setVisible(bool visible)
-{
+void Node::setVisible(bool visible) {
     if (visible == _visible) {
         return;
     }
@@ -117,28 +106,15 @@ void Node::setVisible(bool visible)
     }
 }
 
-void Node::addChild(Node* child, int z, const std::string& name)
-{
-    insertChild(child, z, 0, name, false);
-}
+void Node::addChild(Node* child, int z, const std::string& name) { insertChild(child, z, 0, name, false); }
 
-void Node::addChild(Node* child, int z, int tag)
-{
-    insertChild(child, z, tag, std::string(), true);
-}
+void Node::addChild(Node* child, int z, int tag) { insertChild(child, z, tag, std::string(), true); }
 
-void Node::addChild(Node* child, int z)
-{
-    addChild(child, z, child->name());
-}
+void Node::addChild(Node* child, int z) { addChild(child, z, child->name()); }
 
-void Node::addChild(Node* child)
-{
-    addChild(child, child->localZOrder(), child->name());
-}
+void Node::addChild(Node* child) { addChild(child, child->localZOrder(), child->name()); }
 
-void Node::insertChild(Node* child, int z, int tag, const std::string& name, bool setTag)
-{
+void Node::insertChild(Node* child, int z, int tag, const std::string& name, bool setTag) {
     if (_children.empty() && _children.capacity() < kFirstChildrenCapacity) {
         _children.reserve(kFirstChildrenCapacity);
     }
@@ -161,8 +137,7 @@ void Node::insertChild(Node* child, int z, int tag, const std::string& name, boo
     }
 }
 
-Node* Node::childByTag(int tag) const
-{
+Node* Node::childByTag(int tag) const {
     for (Node* child : _children) {
         if (child != nullptr && child->_tag == tag) {
             return child;
@@ -171,8 +146,7 @@ Node* Node::childByTag(int tag) const
     return nullptr;
 }
 
-Node* Node::childByName(std::string_view name) const
-{
+Node* Node::childByName(std::string_view name) const {
     const std::uint32_t hash = nodeNameHash(name);
     for (Node* child : _children) {
         if (child->_nameHash == hash && child->_name == name) {
@@ -182,26 +156,20 @@ Node* Node::childByName(std::string_view name) const
     return nullptr;
 }
 
-void Node::setParent(Node* parent)
-{
+void Node::setParent(Node* parent) {
     _parent = parent;
     _transformUpdated = true;
 }
 
-void Node::removeFromParent()
-{
-    removeFromParent(true);
-}
+void Node::removeFromParent() { removeFromParent(true); }
 
-void Node::removeFromParent(bool cleanup)
-{
+void Node::removeFromParent(bool cleanup) {
     if (_parent != nullptr) {
         _parent->removeChild(this, cleanup);
     }
 }
 
-void Node::removeChild(Node* child, bool cleanup)
-{
+void Node::removeChild(Node* child, bool cleanup) {
     if (_children.empty()) {
         return;
     }
@@ -211,22 +179,19 @@ void Node::removeChild(Node* child, bool cleanup)
     }
 }
 
-void Node::removeChildByTag(int tag, bool cleanup)
-{
+void Node::removeChildByTag(int tag, bool cleanup) {
     if (Node* child = childByTag(tag)) {
         removeChild(child, cleanup);
     }
 }
 
-void Node::removeChildByName(std::string_view name, bool cleanup)
-{
+void Node::removeChildByName(std::string_view name, bool cleanup) {
     if (Node* child = childByName(name)) {
         removeChild(child, cleanup);
     }
 }
 
-void Node::detachChild(Node* child, std::size_t index, bool cleanup)
-{
+void Node::detachChild(Node* child, std::size_t index, bool cleanup) {
     if (_running) {
         child->onExitTransitionStarting();
         child->onExit();
@@ -238,13 +203,9 @@ void Node::detachChild(Node* child, std::size_t index, bool cleanup)
     _children.erase(index);
 }
 
-void Node::removeAllChildren()
-{
-    removeAllChildren(true);
-}
+void Node::removeAllChildren() { removeAllChildren(true); }
 
-void Node::removeAllChildren(bool cleanup)
-{
+void Node::removeAllChildren(bool cleanup) {
     for (Node* child : _children) {
         if (_running) {
             child->onExitTransitionStarting();
@@ -258,15 +219,13 @@ void Node::removeAllChildren(bool cleanup)
     _children.clear();
 }
 
-void Node::reorderChild(Node* child, int z)
-{
+void Node::reorderChild(Node* child, int z) {
     _reorderChildDirty = true;
     child->_orderOfArrival = ++orderOfArrivalCounter;
     child->storeLocalZOrder(z);
 }
 
-void Node::sortAllChildren()
-{
+void Node::sortAllChildren() {
     if (!_reorderChildDirty) {
         return;
     }
@@ -280,14 +239,12 @@ void Node::sortAllChildren()
     }
 }
 
-void Node::setName(const std::string& name)
-{
+void Node::setName(const std::string& name) {
     _name = name;
     _nameHash = nodeNameHash(name);
 }
 
-void Node::onEnter()
-{
+void Node::onEnter() {
     if (onEnterCallback) {
         onEnterCallback();
     }
@@ -299,8 +256,7 @@ void Node::onEnter()
     _running = true;
 }
 
-void Node::onEnterTransitionDone()
-{
+void Node::onEnterTransitionDone() {
     if (onEnterTransitionDoneCallback) {
         onEnterTransitionDoneCallback();
     }
@@ -310,8 +266,7 @@ void Node::onEnterTransitionDone()
     }
 }
 
-void Node::onExitTransitionStarting()
-{
+void Node::onExitTransitionStarting() {
     if (onExitTransitionStartingCallback) {
         onExitTransitionStartingCallback();
     }
@@ -320,8 +275,7 @@ void Node::onExitTransitionStarting()
     }
 }
 
-void Node::onExit()
-{
+void Node::onExit() {
     if (onExitCallback) {
         onExitCallback();
     }
@@ -332,8 +286,7 @@ void Node::onExit()
     }
 }
 
-void Node::cleanup()
-{
+void Node::cleanup() {
     if (_scheduler != nullptr) {
         _scheduler->unscheduleAllFor(this);
     }
@@ -344,8 +297,7 @@ void Node::cleanup()
 
 void Node::draw(Renderer*, const Matrix4&, std::uint32_t) {}
 
-std::uint32_t Node::applyParentFlags(const Matrix4& parentTransform, std::uint32_t parentFlags)
-{
+std::uint32_t Node::applyParentFlags(const Matrix4& parentTransform, std::uint32_t parentFlags) {
     if (!isVisibleToVisitingCamera()) {
         return parentFlags;
     }
@@ -364,8 +316,7 @@ std::uint32_t Node::applyParentFlags(const Matrix4& parentTransform, std::uint32
     return flags;
 }
 
-void Node::visit(Renderer* renderer, const Matrix4& parentTransform, std::uint32_t parentFlags)
-{
+void Node::visit(Renderer* renderer, const Matrix4& parentTransform, std::uint32_t parentFlags) {
     if (!_visible) {
         return;
     }
@@ -376,8 +327,7 @@ void Node::visit(Renderer* renderer, const Matrix4& parentTransform, std::uint32
     _director->popMatrix(MatrixStackKind::ModelView);
 }
 
-void Node::visitChildrenAndDraw(Renderer* renderer, std::uint32_t flags)
-{
+void Node::visitChildrenAndDraw(Renderer* renderer, std::uint32_t flags) {
     const bool seen = isVisibleToVisitingCamera();
     if (_children.empty()) {
         if (seen) {
@@ -403,8 +353,7 @@ void Node::visitChildrenAndDraw(Renderer* renderer, std::uint32_t flags)
     }
 }
 
-Scene* Node::scene() const
-{
+Scene* Node::scene() const {
     if (_parent == nullptr) {
         return nullptr;
     }
@@ -415,8 +364,7 @@ Scene* Node::scene() const
     return dynamic_cast<Scene*>(const_cast<Node*>(root));
 }
 
-void Node::setEventDispatcher(EventDispatcher* dispatcher)
-{
+void Node::setEventDispatcher(EventDispatcher* dispatcher) {
     if (dispatcher == _eventDispatcher) {
         return;
     }
@@ -432,8 +380,7 @@ void Node::setEventDispatcher(EventDispatcher* dispatcher)
     _eventDispatcher = dispatcher;
 }
 
-void Node::setScheduler(Scheduler* scheduler)
-{
+void Node::setScheduler(Scheduler* scheduler) {
     if (scheduler == _scheduler) {
         return;
     }
@@ -449,8 +396,7 @@ void Node::setScheduler(Scheduler* scheduler)
     _scheduler = scheduler;
 }
 
-void Node::pause()
-{
+void Node::pause() {
     if (_scheduler != nullptr) {
         _scheduler->pauseTarget(this);
     }
@@ -459,8 +405,7 @@ void Node::pause()
     }
 }
 
-void Node::resume()
-{
+void Node::resume() {
     if (_scheduler != nullptr) {
         _scheduler->resumeTarget(this);
     }
@@ -469,8 +414,7 @@ void Node::resume()
     }
 }
 
-void Node::setCameraMask(std::uint16_t mask, bool applyToChildren)
-{
+void Node::setCameraMask(std::uint16_t mask, bool applyToChildren) {
     _cameraMask = mask;
     if (applyToChildren) {
         for (Node* child : _children) {
@@ -479,8 +423,7 @@ void Node::setCameraMask(std::uint16_t mask, bool applyToChildren)
     }
 }
 
-bool Node::isVisibleToVisitingCamera() const
-{
+bool Node::isVisibleToVisitingCamera() const {
     const Camera* camera = Camera::visitingCamera();
     return camera == nullptr || (_cameraMask & camera->cameraFlag()) != 0;
 }

@@ -8,8 +8,7 @@
 
 namespace engine {
 
-Scene* Scene::create()
-{
+Scene* Scene::create() {
     auto* scene = new Scene();
     if (!scene->init()) {
         delete scene;
@@ -19,8 +18,7 @@ Scene* Scene::create()
     return scene;
 }
 
-Scene::Scene()
-{
+Scene::Scene() {
     _defaultCamera = Camera::create();
     addChild(_defaultCamera);
     Camera::setVisitingCamera(nullptr);
@@ -28,32 +26,25 @@ Scene::Scene()
 
 // The cameras are released with the children after this body; they must not reach back into
 // a camera list that is already gone.
-Scene::~Scene()
-{
+Scene::~Scene() {
     for (Camera* camera : _cameras) {
         camera->setScene(nullptr);
     }
 }
 
-bool Scene::init()
-{
+bool Scene::init() {
     setContentSize(Director::instance()->viewSizeInPoints());
     return true;
 }
 
-std::string Scene::description() const
-{
-    return "<Scene | tag = " + std::to_string(tag()) + ">";
-}
+std::string Scene::description() const { return "<Scene | tag = " + std::to_string(tag()) + ">"; }
 
-const std::vector<Camera*>& Scene::cameras()
-{
+const std::vector<Camera*>& Scene::cameras() {
     sortCameras();
     return _cameras;
 }
 
-void Scene::sortCameras()
-{
+void Scene::sortCameras() {
     if (!_cameraOrderDirty) {
         return;
     }
@@ -62,24 +53,21 @@ void Scene::sortCameras()
     _cameraOrderDirty = false;
 }
 
-void Scene::listCamera(Camera* camera)
-{
+void Scene::listCamera(Camera* camera) {
     if (std::find(_cameras.begin(), _cameras.end(), camera) == _cameras.end()) {
         _cameras.push_back(camera);
     }
     _cameraOrderDirty = true;
 }
 
-void Scene::forgetCamera(Camera* camera)
-{
+void Scene::forgetCamera(Camera* camera) {
     const auto found = std::find(_cameras.begin(), _cameras.end(), camera);
     if (found != _cameras.end()) {
         _cameras.erase(found);
     }
 }
 
-void Scene::render(Renderer* renderer, const Matrix4&, const Matrix4*)
-{
+void Scene::render(Renderer* renderer, const Matrix4&, const Matrix4*) {
     sortCameras();
     const Matrix4 sceneTransform = Matrix4::IDENTITY;
     for (std::size_t index = 0; index < _cameras.size(); ++index) {
@@ -100,8 +88,7 @@ void Scene::render(Renderer* renderer, const Matrix4&, const Matrix4*)
     Camera::setVisitingCamera(nullptr);
 }
 
-void Scene::removeAllChildren()
-{
+void Scene::removeAllChildren() {
     Camera* keep = _defaultCamera;
     keep->retain();
     Node::removeAllChildren(true);

@@ -31,37 +31,32 @@ private:
     int& _depth;
 };
 
-std::size_t leadingNegativeCount(const std::vector<EventListener*>& listeners)
-{
-    const auto firstNonNegative = std::find_if(listeners.begin(), listeners.end(),
-                                               [](const EventListener* l) { return l->fixedPriority() >= 0; });
+std::size_t leadingNegativeCount(const std::vector<EventListener*>& listeners) {
+    const auto firstNonNegative = std::find_if(
+        listeners.begin(), listeners.end(), [](const EventListener* l) { return l->fixedPriority() >= 0; });
     return static_cast<std::size_t>(firstNonNegative - listeners.begin());
 }
 
-void appendReserved(std::vector<EventListener*>& list, EventListener* listener)
-{
+void appendReserved(std::vector<EventListener*>& list, EventListener* listener) {
     if (list.empty()) {
         list.reserve(kGroupListCapacity);
     }
     list.push_back(listener);
 }
 
-bool contains(const std::vector<EventListener*>& list, const EventListener* listener)
-{
+bool contains(const std::vector<EventListener*>& list, const EventListener* listener) {
     return std::find(list.begin(), list.end(), listener) != list.end();
 }
 
 }  // namespace
 
-EventDispatcher::EventDispatcher()
-{
+EventDispatcher::EventDispatcher() {
     _toAdd.reserve(kPendingCapacity);
     _toRemove.reserve(kPendingCapacity);
     _internalCustomIds = {"event_come_to_foreground", "event_come_to_background", "event_renderer_recreated"};
 }
 
-EventDispatcher::~EventDispatcher()
-{
+EventDispatcher::~EventDispatcher() {
     std::vector<EventListener*> owned;
     for (auto& [id, group] : _listenerGroups) {
         owned.insert(owned.end(), group->fixedListeners.begin(), group->fixedListeners.end());
@@ -79,45 +74,38 @@ EventDispatcher::~EventDispatcher()
     }
 }
 
-std::string EventDispatcher::listenerIdFor(const Event& event)
-{
+std::string EventDispatcher::listenerIdFor(const Event& event) {
     switch (event.type()) {
-    case EventType::Keyboard:
-        return "__engine_keyboard";
-    case EventType::Acceleration:
-        return "__engine_acceleration";
-    case EventType::Mouse:
-        return "__engine_mouse";
-    case EventType::Focus:
-        return "__engine_focus_event";
-    case EventType::GameController:
-        return "__engine_controller";
-    case EventType::Custom:
-        return static_cast<const EventCustom&>(event).eventName();
-    case EventType::Touch:
-        break;
+        case EventType::Keyboard:
+            return "__engine_keyboard";
+        case EventType::Acceleration:
+            return "__engine_acceleration";
+        case EventType::Mouse:
+            return "__engine_mouse";
+        case EventType::Focus:
+            return "__engine_focus_event";
+        case EventType::GameController:
+            return "__engine_controller";
+        case EventType::Custom:
+            return static_cast<const EventCustom&>(event).eventName();
+        case EventType::Touch:
+            break;
     }
     return std::string();
 }
 
-bool EventDispatcher::isEligible(const EventListener* listener)
-{
+bool EventDispatcher::isEligible(const EventListener* listener) {
     return listener->_enabled && !listener->_paused && listener->_registered;
 }
 
-Scene* EventDispatcher::runningScene() const
-{
-    return _runningSceneSource ? _runningSceneSource() : nullptr;
-}
+Scene* EventDispatcher::runningScene() const { return _runningSceneSource ? _runningSceneSource() : nullptr; }
 
-EventDispatcher::ListenerGroup* EventDispatcher::findGroup(const std::string& listenerId) const
-{
+EventDispatcher::ListenerGroup* EventDispatcher::findGroup(const std::string& listenerId) const {
     const auto found = _listenerGroups.find(listenerId);
     return found == _listenerGroups.end() ? nullptr : found->second.get();
 }
 
-bool EventDispatcher::addListenerForNode(EventListener* listener, Node* node)
-{
+bool EventDispatcher::addListenerForNode(EventListener* listener, Node* node) {
     if (listener == nullptr || !listener->checkAvailable()) {
         return false;
     }
@@ -137,15 +125,15 @@ bool EventDispatcher::addListenerForNode(EventListener* listener, Node* node)
     return addListener(listener);
 }
 
-bool EventDispatcher::addListenerWithPriority(EventListener* listener, int priority)
-{
+bool EventDispatcher::addListenerWithPriority(EventListener* listener, int priority) {
     if (listener == nullptr || !listener->checkAvailable()) {
         return false;
     }
     if (priority == 0) {
-        writeLog("EventDispatcher::addListenerWithPriority: priority 0 is reserved for scene-graph "
-                 "listeners; the listener \"%s\" is not added",
-                 listener->listenerId().c_str());
+        writeLog(
+            "EventDispatcher::addListenerWithPriority: priority 0 is reserved for scene-graph "
+            "listeners; the listener \"%s\" is not added",
+            listener->listenerId().c_str());
         return false;
     }
     if (listener->_registered) {
@@ -161,14 +149,12 @@ bool EventDispatcher::addListenerWithPriority(EventListener* listener, int prior
 }
 
 EventListenerCustom* EventDispatcher::addCustomListener(const std::string& eventName,
-                                                        std::function<void(EventCustom*)> callback)
-{
+                                                        std::function<void(EventCustom*)> callback) {
     EventListenerCustom* listener = EventListenerCustom::create(eventName, std::move(callback));
     return addListenerWithPriority(listener, 1) ? listener : nullptr;
 }
 
-bool EventDispatcher::addListener(EventListener* listener)
-{
+bool EventDispatcher::addListener(EventListener* listener) {
     listener->retain();
     if (_dispatchDepth > 0) {
         _toAdd.push_back(listener);
@@ -178,8 +164,7 @@ bool EventDispatcher::addListener(EventListener* listener)
     return true;
 }
 
-void EventDispatcher::forceAddListener(EventListener* listener)
-{
+void EventDispatcher::forceAddListener(EventListener* listener) {
     auto& slot = _listenerGroups[listener->_listenerId];
     if (!slot) {
         slot = std::make_unique<ListenerGroup>();
@@ -197,13 +182,11 @@ void EventDispatcher::forceAddListener(EventListener* listener)
     }
 }
 
-void EventDispatcher::associateNode(Node* node, EventListener* listener)
-{
+void EventDispatcher::associateNode(Node* node, EventListener* listener) {
     _nodeListeners[node].push_back(listener);
 }
 
-void EventDispatcher::dissociateNode(EventListener* listener)
-{
+void EventDispatcher::dissociateNode(EventListener* listener) {
     Node* node = std::exchange(listener->_node, nullptr);
     if (node == nullptr) {
         return;
@@ -219,8 +202,7 @@ void EventDispatcher::dissociateNode(EventListener* listener)
     }
 }
 
-void EventDispatcher::removeListener(EventListener* listener)
-{
+void EventDispatcher::removeListener(EventListener* listener) {
     if (listener == nullptr || contains(_toRemove, listener)) {
         return;
     }
@@ -266,8 +248,7 @@ void EventDispatcher::removeListener(EventListener* listener)
     }
 }
 
-void EventDispatcher::removeListenersForId(const std::string& listenerId)
-{
+void EventDispatcher::removeListenersForId(const std::string& listenerId) {
     if (ListenerGroup* group = findGroup(listenerId)) {
         auto unregister = [&](std::vector<EventListener*>& list) {
             std::vector<EventListener*> released;
@@ -297,8 +278,7 @@ void EventDispatcher::removeListenersForId(const std::string& listenerId)
     removeFromToAdd([&listenerId](EventListener* listener) { return listener->_listenerId == listenerId; });
 }
 
-void EventDispatcher::removeFromToAdd(const std::function<bool(EventListener*)>& matches)
-{
+void EventDispatcher::removeFromToAdd(const std::function<bool(EventListener*)>& matches) {
     std::vector<EventListener*> removed;
     auto kept = std::stable_partition(_toAdd.begin(), _toAdd.end(),
                                       [&matches](EventListener* listener) { return !matches(listener); });
@@ -311,8 +291,7 @@ void EventDispatcher::removeFromToAdd(const std::function<bool(EventListener*)>&
     }
 }
 
-void EventDispatcher::removeAllListeners()
-{
+void EventDispatcher::removeAllListeners() {
     bool metInternalId = false;
     std::vector<std::string> ids;
     for (const auto& [id, group] : _listenerGroups) {
@@ -325,14 +304,14 @@ void EventDispatcher::removeAllListeners()
     for (const std::string& id : ids) {
         removeListenersForId(id);
     }
-    removeFromToAdd([this](EventListener* listener) { return !_internalCustomIds.contains(listener->_listenerId); });
+    removeFromToAdd(
+        [this](EventListener* listener) { return !_internalCustomIds.contains(listener->_listenerId); });
     if (_dispatchDepth == 0 && !metInternalId) {
         _listenerGroups.clear();
     }
 }
 
-void EventDispatcher::removeListenersForNode(Node* node, bool recursive)
-{
+void EventDispatcher::removeListenersForNode(Node* node, bool recursive) {
     _nodePriority.erase(node);
     _dirtyNodes.erase(node);
     const auto found = _nodeListeners.find(node);
@@ -350,8 +329,7 @@ void EventDispatcher::removeListenersForNode(Node* node, bool recursive)
     }
 }
 
-void EventDispatcher::pauseListenersForNode(Node* node, bool recursive)
-{
+void EventDispatcher::pauseListenersForNode(Node* node, bool recursive) {
     const auto found = _nodeListeners.find(node);
     if (found != _nodeListeners.end()) {
         for (EventListener* listener : found->second) {
@@ -370,8 +348,7 @@ void EventDispatcher::pauseListenersForNode(Node* node, bool recursive)
     }
 }
 
-void EventDispatcher::resumeListenersForNode(Node* node, bool recursive)
-{
+void EventDispatcher::resumeListenersForNode(Node* node, bool recursive) {
     const auto found = _nodeListeners.find(node);
     if (found != _nodeListeners.end()) {
         for (EventListener* listener : found->second) {
@@ -391,8 +368,7 @@ void EventDispatcher::resumeListenersForNode(Node* node, bool recursive)
     }
 }
 
-void EventDispatcher::setDirtyForNode(Node* node)
-{
+void EventDispatcher::setDirtyForNode(Node* node) {
     if (_nodeListeners.contains(node)) {
         _dirtyNodes.insert(node);
     }
@@ -401,8 +377,7 @@ void EventDispatcher::setDirtyForNode(Node* node)
     }
 }
 
-void EventDispatcher::markDirtyNodes()
-{
+void EventDispatcher::markDirtyNodes() {
     for (Node* node : _dirtyNodes) {
         const auto found = _nodeListeners.find(node);
         if (found == _nodeListeners.end()) {
@@ -415,8 +390,7 @@ void EventDispatcher::markDirtyNodes()
     _dirtyNodes.clear();
 }
 
-void EventDispatcher::sortListeners(const std::string& listenerId)
-{
+void EventDispatcher::sortListeners(const std::string& listenerId) {
     const auto found = _dirtyFlags.find(listenerId);
     if (found == _dirtyFlags.end() || found->second == 0) {
         return;
@@ -438,15 +412,14 @@ void EventDispatcher::sortListeners(const std::string& listenerId)
     }
 }
 
-void EventDispatcher::sortFixedListeners(ListenerGroup& group)
-{
-    std::stable_sort(group.fixedListeners.begin(), group.fixedListeners.end(),
-                     [](const EventListener* a, const EventListener* b) { return a->_fixedPriority < b->_fixedPriority; });
+void EventDispatcher::sortFixedListeners(ListenerGroup& group) {
+    std::stable_sort(
+        group.fixedListeners.begin(), group.fixedListeners.end(),
+        [](const EventListener* a, const EventListener* b) { return a->_fixedPriority < b->_fixedPriority; });
     group.firstNonNegativeIndex = leadingNegativeCount(group.fixedListeners);
 }
 
-void EventDispatcher::sortSceneGraphListeners(ListenerGroup& group, Node* root)
-{
+void EventDispatcher::sortSceneGraphListeners(ListenerGroup& group, Node* root) {
     if (group.sceneGraphListeners.empty()) {
         return;
     }
@@ -465,8 +438,7 @@ void EventDispatcher::sortSceneGraphListeners(ListenerGroup& group, Node* root)
 
 // Ranks by global z-order first and by drawing order (children with negative local z-order,
 // the node, the other children) within one global z-order.
-void EventDispatcher::rankNodes(Node* node, bool isRoot)
-{
+void EventDispatcher::rankNodes(Node* node, bool isRoot) {
     node->sortAllChildren();
     const RefVector<Node>& children = node->children();
     const bool hasListeners = _nodeListeners.contains(node);
@@ -505,8 +477,7 @@ void EventDispatcher::rankNodes(Node* node, bool isRoot)
     _nodesByGlobalZ.clear();
 }
 
-void EventDispatcher::deliverInOrder(ListenerGroup& group, const Handler& handler)
-{
+void EventDispatcher::deliverInOrder(ListenerGroup& group, const Handler& handler) {
     std::vector<EventListener*>& fixed = group.fixedListeners;
     const std::size_t firstNonNegative = group.firstNonNegativeIndex;
     std::size_t index = 0;
@@ -528,8 +499,7 @@ void EventDispatcher::deliverInOrder(ListenerGroup& group, const Handler& handle
     }
 }
 
-void EventDispatcher::deliverByCamera(ListenerGroup& group, const Handler& handler)
-{
+void EventDispatcher::deliverByCamera(ListenerGroup& group, const Handler& handler) {
     std::vector<EventListener*>& fixed = group.fixedListeners;
     const std::size_t firstNonNegative = group.firstNonNegativeIndex;
     std::size_t index = 0;
@@ -580,8 +550,7 @@ void EventDispatcher::deliverByCamera(ListenerGroup& group, const Handler& handl
     }
 }
 
-void EventDispatcher::dispatchEvent(Event* event)
-{
+void EventDispatcher::dispatchEvent(Event* event) {
     if (!_enabled || event == nullptr) {
         return;
     }
@@ -594,8 +563,7 @@ void EventDispatcher::dispatchEvent(Event* event)
     dispatchNonTouchEvent(event, listenerIdFor(*event));
 }
 
-void EventDispatcher::dispatchNonTouchEvent(Event* event, const std::string& listenerId)
-{
+void EventDispatcher::dispatchNonTouchEvent(Event* event, const std::string& listenerId) {
     sortListeners(listenerId);
     if (ListenerGroup* group = findGroup(listenerId)) {
         const Handler handler = [event](EventListener* listener) {
@@ -614,16 +582,14 @@ void EventDispatcher::dispatchNonTouchEvent(Event* event, const std::string& lis
     updateListeners(*event);
 }
 
-void EventDispatcher::dispatchCustomEvent(const std::string& eventName, void* userData)
-{
+void EventDispatcher::dispatchCustomEvent(const std::string& eventName, void* userData) {
     auto* event = new EventCustom(eventName);
     event->setUserData(userData);
     dispatchEvent(event);
     event->release();
 }
 
-void EventDispatcher::dispatchTouchEvent(EventTouch* event)
-{
+void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
     const std::string oneByOneId = EventListenerTouchOneByOne::kListenerId;
     const std::string allAtOnceId = EventListenerTouchAllAtOnce::kListenerId;
     sortListeners(oneByOneId);
@@ -657,16 +623,19 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event)
                             claimedTouches.push_back(touch);
                         }
                     }
-                } else if (std::find(claimedTouches.begin(), claimedTouches.end(), touch) != claimedTouches.end()) {
+                } else if (std::find(claimedTouches.begin(), claimedTouches.end(), touch) !=
+                           claimedTouches.end()) {
                     claimed = true;
-                    const auto& callback = code == EventTouch::EventCode::Moved   ? listener->onTouchMoved
-                                           : code == EventTouch::EventCode::Ended ? listener->onTouchEnded
-                                                                                  : listener->onTouchCancelled;
+                    const auto& callback = code == EventTouch::EventCode::Moved ? listener->onTouchMoved
+                                           : code == EventTouch::EventCode::Ended
+                                               ? listener->onTouchEnded
+                                               : listener->onTouchCancelled;
                     if (callback) {
                         callback(touch, event);
                     }
                     if (code != EventTouch::EventCode::Moved && listener->_registered) {
-                        const auto stillClaimed = std::find(claimedTouches.begin(), claimedTouches.end(), touch);
+                        const auto stillClaimed =
+                            std::find(claimedTouches.begin(), claimedTouches.end(), touch);
                         if (stillClaimed != claimedTouches.end()) {
                             claimedTouches.erase(stillClaimed);
                         }
@@ -678,7 +647,8 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event)
                 }
                 if (claimed && listener->_registered && listener->isSwallowTouches()) {
                     if (needsMutableSet && mutableIndex < mutableTouches.size()) {
-                        mutableTouches.erase(mutableTouches.begin() + static_cast<std::ptrdiff_t>(mutableIndex));
+                        mutableTouches.erase(mutableTouches.begin() +
+                                             static_cast<std::ptrdiff_t>(mutableIndex));
                         swallowed = true;
                     }
                     return true;
@@ -723,8 +693,7 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event)
     updateListeners(*event);
 }
 
-void EventDispatcher::updateListeners(const Event& event)
-{
+void EventDispatcher::updateListeners(const Event& event) {
     if (_dispatchDepth > 1) {
         return;
     }
@@ -753,8 +722,7 @@ void EventDispatcher::updateListeners(const Event& event)
     }
 }
 
-void EventDispatcher::dropUnregistered(const std::string& listenerId)
-{
+void EventDispatcher::dropUnregistered(const std::string& listenerId) {
     ListenerGroup* group = findGroup(listenerId);
     if (group == nullptr) {
         return;
@@ -778,17 +746,18 @@ void EventDispatcher::dropUnregistered(const std::string& listenerId)
     }
 }
 
-void EventDispatcher::cleanToRemove()
-{
+void EventDispatcher::cleanToRemove() {
     std::vector<EventListener*> pending;
     pending.swap(_toRemove);
     for (EventListener* listener : pending) {
         if (ListenerGroup* group = findGroup(listener->_listenerId)) {
             auto& sceneGraph = group->sceneGraphListeners;
             auto& fixed = group->fixedListeners;
-            if (const auto found = std::find(sceneGraph.begin(), sceneGraph.end(), listener); found != sceneGraph.end()) {
+            if (const auto found = std::find(sceneGraph.begin(), sceneGraph.end(), listener);
+                found != sceneGraph.end()) {
                 sceneGraph.erase(found);
-            } else if (const auto inFixed = std::find(fixed.begin(), fixed.end(), listener); inFixed != fixed.end()) {
+            } else if (const auto inFixed = std::find(fixed.begin(), fixed.end(), listener);
+                       inFixed != fixed.end()) {
                 fixed.erase(inFixed);
                 group->firstNonNegativeIndex = leadingNegativeCount(fixed);
             }

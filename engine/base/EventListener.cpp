@@ -4,8 +4,7 @@
 
 namespace engine {
 
-bool EventListener::init(Type type, std::string listenerId, std::function<void(Event*)> onEvent)
-{
+bool EventListener::init(Type type, std::string listenerId, std::function<void(Event*)> onEvent) {
     _listenerType = type;
     _listenerId = std::move(listenerId);
     _onEvent = std::move(onEvent);

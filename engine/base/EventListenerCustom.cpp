@@ -7,16 +7,14 @@
 namespace engine {
 
 EventListenerCustom* EventListenerCustom::create(const std::string& eventName,
-                                                 std::function<void(EventCustom*)> callback)
-{
+                                                 std::function<void(EventCustom*)> callback) {
     auto* listener = new EventListenerCustom();
     listener->init(eventName, std::move(callback));
     listener->autorelease();
     return listener;
 }
 
-bool EventListenerCustom::init(const std::string& eventName, std::function<void(EventCustom*)> callback)
-{
+bool EventListenerCustom::init(const std::string& eventName, std::function<void(EventCustom*)> callback) {
     _onCustomEvent = std::move(callback);
     return EventListener::init(Type::Custom, eventName, [this](Event* event) {
         if (_onCustomEvent) {
@@ -25,14 +23,8 @@ bool EventListenerCustom::init(const std::string& eventName, std::function<void(
     });
 }
 
-bool EventListenerCustom::checkAvailable()
-{
-    return _onEvent && _onCustomEvent;
-}
+bool EventListenerCustom::checkAvailable() { return _onEvent && _onCustomEvent; }
 
-EventListenerCustom* EventListenerCustom::clone()
-{
-    return create(listenerId(), _onCustomEvent);
-}
+EventListenerCustom* EventListenerCustom::clone() { return create(listenerId(), _onCustomEvent); }
 
 }  // namespace engine

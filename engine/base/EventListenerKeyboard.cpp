@@ -2,16 +2,14 @@
 
 namespace engine {
 
-EventListenerKeyboard* EventListenerKeyboard::create()
-{
+EventListenerKeyboard* EventListenerKeyboard::create() {
     auto* listener = new EventListenerKeyboard();
     listener->init();
     listener->autorelease();
     return listener;
 }
 
-bool EventListenerKeyboard::init()
-{
+bool EventListenerKeyboard::init() {
     return EventListener::init(Type::Keyboard, kListenerId, [this](Event* event) {
         auto* keyEvent = static_cast<EventKeyboard*>(event);
         const auto& handler = keyEvent->isPressed() ? onKeyPressed : onKeyReleased;
@@ -21,13 +19,9 @@ bool EventListenerKeyboard::init()
     });
 }
 
-bool EventListenerKeyboard::checkAvailable()
-{
-    return onKeyPressed || onKeyReleased;
-}
+bool EventListenerKeyboard::checkAvailable() { return onKeyPressed || onKeyReleased; }
 
-EventListenerKeyboard* EventListenerKeyboard::clone()
-{
+EventListenerKeyboard* EventListenerKeyboard::clone() {
     auto* copy = create();
     copy->onKeyPressed = onKeyPressed;
     copy->onKeyReleased = onKeyReleased;

@@ -2,26 +2,20 @@
 
 namespace engine {
 
-EventListenerTouchOneByOne* EventListenerTouchOneByOne::create()
-{
+EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
     auto* listener = new EventListenerTouchOneByOne();
     listener->init();
     listener->autorelease();
     return listener;
 }
 
-bool EventListenerTouchOneByOne::init()
-{
+bool EventListenerTouchOneByOne::init() {
     return EventListener::init(Type::TouchOneByOne, kListenerId, nullptr);
 }
 
-bool EventListenerTouchOneByOne::checkAvailable()
-{
-    return static_cast<bool>(onTouchBegan);
-}
+bool EventListenerTouchOneByOne::checkAvailable() { return static_cast<bool>(onTouchBegan); }
 
-EventListenerTouchOneByOne* EventListenerTouchOneByOne::clone()
-{
+EventListenerTouchOneByOne* EventListenerTouchOneByOne::clone() {
     auto* copy = new EventListenerTouchOneByOne();
     copy->init();
     copy->autorelease();
@@ -34,26 +28,22 @@ EventListenerTouchOneByOne* EventListenerTouchOneByOne::clone()
     return copy;
 }
 
-EventListenerTouchAllAtOnce* EventListenerTouchAllAtOnce::create()
-{
+EventListenerTouchAllAtOnce* EventListenerTouchAllAtOnce::create() {
     auto* listener = new EventListenerTouchAllAtOnce();
     listener->init();
     listener->autorelease();
     return listener;
 }
 
-bool EventListenerTouchAllAtOnce::init()
-{
+bool EventListenerTouchAllAtOnce::init() {
     return EventListener::init(Type::TouchAllAtOnce, kListenerId, nullptr);
 }
 
-bool EventListenerTouchAllAtOnce::checkAvailable()
-{
+bool EventListenerTouchAllAtOnce::checkAvailable() {
     return onTouchesBegan || onTouchesMoved || onTouchesEnded || onTouchesCancelled;
 }
 
-EventListenerTouchAllAtOnce* EventListenerTouchAllAtOnce::clone()
-{
+EventListenerTouchAllAtOnce* EventListenerTouchAllAtOnce::clone() {
     auto* copy = new EventListenerTouchAllAtOnce();
     copy->init();
     copy->autorelease();

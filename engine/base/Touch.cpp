@@ -4,9 +4,6 @@
 
 namespace engine {
 
-Vector2D Touch::location() const
-{
-    return Director::instance()->toSceneCoordinates(_point);
-}
+Vector2D Touch::location() const { return Director::instance()->toSceneCoordinates(_point); }
 
 }  // namespace engine

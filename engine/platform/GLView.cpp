@@ -24,8 +24,7 @@ std::array<Touch*, GLView::kMaxTouches> touchTable{};
 std::uint32_t usedIndexBits = 0;
 std::map<PlatformTouchId, int> touchIdToIndex;
 
-int takeFreeTouchIndex()
-{
+int takeFreeTouchIndex() {
     for (int index = 0; index < GLView::kMaxTouches; ++index) {
         const std::uint32_t bit = 1u << index;
         if ((usedIndexBits & bit) == 0) {
@@ -36,49 +35,38 @@ int takeFreeTouchIndex()
     return -1;
 }
 
-void dispatchTouches(EventTouch::EventCode code, const std::vector<Touch*>& touches)
-{
+void dispatchTouches(EventTouch::EventCode code, const std::vector<Touch*>& touches) {
     EventTouch event;
     event.setEventCode(code);
     event.setTouches(touches);
     Director::instance()->eventDispatcher()->dispatchEvent(&event);
 }
 
-Renderer* directorRenderer()
-{
-    return Director::instance()->renderer();
-}
+Renderer* directorRenderer() { return Director::instance()->renderer(); }
 
 }  // namespace
 
-void GLView::setContextAttributes(const ContextAttributes& attributes)
-{
+void GLView::setContextAttributes(const ContextAttributes& attributes) {
     sharedContextAttributes = attributes;
 }
 
-const ContextAttributes& GLView::contextAttributes()
-{
-    return sharedContextAttributes;
-}
+const ContextAttributes& GLView::contextAttributes() { return sharedContextAttributes; }
 
-void GLView::setFrameSize(float width, float height)
-{
+void GLView::setFrameSize(float width, float height) {
     _frameSize = Size(width, height);
     if (_designResolution.equals(Size::ZERO)) {
         _designResolution = _frameSize;
     }
 }
 
-Size GLView::visibleSize() const
-{
+Size GLView::visibleSize() const {
     if (_resolutionPolicy == ResolutionPolicy::Cover) {
         return Size(_frameSize.width / _scaleX, _frameSize.height / _scaleY);
     }
     return _designResolution;
 }
 
-Vector2D GLView::visibleOrigin() const
-{
+Vector2D GLView::visibleOrigin() const {
     if (_resolutionPolicy == ResolutionPolicy::Cover) {
         return Vector2D((_designResolution.width - _frameSize.width / _scaleX) / 2.0f,
                         (_designResolution.height - _frameSize.height / _scaleY) / 2.0f);
@@ -86,8 +74,7 @@ Vector2D GLView::visibleOrigin() const
     return Vector2D::ZERO;
 }
 
-void GLView::setDesignResolution(float width, float height, ResolutionPolicy policy)
-{
+void GLView::setDesignResolution(float width, float height, ResolutionPolicy policy) {
     if (width == 0.0f || height == 0.0f) {
         return;
     }
@@ -96,8 +83,7 @@ void GLView::setDesignResolution(float width, float height, ResolutionPolicy pol
     updateDesignResolution();
 }
 
-void GLView::updateDesignResolution()
-{
+void GLView::updateDesignResolution() {
     if (_frameSize.width <= 0.0f || _frameSize.height <= 0.0f || _designResolution.width <= 0.0f ||
         _designResolution.height <= 0.0f) {
         return;
@@ -105,33 +91,32 @@ void GLView::updateDesignResolution()
     _scaleX = _frameSize.width / _designResolution.width;
     _scaleY = _frameSize.height / _designResolution.height;
     switch (_resolutionPolicy) {
-    case ResolutionPolicy::Cover:
-        _scaleX = _scaleY = std::max(_scaleX, _scaleY);
-        break;
-    case ResolutionPolicy::Contain:
-        _scaleX = _scaleY = std::min(_scaleX, _scaleY);
-        break;
-    case ResolutionPolicy::FitHeight:
-        _scaleX = _scaleY;
-        _designResolution.width = std::ceil(_frameSize.width / _scaleX);
-        break;
-    case ResolutionPolicy::FitWidth:
-        _scaleY = _scaleX;
-        _designResolution.height = std::ceil(_frameSize.height / _scaleY);
-        break;
-    case ResolutionPolicy::Stretch:
-    case ResolutionPolicy::Unset:
-        break;
+        case ResolutionPolicy::Cover:
+            _scaleX = _scaleY = std::max(_scaleX, _scaleY);
+            break;
+        case ResolutionPolicy::Contain:
+            _scaleX = _scaleY = std::min(_scaleX, _scaleY);
+            break;
+        case ResolutionPolicy::FitHeight:
+            _scaleX = _scaleY;
+            _designResolution.width = std::ceil(_frameSize.width / _scaleX);
+            break;
+        case ResolutionPolicy::FitWidth:
+            _scaleY = _scaleX;
+            _designResolution.height = std::ceil(_frameSize.height / _scaleY);
+            break;
+        case ResolutionPolicy::Stretch:
+        case ResolutionPolicy::Unset:
+            break;
     }
     const float viewportWidth = _designResolution.width * _scaleX;
     const float viewportHeight = _designResolution.height * _scaleY;
-    _viewportRect = Rect((_frameSize.width - viewportWidth) / 2.0f, (_frameSize.height - viewportHeight) / 2.0f,
-                         viewportWidth, viewportHeight);
+    _viewportRect = Rect((_frameSize.width - viewportWidth) / 2.0f,
+                         (_frameSize.height - viewportHeight) / 2.0f, viewportWidth, viewportHeight);
     Director::instance()->updateViewSizeInPoints(_designResolution);
 }
 
-void GLView::setViewportInPoints(float x, float y, float width, float height)
-{
+void GLView::setViewportInPoints(float x, float y, float width, float height) {
     Camera::setDefaultViewport(Camera::Viewport{
         static_cast<int>(x * _scaleX + _viewportRect.origin.x),
         static_cast<int>(y * _scaleY + _viewportRect.origin.y),
@@ -140,8 +125,7 @@ void GLView::setViewportInPoints(float x, float y, float width, float height)
     });
 }
 
-void GLView::setScissorInPoints(float x, float y, float width, float height)
-{
+void GLView::setScissorInPoints(float x, float y, float width, float height) {
     if (Renderer* renderer = directorRenderer()) {
         renderer->setScissorRect(static_cast<float>(static_cast<int>(x * _scaleX + _viewportRect.origin.x)),
                                  static_cast<float>(static_cast<int>(y * _scaleY + _viewportRect.origin.y)),
@@ -150,37 +134,33 @@ void GLView::setScissorInPoints(float x, float y, float width, float height)
     }
 }
 
-bool GLView::isScissorEnabled() const
-{
+bool GLView::isScissorEnabled() const {
     const Renderer* renderer = directorRenderer();
     return renderer != nullptr && renderer->scissorEnabled();
 }
 
-Rect GLView::scissorRect() const
-{
+Rect GLView::scissorRect() const {
     const Renderer* renderer = directorRenderer();
     if (renderer == nullptr) {
         return Rect::ZERO;
     }
     const Rect r = renderer->scissorRect();
-    return Rect((r.origin.x - _viewportRect.origin.x) / _scaleX, (r.origin.y - _viewportRect.origin.y) / _scaleY,
-                r.size.width / _scaleX, r.size.height / _scaleY);
+    return Rect((r.origin.x - _viewportRect.origin.x) / _scaleX,
+                (r.origin.y - _viewportRect.origin.y) / _scaleY, r.size.width / _scaleX,
+                r.size.height / _scaleY);
 }
 
-void GLView::renderScene(Scene* scene, Renderer* renderer)
-{
+void GLView::renderScene(Scene* scene, Renderer* renderer) {
     if (scene != nullptr) {
         scene->render(renderer, Matrix4::IDENTITY, nullptr);
     }
 }
 
-Vector2D GLView::touchPoint(float x, float y) const
-{
+Vector2D GLView::touchPoint(float x, float y) const {
     return Vector2D((x - _viewportRect.origin.x) / _scaleX, (y - _viewportRect.origin.y) / _scaleY);
 }
 
-void GLView::touchesBegan(int count, const PlatformTouchId ids[], const float xs[], const float ys[])
-{
+void GLView::touchesBegan(int count, const PlatformTouchId ids[], const float xs[], const float ys[]) {
     std::vector<Touch*> began;
     for (int i = 0; i < count; ++i) {
         if (touchIdToIndex.contains(ids[i])) {
@@ -203,8 +183,7 @@ void GLView::touchesBegan(int count, const PlatformTouchId ids[], const float xs
 }
 
 void GLView::touchesMoved(int count, const PlatformTouchId ids[], const float xs[], const float ys[],
-                          const float forces[], const float maxForces[])
-{
+                          const float forces[], const float maxForces[]) {
     std::vector<Touch*> moved;
     for (int i = 0; i < count; ++i) {
         const auto found = touchIdToIndex.find(ids[i]);
@@ -225,23 +204,20 @@ void GLView::touchesMoved(int count, const PlatformTouchId ids[], const float xs
     }
 }
 
-void GLView::touchesMoved(int count, const PlatformTouchId ids[], const float xs[], const float ys[])
-{
+void GLView::touchesMoved(int count, const PlatformTouchId ids[], const float xs[], const float ys[]) {
     touchesMoved(count, ids, xs, ys, nullptr, nullptr);
 }
 
-void GLView::touchesEnded(int count, const PlatformTouchId ids[], const float xs[], const float ys[])
-{
+void GLView::touchesEnded(int count, const PlatformTouchId ids[], const float xs[], const float ys[]) {
     endTouches(count, ids, xs, ys, false);
 }
 
-void GLView::touchesCancelled(int count, const PlatformTouchId ids[], const float xs[], const float ys[])
-{
+void GLView::touchesCancelled(int count, const PlatformTouchId ids[], const float xs[], const float ys[]) {
     endTouches(count, ids, xs, ys, true);
 }
 
-void GLView::endTouches(int count, const PlatformTouchId ids[], const float xs[], const float ys[], bool cancelled)
-{
+void GLView::endTouches(int count, const PlatformTouchId ids[], const float xs[], const float ys[],
+                        bool cancelled) {
     std::vector<Touch*> ended;
     for (int i = 0; i < count; ++i) {
         const auto found = touchIdToIndex.find(ids[i]);

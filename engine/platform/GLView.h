@@ -115,7 +115,8 @@ protected:
     GLView() = default;
 
 private:
-    void endTouches(int count, const PlatformTouchId ids[], const float xs[], const float ys[], bool cancelled);
+    void endTouches(int count, const PlatformTouchId ids[], const float xs[], const float ys[],
+                    bool cancelled);
     Vector2D touchPoint(float x, float y) const;
 
     Size _frameSize;

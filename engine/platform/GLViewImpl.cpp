@@ -37,8 +37,7 @@ struct KeyRow {
 };
 
 // GLFW key code to the engine's key code. Later rows win where a GLFW key appears twice.
-std::vector<KeyRow> keyTable()
-{
+std::vector<KeyRow> keyTable() {
     std::vector<KeyRow> rows = {
         {GLFW_KEY_UNKNOWN, 0},
         {GLFW_KEY_SPACE, 59},
@@ -106,16 +105,14 @@ std::vector<KeyRow> keyTable()
 }
 
 // Characters from the private-use area that some systems send for function and arrow keys.
-bool isIgnoredCodePoint(unsigned int codePoint)
-{
+bool isIgnoredCodePoint(unsigned int codePoint) {
     static constexpr std::array<unsigned int, 10> ignored = {0xF700, 0xF701, 0xF702, 0xF703, 0xF728,
                                                              0xF729, 0xF72B, 0xF72C, 0xF72D, 0xF739};
     return std::find(ignored.begin(), ignored.end(), codePoint) != ignored.end();
 }
 
 // Empty for values that are not Unicode scalar values.
-std::string toUtf8(unsigned int codePoint)
-{
+std::string toUtf8(unsigned int codePoint) {
     std::string text;
     if (codePoint < 0x80) {
         text += static_cast<char>(codePoint);
@@ -137,28 +134,23 @@ std::string toUtf8(unsigned int codePoint)
     return text;
 }
 
-bool isControlKeyForTextInput(KeyCode code)
-{
+bool isControlKeyForTextInput(KeyCode code) {
     switch (code) {
-    case KeyCode::Escape:
-    case KeyCode::Home:
-    case KeyCode::Delete:
-    case KeyCode::End:
-    case KeyCode::LeftArrow:
-    case KeyCode::RightArrow:
-        return true;
-    default:
-        return false;
+        case KeyCode::Escape:
+        case KeyCode::Home:
+        case KeyCode::Delete:
+        case KeyCode::End:
+        case KeyCode::LeftArrow:
+        case KeyCode::RightArrow:
+            return true;
+        default:
+            return false;
     }
 }
 
-EventDispatcher* directorDispatcher()
-{
-    return Director::instance()->eventDispatcher();
-}
+EventDispatcher* directorDispatcher() { return Director::instance()->eventDispatcher(); }
 
-void dispatchMouse(EventMouse::MouseEventType kind, const Vector2D& cursor, int button)
-{
+void dispatchMouse(EventMouse::MouseEventType kind, const Vector2D& cursor, int button) {
     EventMouse event(kind);
     event.setCursorPosition(cursor.x, cursor.y);
     event.setMouseButton(button);
@@ -167,8 +159,7 @@ void dispatchMouse(EventMouse::MouseEventType kind, const Vector2D& cursor, int 
 
 // The leading decimal number of a GL_VERSION text such as "1.4 Mesa 22.3.6"; 0 when there is
 // none. Read without the C locale, whose decimal separator may not be a point.
-double leadingVersionNumber(const char* version)
-{
+double leadingVersionNumber(const char* version) {
     if (version == nullptr) {
         return 0.0;
     }
@@ -179,8 +170,7 @@ double leadingVersionNumber(const char* version)
 }
 
 // What a driver must offer for the shader programs every draw uses.
-bool hasOpenGL20EntryPoints()
-{
+bool hasOpenGL20EntryPoints() {
     return glewIsSupported("GL_VERSION_2_0") && glCreateShader != nullptr && glShaderSource != nullptr &&
            glCompileShader != nullptr && glCreateProgram != nullptr && glAttachShader != nullptr &&
            glLinkProgram != nullptr && glUseProgram != nullptr && glGetUniformLocation != nullptr &&
@@ -190,15 +180,13 @@ bool hasOpenGL20EntryPoints()
 }
 
 template <typename Function>
-void loadEntryPoint(Function& target, const char* name, const char* suffix)
-{
+void loadEntryPoint(Function& target, const char* name, const char* suffix) {
     const std::string fullName = std::string(name) + suffix;
     target = reinterpret_cast<Function>(detail::openGLProcAddress(fullName.c_str()));
 }
 
 // Loads the framebuffer-object functions from an extension when the core ones are missing.
-bool loadFramebufferEntryPoints()
-{
+bool loadFramebufferEntryPoints() {
     if (glGenFramebuffers != nullptr) {
         return true;
     }
@@ -242,83 +230,71 @@ bool loadFramebufferEntryPoints()
 // GLFW calls plain functions; each one hands over to the current view, and does nothing for
 // a window that is not the current view's.
 struct GlfwCallbacks {
-    static GLViewImpl* viewOf(GLFWwindow* window)
-    {
+    static GLViewImpl* viewOf(GLFWwindow* window) {
         return currentView != nullptr && currentView->_window != nullptr && currentView->_window == window
                    ? currentView
                    : nullptr;
     }
 
-    static void error(int code, const char* description)
-    {
+    static void error(int code, const char* description) {
         if (currentView != nullptr) {
             currentView->onError(code, description);
         }
     }
-    static void mouseButton(GLFWwindow* window, int button, int action, int)
-    {
+    static void mouseButton(GLFWwindow* window, int button, int action, int) {
         if (GLViewImpl* view = viewOf(window)) {
             view->onMouseButton(button, action);
         }
     }
-    static void cursorPosition(GLFWwindow* window, double x, double y)
-    {
+    static void cursorPosition(GLFWwindow* window, double x, double y) {
         if (GLViewImpl* view = viewOf(window)) {
             view->onCursorPosition(x, y);
         }
     }
-    static void scroll(GLFWwindow* window, double dx, double dy)
-    {
+    static void scroll(GLFWwindow* window, double dx, double dy) {
         if (GLViewImpl* view = viewOf(window)) {
             view->onScroll(dx, dy);
         }
     }
-    static void character(GLFWwindow* window, unsigned int codePoint)
-    {
+    static void character(GLFWwindow* window, unsigned int codePoint) {
         if (GLViewImpl* view = viewOf(window)) {
             view->onCharacter(codePoint);
         }
     }
-    static void key(GLFWwindow* window, int key, int, int action, int)
-    {
+    static void key(GLFWwindow* window, int key, int, int action, int) {
         if (GLViewImpl* view = viewOf(window)) {
             view->onKey(key, action);
         }
     }
-    static void windowPosition(GLFWwindow* window, int, int)
-    {
+    static void windowPosition(GLFWwindow* window, int, int) {
         if (GLViewImpl* view = viewOf(window)) {
             view->onWindowPosition();
         }
     }
-    static void framebufferSize(GLFWwindow* window, int width, int height)
-    {
+    static void framebufferSize(GLFWwindow* window, int width, int height) {
         if (GLViewImpl* view = viewOf(window)) {
             view->onFramebufferSize(width, height);
         }
     }
-    static void windowSize(GLFWwindow* window, int width, int height)
-    {
+    static void windowSize(GLFWwindow* window, int width, int height) {
         if (GLViewImpl* view = viewOf(window)) {
             view->onWindowSize(width, height);
         }
     }
-    static void iconify(GLFWwindow* window, int iconified)
-    {
+    static void iconify(GLFWwindow* window, int iconified) {
         if (GLViewImpl* view = viewOf(window)) {
             view->onIconify(iconified == GLFW_TRUE);
         }
     }
-    static void focus(GLFWwindow* window, int focused)
-    {
+    static void focus(GLFWwindow* window, int focused) {
         if (GLViewImpl* view = viewOf(window)) {
             view->onFocus(focused == GLFW_TRUE);
         }
     }
 };
 
-GLViewImpl* GLViewImpl::createWithRect(const std::string& viewName, Rect rect, float frameZoom, bool resizable)
-{
+GLViewImpl* GLViewImpl::createWithRect(const std::string& viewName, Rect rect, float frameZoom,
+                                       bool resizable) {
     auto* view = new GLViewImpl(true);
     if (!view->initWithRect(viewName, rect, frameZoom, resizable)) {
         view->release();
@@ -328,8 +304,7 @@ GLViewImpl* GLViewImpl::createWithRect(const std::string& viewName, Rect rect, f
     return view;
 }
 
-GLViewImpl::GLViewImpl(bool initGlfw)
-{
+GLViewImpl::GLViewImpl(bool initGlfw) {
     currentView = this;
     _keyMap.clear();
     for (const KeyRow& row : keyTable()) {
@@ -341,18 +316,17 @@ GLViewImpl::GLViewImpl(bool initGlfw)
     }
 }
 
-GLViewImpl::~GLViewImpl()
-{
+GLViewImpl::~GLViewImpl() {
     if (currentView == this) {
         currentView = nullptr;
     }
     glfwTerminate();
 }
 
-void GLViewImpl::onError(int code, const char* description)
-{
+void GLViewImpl::onError(int code, const char* description) {
     char line[1024];
-    std::snprintf(line, sizeof line, "GLFWError #%d Happen, %s", code, description != nullptr ? description : "");
+    std::snprintf(line, sizeof line, "GLFWError #%d Happen, %s", code,
+                  description != nullptr ? description : "");
     if (_window != nullptr) {
         _glfwErrorText = line;
     } else {
@@ -361,8 +335,7 @@ void GLViewImpl::onError(int code, const char* description)
     }
 }
 
-bool GLViewImpl::initWithRect(const std::string& viewName, Rect rect, float frameZoom, bool resizable)
-{
+bool GLViewImpl::initWithRect(const std::string& viewName, Rect rect, float frameZoom, bool resizable) {
     setViewName(viewName);
     _frameZoom = frameZoom;
     if (!createWindow(viewName, rect, resizable)) {
@@ -390,8 +363,7 @@ bool GLViewImpl::initWithRect(const std::string& viewName, Rect rect, float fram
     return true;
 }
 
-bool GLViewImpl::createWindow(const std::string& viewName, Rect& rect, bool resizable)
-{
+bool GLViewImpl::createWindow(const std::string& viewName, Rect& rect, bool resizable) {
     const ContextAttributes& attributes = contextAttributes();
     glfwWindowHint(GLFW_RESIZABLE, resizable ? GLFW_TRUE : GLFW_FALSE);
     glfwWindowHint(GLFW_RED_BITS, attributes.redBits);
@@ -429,16 +401,16 @@ bool GLViewImpl::createWindow(const std::string& viewName, Rect& rect, bool resi
 // Every draw goes through shader programs and the OpenGL 2.0 entry points, so a driver that
 // lacks them, or entry points GLEW could not load, end the start-up here rather than in the
 // first draw.
-bool GLViewImpl::checkOpenGL()
-{
+bool GLViewImpl::checkOpenGL() {
     const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const char* shownVersion = version != nullptr ? version : "unknown";
     if (leadingVersionNumber(version) < 1.5) {
         char message[kVersionMessageSize];
-        std::snprintf(message, sizeof message,
-                      "OpenGL 1.5 or higher is required (your version is %s). Please upgrade the driver of your "
-                      "video card.",
-                      shownVersion);
+        std::snprintf(
+            message, sizeof message,
+            "OpenGL 1.5 or higher is required (your version is %s). Please upgrade the driver of your "
+            "video card.",
+            shownVersion);
         showMessageBox(message, "OpenGL version too old");
         return false;
     }
@@ -452,10 +424,11 @@ bool GLViewImpl::checkOpenGL()
     writeLog(openGL20 ? "Ready for OpenGL 2.0" : "OpenGL 2.0 not supported");
     if (!openGL20) {
         char message[kVersionMessageSize];
-        std::snprintf(message, sizeof message,
-                      "OpenGL 2.0 or higher is required (your version is %s). Please upgrade the driver of your "
-                      "video card.",
-                      shownVersion);
+        std::snprintf(
+            message, sizeof message,
+            "OpenGL 2.0 or higher is required (your version is %s). Please upgrade the driver of your "
+            "video card.",
+            shownVersion);
         showMessageBox(message, "OpenGL version too old");
         return false;
     }
@@ -466,8 +439,7 @@ bool GLViewImpl::checkOpenGL()
     return true;
 }
 
-void GLViewImpl::shutDown()
-{
+void GLViewImpl::shutDown() {
     if (_window != nullptr) {
         glfwSetWindowShouldClose(_window, GLFW_TRUE);
         _window = nullptr;
@@ -475,38 +447,28 @@ void GLViewImpl::shutDown()
     release();
 }
 
-void GLViewImpl::swapBuffers()
-{
+void GLViewImpl::swapBuffers() {
     if (_window != nullptr) {
         glfwSwapBuffers(_window);
     }
 }
 
-bool GLViewImpl::shouldClose()
-{
-    return _window == nullptr || glfwWindowShouldClose(_window) == GLFW_TRUE;
-}
+bool GLViewImpl::shouldClose() { return _window == nullptr || glfwWindowShouldClose(_window) == GLFW_TRUE; }
 
-void GLViewImpl::pollEvents()
-{
-    glfwPollEvents();
-}
+void GLViewImpl::pollEvents() { glfwPollEvents(); }
 
-void GLViewImpl::setFrameSize(float width, float height)
-{
+void GLViewImpl::setFrameSize(float width, float height) {
     GLView::setFrameSize(width, height);
     updateFrameSize();
 }
 
-void GLViewImpl::setWindowSize(float width, float height)
-{
+void GLViewImpl::setWindowSize(float width, float height) {
     if (_window != nullptr) {
         glfwSetWindowSize(_window, static_cast<int>(width), static_cast<int>(height));
     }
 }
 
-void GLViewImpl::updateFrameSize()
-{
+void GLViewImpl::updateFrameSize() {
     const Size frame = frameSize();
     if (frame.width <= 0.0f || frame.height <= 0.0f) {
         return;
@@ -519,8 +481,7 @@ void GLViewImpl::updateFrameSize()
     _inHighDensityMonitor = false;
 }
 
-void GLViewImpl::setFrameZoom(float zoom)
-{
+void GLViewImpl::setFrameZoom(float zoom) {
     if (std::fabs(zoom - _frameZoom) < kEpsilon) {
         return;
     }
@@ -528,15 +489,13 @@ void GLViewImpl::setFrameZoom(float zoom)
     updateFrameSize();
 }
 
-void GLViewImpl::setCursorVisible(bool visible)
-{
+void GLViewImpl::setCursorVisible(bool visible) {
     if (_window != nullptr) {
         glfwSetInputMode(_window, GLFW_CURSOR, visible ? GLFW_CURSOR_NORMAL : GLFW_CURSOR_HIDDEN);
     }
 }
 
-void GLViewImpl::setViewportInPoints(float x, float y, float width, float height)
-{
+void GLViewImpl::setViewportInPoints(float x, float y, float width, float height) {
     const float f = static_cast<float>(_pixelRatio) * _frameZoom;
     const Rect& viewport = viewportRect();
     Camera::setDefaultViewport(Camera::Viewport{
@@ -547,8 +506,7 @@ void GLViewImpl::setViewportInPoints(float x, float y, float width, float height
     });
 }
 
-void GLViewImpl::setScissorInPoints(float x, float y, float width, float height)
-{
+void GLViewImpl::setScissorInPoints(float x, float y, float width, float height) {
     Renderer* renderer = Director::instance()->renderer();
     if (renderer == nullptr) {
         return;
@@ -561,8 +519,7 @@ void GLViewImpl::setScissorInPoints(float x, float y, float width, float height)
                              static_cast<float>(static_cast<unsigned>(height * scaleY() * f)));
 }
 
-Rect GLViewImpl::scissorRect() const
-{
+Rect GLViewImpl::scissorRect() const {
     const Renderer* renderer = Director::instance()->renderer();
     if (renderer == nullptr) {
         return Rect::ZERO;
@@ -575,13 +532,9 @@ Rect GLViewImpl::scissorRect() const
                 r.size.height / (scaleY() * f));
 }
 
-void GLViewImpl::setIcon(const std::string& path)
-{
-    setIcons({path});
-}
+void GLViewImpl::setIcon(const std::string& path) { setIcons({path}); }
 
-void GLViewImpl::setIcons(const std::vector<std::string>& paths)
-{
+void GLViewImpl::setIcons(const std::vector<std::string>& paths) {
     if (_window == nullptr || paths.empty()) {
         return;
     }
@@ -589,32 +542,27 @@ void GLViewImpl::setIcons(const std::vector<std::string>& paths)
              paths.size());
 }
 
-void GLViewImpl::setDefaultIcon()
-{
+void GLViewImpl::setDefaultIcon() {
     if (_window != nullptr) {
         glfwSetWindowIcon(_window, 0, nullptr);
     }
 }
 
-void* GLViewImpl::nativeWindow()
-{
+void* GLViewImpl::nativeWindow() {
     return _window != nullptr ? detail::nativeWindowHandle(_window) : nullptr;
 }
 
-KeyCode GLViewImpl::keyCodeFor(int glfwKey)
-{
+KeyCode GLViewImpl::keyCodeFor(int glfwKey) {
     return _keyMap.try_emplace(glfwKey, KeyCode::None).first->second;
 }
 
-Vector2D GLViewImpl::cursorInDesignUnits() const
-{
+Vector2D GLViewImpl::cursorInDesignUnits() const {
     const Rect& viewport = viewportRect();
     return Vector2D((_mouseX - viewport.origin.x) / scaleX(),
                     (viewport.origin.y + viewport.size.height - _mouseY) / scaleY());
 }
 
-void GLViewImpl::onMouseButton(int button, int action)
-{
+void GLViewImpl::onMouseButton(int button, int action) {
     const PlatformTouchId touchId = 0;
     if (button == GLFW_MOUSE_BUTTON_LEFT) {
         if (action == GLFW_PRESS) {
@@ -635,8 +583,7 @@ void GLViewImpl::onMouseButton(int button, int action)
     }
 }
 
-void GLViewImpl::onCursorPosition(double x, double y)
-{
+void GLViewImpl::onCursorPosition(double x, double y) {
     _mouseX = static_cast<float>(x) / _frameZoom;
     _mouseY = static_cast<float>(y) / _frameZoom;
     if (_inHighDensityMonitor && _pixelRatio == 1) {
@@ -658,8 +605,7 @@ void GLViewImpl::onCursorPosition(double x, double y)
     dispatchMouse(EventMouse::MouseEventType::Move, cursorInDesignUnits(), button);
 }
 
-void GLViewImpl::onScroll(double dx, double dy)
-{
+void GLViewImpl::onScroll(double dx, double dy) {
     EventMouse event(EventMouse::MouseEventType::Scroll);
     event.setScrollData(static_cast<float>(dx), -static_cast<float>(dy));
     const Vector2D cursor = cursorInDesignUnits();
@@ -667,8 +613,7 @@ void GLViewImpl::onScroll(double dx, double dy)
     directorDispatcher()->dispatchEvent(&event);
 }
 
-void GLViewImpl::onKey(int key, int action)
-{
+void GLViewImpl::onKey(int key, int action) {
     const KeyCode code = keyCodeFor(key);
     if (action != GLFW_REPEAT) {
         EventKeyboard event(code, action == GLFW_PRESS);
@@ -683,21 +628,16 @@ void GLViewImpl::onKey(int key, int action)
     }
 }
 
-void GLViewImpl::onCharacter(unsigned int codePoint)
-{
+void GLViewImpl::onCharacter(unsigned int codePoint) {
     if (isIgnoredCodePoint(codePoint)) {
         return;
     }
     TextInputDispatcher::instance().insertText(toUtf8(codePoint));
 }
 
-void GLViewImpl::onWindowPosition()
-{
-    Director::instance()->setViewport();
-}
+void GLViewImpl::onWindowPosition() { Director::instance()->setViewport(); }
 
-void GLViewImpl::onFramebufferSize(int width, int height)
-{
+void GLViewImpl::onFramebufferSize(int width, int height) {
     const Size frame = frameSize();
     const float scale = static_cast<float>(_pixelRatio) * _frameZoom;
     const float factorX = frame.width / static_cast<float>(width) * scale;
@@ -714,8 +654,7 @@ void GLViewImpl::onFramebufferSize(int width, int height)
     }
 }
 
-void GLViewImpl::onWindowSize(int width, int height)
-{
+void GLViewImpl::onWindowSize(int width, int height) {
     if (width == 0 || height == 0 || resolutionPolicy() == ResolutionPolicy::Unset) {
         return;
     }
@@ -727,8 +666,7 @@ void GLViewImpl::onWindowSize(int width, int height)
     directorDispatcher()->dispatchCustomEvent("glview_window_resized");
 }
 
-void GLViewImpl::onIconify(bool iconified)
-{
+void GLViewImpl::onIconify(bool iconified) {
     Application* application = Application::instance();
     if (application == nullptr) {
         return;
@@ -740,8 +678,7 @@ void GLViewImpl::onIconify(bool iconified)
     }
 }
 
-void GLViewImpl::onFocus(bool focused)
-{
+void GLViewImpl::onFocus(bool focused) {
     directorDispatcher()->dispatchCustomEvent(focused ? "glview_window_focused" : "glview_window_unfocused");
 }
 

@@ -7,21 +7,16 @@ namespace engine {
 
 namespace {
 
-MessageBoxSink& sink()
-{
+MessageBoxSink& sink() {
     static MessageBoxSink installed;
     return installed;
 }
 
 }  // namespace
 
-void setMessageBoxSink(MessageBoxSink newSink)
-{
-    sink() = std::move(newSink);
-}
+void setMessageBoxSink(MessageBoxSink newSink) { sink() = std::move(newSink); }
 
-void showMessageBox(const std::string& text, const std::string& title)
-{
+void showMessageBox(const std::string& text, const std::string& title) {
     if (sink()) {
         sink()(text, title);
         return;
@@ -31,8 +26,7 @@ void showMessageBox(const std::string& text, const std::string& title)
 
 namespace detail {
 
-void writeMessageBoxToStandardError(const std::string& text, const std::string& title)
-{
+void writeMessageBoxToStandardError(const std::string& text, const std::string& title) {
     std::fwrite(title.data(), 1, title.size(), stderr);
     std::fputs(": ", stderr);
     std::fwrite(text.data(), 1, text.size(), stderr);

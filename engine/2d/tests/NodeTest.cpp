@@ -17,8 +17,7 @@ namespace {
 // Records every draw and lifecycle call under the node's name.
 class TraceNode : public Node {
 public:
-    static TraceNode* create(const std::string& name, std::vector<std::string>& trace)
-    {
+    static TraceNode* create(const std::string& name, std::vector<std::string>& trace) {
         auto* node = new TraceNode(trace);
         node->setName(name);
         node->autorelease();
@@ -26,28 +25,23 @@ public:
     }
 
     void draw(Renderer*, const Matrix4&, std::uint32_t) override { _trace.push_back("draw " + name()); }
-    void onEnter() override
-    {
+    void onEnter() override {
         _trace.push_back("enter " + name());
         Node::onEnter();
     }
-    void onEnterTransitionDone() override
-    {
+    void onEnterTransitionDone() override {
         _trace.push_back("done " + name());
         Node::onEnterTransitionDone();
     }
-    void onExitTransitionStarting() override
-    {
+    void onExitTransitionStarting() override {
         _trace.push_back("exitStart " + name());
         Node::onExitTransitionStarting();
     }
-    void onExit() override
-    {
+    void onExit() override {
         _trace.push_back("exit " + name());
         Node::onExit();
     }
-    void cleanup() override
-    {
+    void cleanup() override {
         _trace.push_back("cleanup " + name());
         Node::cleanup();
     }
@@ -60,16 +54,14 @@ private:
 class NodeTest : public ::testing::Test {
 protected:
     void SetUp() override { testing::createDirectorWithoutGpu(); }
-    void TearDown() override
-    {
+    void TearDown() override {
         AutoreleasePoolStack::instance().currentPool()->drain();
         Director::destroyInstance();
     }
 
     TraceNode* make(const std::string& name) { return TraceNode::create(name, trace); }
 
-    void visit(Node* root)
-    {
+    void visit(Node* root) {
         trace.clear();
         root->visit(nullptr, Matrix4::IDENTITY, 0);
     }
@@ -77,8 +69,7 @@ protected:
     std::vector<std::string> trace;
 };
 
-TEST_F(NodeTest, VisitDrawsNegativeChildrenThenTheParentThenTheRest)
-{
+TEST_F(NodeTest, VisitDrawsNegativeChildrenThenTheParentThenTheRest) {
     TraceNode* parent = make("parent");
     parent->addChild(make("two"), 2);
     parent->addChild(make("zero"), 0);
@@ -87,8 +78,7 @@ TEST_F(NodeTest, VisitDrawsNegativeChildrenThenTheParentThenTheRest)
     EXPECT_EQ(trace, (std::vector<std::string>{"draw minus", "draw parent", "draw zero", "draw two"}));
 }
 
-TEST_F(NodeTest, EqualZOrderKeepsArrivalAndReorderMovesBehind)
-{
+TEST_F(NodeTest, EqualZOrderKeepsArrivalAndReorderMovesBehind) {
     TraceNode* parent = make("parent");
     TraceNode* first = make("first");
     parent->addChild(first, 1);
@@ -104,8 +94,7 @@ TEST_F(NodeTest, EqualZOrderKeepsArrivalAndReorderMovesBehind)
     EXPECT_GT(first->orderOfArrival(), parent->childByName("second")->orderOfArrival());
 }
 
-TEST_F(NodeTest, InvisibleParentHidesItsSubtree)
-{
+TEST_F(NodeTest, InvisibleParentHidesItsSubtree) {
     TraceNode* root = make("root");
     TraceNode* hidden = make("hidden");
     hidden->addChild(make("inner"));
@@ -115,8 +104,7 @@ TEST_F(NodeTest, InvisibleParentHidesItsSubtree)
     EXPECT_EQ(trace, (std::vector<std::string>{"draw root"}));
 }
 
-TEST_F(NodeTest, CameraMaskSuppressesOnlyTheNodesOwnDraw)
-{
+TEST_F(NodeTest, CameraMaskSuppressesOnlyTheNodesOwnDraw) {
     Scene* scene = Scene::create();
     TraceNode* masked = make("masked");
     masked->addChild(make("child"));
@@ -130,8 +118,7 @@ TEST_F(NodeTest, CameraMaskSuppressesOnlyTheNodesOwnDraw)
     scene->onExit();
 }
 
-TEST_F(NodeTest, AddingToARunningParentEntersTheChildAtOnce)
-{
+TEST_F(NodeTest, AddingToARunningParentEntersTheChildAtOnce) {
     TraceNode* parent = make("parent");
     parent->onEnter();
     parent->onEnterTransitionDone();
@@ -147,8 +134,7 @@ TEST_F(NodeTest, AddingToARunningParentEntersTheChildAtOnce)
     parent->onExit();
 }
 
-TEST_F(NodeTest, RemovalWithCleanupAndLookupOfAbsentChildren)
-{
+TEST_F(NodeTest, RemovalWithCleanupAndLookupOfAbsentChildren) {
     TraceNode* parent = make("parent");
     TraceNode* child = make("child");
     parent->addChild(child, 0, 7);
@@ -166,8 +152,7 @@ TEST_F(NodeTest, RemovalWithCleanupAndLookupOfAbsentChildren)
     child->release();
 }
 
-TEST_F(NodeTest, SceneFindsItsRootAndDescriptionsNameTheTag)
-{
+TEST_F(NodeTest, SceneFindsItsRootAndDescriptionsNameTheTag) {
     Scene* scene = Scene::create();
     Node* middle = Node::create();
     Node* leaf = Node::create();
@@ -181,8 +166,7 @@ TEST_F(NodeTest, SceneFindsItsRootAndDescriptionsNameTheTag)
     EXPECT_EQ(scene->description(), "<Scene | tag = 3>");
 }
 
-TEST_F(NodeTest, SceneListsItsDefaultCameraOnceItEntersAndKeepsItOnRemoveAll)
-{
+TEST_F(NodeTest, SceneListsItsDefaultCameraOnceItEntersAndKeepsItOnRemoveAll) {
     Director::instance()->updateViewSizeInPoints(Size(450, 240));
     Scene* scene = Scene::create();
     EXPECT_TRUE(scene->contentSize().equals(Size(450, 240)));
@@ -201,8 +185,7 @@ TEST_F(NodeTest, SceneListsItsDefaultCameraOnceItEntersAndKeepsItOnRemoveAll)
     EXPECT_TRUE(scene->cameras().empty());
 }
 
-TEST_F(NodeTest, CamerasRenderInDepthOrder)
-{
+TEST_F(NodeTest, CamerasRenderInDepthOrder) {
     Scene* scene = Scene::create();
     Camera* second = Camera::create();
     second->setDepth(1);
@@ -216,8 +199,7 @@ TEST_F(NodeTest, CamerasRenderInDepthOrder)
     scene->onExit();
 }
 
-TEST_F(NodeTest, NameHashIsFnv1a)
-{
+TEST_F(NodeTest, NameHashIsFnv1a) {
     EXPECT_EQ(nodeNameHash(""), 0x811C9DC5u);
     EXPECT_EQ(nodeNameHash("a"), 0xE40C292Cu);
 }

@@ -10,7 +10,6 @@
 #include "engine/2d/Scene.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
-#include "engine/base/tests/NullGraphics.h"
 #include "engine/base/EventCustom.h"
 #include "engine/base/EventKeyboard.h"
 #include "engine/base/EventListenerCustom.h"
@@ -20,6 +19,7 @@
 #include "engine/base/EventMouse.h"
 #include "engine/base/EventTouch.h"
 #include "engine/base/Touch.h"
+#include "engine/base/tests/NullGraphics.h"
 #include "engine/platform/Log.h"
 
 namespace engine {
@@ -27,16 +27,12 @@ namespace {
 
 std::vector<std::string> capturedLog;
 
-void captureLog(std::string_view piece)
-{
-    capturedLog.emplace_back(piece);
-}
+void captureLog(std::string_view piece) { capturedLog.emplace_back(piece); }
 
 // A dispatcher with a scene of plain nodes; the scene runs once start() is called.
 class EventDispatcherTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         testing::createDirectorWithoutGpu();
         dispatcher = new EventDispatcher();
         dispatcher->setEnabled(true);
@@ -48,8 +44,7 @@ protected:
         setLogSink(captureLog);
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         setLogSink(nullptr);
         if (scene->isRunning()) {
             scene->onExit();
@@ -64,8 +59,7 @@ protected:
         }
     }
 
-    Node* addNode(Node* parent, int z = 0, float globalZ = 0.0f)
-    {
+    Node* addNode(Node* parent, int z = 0, float globalZ = 0.0f) {
         Node* node = Node::create();
         node->setEventDispatcher(dispatcher);
         node->setGlobalZOrder(globalZ);
@@ -73,22 +67,19 @@ protected:
         return node;
     }
 
-    void start()
-    {
+    void start() {
         runningScene = scene;
         scene->onEnter();
     }
 
-    Touch* makeTouch(int id)
-    {
+    Touch* makeTouch(int id) {
         auto* t = new Touch();
         t->update(id, 10.0f * static_cast<float>(id), 5.0f, 0.0f, 0.0f);
         touches.push_back(t);
         return t;
     }
 
-    void sendTouches(EventTouch::EventCode code, const std::vector<Touch*>& list)
-    {
+    void sendTouches(EventTouch::EventCode code, const std::vector<Touch*>& list) {
         EventTouch event;
         event.setEventCode(code);
         event.setTouches(list);
@@ -96,8 +87,7 @@ protected:
     }
 
     // Records every callback as "<name> <phase> <touch id>"; claims when `claim` says so.
-    EventListenerTouchOneByOne* touchListener(const std::string& name, bool claim, bool swallow)
-    {
+    EventListenerTouchOneByOne* touchListener(const std::string& name, bool claim, bool swallow) {
         auto* listener = EventListenerTouchOneByOne::create();
         listener->setSwallowTouches(swallow);
         listener->onTouchBegan = [this, name, claim](Touch* t, Event*) {
@@ -116,8 +106,7 @@ protected:
         return listener;
     }
 
-    EventListenerCustom* pingListener(const std::string& name)
-    {
+    EventListenerCustom* pingListener(const std::string& name) {
         return EventListenerCustom::create("ping", [this, name](EventCustom*) { heard.push_back(name); });
     }
 
@@ -130,8 +119,7 @@ protected:
 
 using Heard = std::vector<std::string>;
 
-TEST_F(EventDispatcherTest, NegativeFixedThenSceneGraphThenPositiveFixed)
-{
+TEST_F(EventDispatcherTest, NegativeFixedThenSceneGraphThenPositiveFixed) {
     Node* node = addNode(scene);
     start();
     dispatcher->addListenerWithPriority(pingListener("fixed 2"), 2);
@@ -145,8 +133,7 @@ TEST_F(EventDispatcherTest, NegativeFixedThenSceneGraphThenPositiveFixed)
     EXPECT_EQ(heard, (Heard{"fixed -5", "fixed -1", "node", "fixed 1", "fixed 1 later", "fixed 2"}));
 }
 
-TEST_F(EventDispatcherTest, SceneGraphOrderFollowsGlobalZThenDrawingOrderFrontFirst)
-{
+TEST_F(EventDispatcherTest, SceneGraphOrderFollowsGlobalZThenDrawingOrderFrontFirst) {
     struct Case {
         const char* name;
         float backGlobalZ;
@@ -172,8 +159,7 @@ TEST_F(EventDispatcherTest, SceneGraphOrderFollowsGlobalZThenDrawingOrderFrontFi
     }
 }
 
-TEST_F(EventDispatcherTest, ParentIsRankedBetweenItsNegativeAndOtherChildren)
-{
+TEST_F(EventDispatcherTest, ParentIsRankedBetweenItsNegativeAndOtherChildren) {
     Node* parent = addNode(scene);
     Node* below = addNode(parent, -1);
     Node* above = addNode(parent, 1);
@@ -190,8 +176,7 @@ TEST_F(EventDispatcherTest, ParentIsRankedBetweenItsNegativeAndOtherChildren)
     EXPECT_EQ(heard, (Heard{"below", "above", "parent"})) << "a z-order change re-sorts at the next dispatch";
 }
 
-TEST_F(EventDispatcherTest, MovesAndEndsGoOnlyToTheListenerThatClaimedAtBegan)
-{
+TEST_F(EventDispatcherTest, MovesAndEndsGoOnlyToTheListenerThatClaimedAtBegan) {
     Node* back = addNode(scene, 0);
     Node* front = addNode(scene, 1);
     dispatcher->addListenerForNode(touchListener("refuser", false, false), front);
@@ -206,8 +191,7 @@ TEST_F(EventDispatcherTest, MovesAndEndsGoOnlyToTheListenerThatClaimedAtBegan)
         << "after its end the touch is no longer claimed";
 }
 
-TEST_F(EventDispatcherTest, SwallowingHidesTheTouchFromListenersBehindAndFromAllAtOnce)
-{
+TEST_F(EventDispatcherTest, SwallowingHidesTheTouchFromListenersBehindAndFromAllAtOnce) {
     struct Case {
         const char* name;
         bool swallow;
@@ -249,8 +233,7 @@ TEST_F(EventDispatcherTest, SwallowingHidesTheTouchFromListenersBehindAndFromAll
     }
 }
 
-TEST_F(EventDispatcherTest, AllAtOnceHearsOnlyTheTouchesNobodySwallowed)
-{
+TEST_F(EventDispatcherTest, AllAtOnceHearsOnlyTheTouchesNobodySwallowed) {
     Node* front = addNode(scene, 1);
     auto* picky = EventListenerTouchOneByOne::create();
     picky->setSwallowTouches(true);
@@ -273,8 +256,7 @@ TEST_F(EventDispatcherTest, AllAtOnceHearsOnlyTheTouchesNobodySwallowed)
     EXPECT_EQ(heard, (Heard{"picky began 0", "picky began 1", "picky began 2", "all 0 2"}));
 }
 
-TEST_F(EventDispatcherTest, StoppedEventReachesNoLaterListener)
-{
+TEST_F(EventDispatcherTest, StoppedEventReachesNoLaterListener) {
     dispatcher->addListenerWithPriority(EventListenerCustom::create("ping",
                                                                     [this](EventCustom* e) {
                                                                         heard.push_back("first");
@@ -286,17 +268,17 @@ TEST_F(EventDispatcherTest, StoppedEventReachesNoLaterListener)
     EXPECT_EQ(heard, (Heard{"first"}));
 }
 
-TEST_F(EventDispatcherTest, ListenerAddedDuringDispatchHearsOnlyTheNextEvent)
-{
+TEST_F(EventDispatcherTest, ListenerAddedDuringDispatchHearsOnlyTheNextEvent) {
     auto* late = pingListener("late");
-    dispatcher->addListenerWithPriority(EventListenerCustom::create("ping",
-                                                                    [this, late](EventCustom*) {
-                                                                        heard.push_back("adder");
-                                                                        if (!late->isRegistered()) {
-                                                                            dispatcher->addListenerWithPriority(late, 5);
-                                                                        }
-                                                                    }),
-                                        1);
+    dispatcher->addListenerWithPriority(
+        EventListenerCustom::create("ping",
+                                    [this, late](EventCustom*) {
+                                        heard.push_back("adder");
+                                        if (!late->isRegistered()) {
+                                            dispatcher->addListenerWithPriority(late, 5);
+                                        }
+                                    }),
+        1);
     dispatcher->dispatchCustomEvent("ping");
     EXPECT_EQ(heard, (Heard{"adder"}));
     heard.clear();
@@ -304,19 +286,17 @@ TEST_F(EventDispatcherTest, ListenerAddedDuringDispatchHearsOnlyTheNextEvent)
     EXPECT_EQ(heard, (Heard{"adder", "late"}));
 }
 
-TEST_F(EventDispatcherTest, ListenerRemovedDuringDispatchIsSilentAtOnceAndReleasedAfter)
-{
+TEST_F(EventDispatcherTest, ListenerRemovedDuringDispatchIsSilentAtOnceAndReleasedAfter) {
     auto* victim = pingListener("victim");
     victim->retain();
-    dispatcher->addListenerWithPriority(EventListenerCustom::create("ping",
-                                                                    [this, victim](EventCustom*) {
-                                                                        heard.push_back("remover");
-                                                                        dispatcher->removeListener(victim);
-                                                                        heard.push_back(
-                                                                            "count " +
-                                                                            std::to_string(victim->referenceCount()));
-                                                                    }),
-                                        1);
+    dispatcher->addListenerWithPriority(
+        EventListenerCustom::create("ping",
+                                    [this, victim](EventCustom*) {
+                                        heard.push_back("remover");
+                                        dispatcher->removeListener(victim);
+                                        heard.push_back("count " + std::to_string(victim->referenceCount()));
+                                    }),
+        1);
     dispatcher->addListenerWithPriority(victim, 2);
     AutoreleasePoolStack::instance().currentPool()->drain();
     ASSERT_EQ(victim->referenceCount(), 2u);
@@ -328,17 +308,17 @@ TEST_F(EventDispatcherTest, ListenerRemovedDuringDispatchIsSilentAtOnceAndReleas
     victim->release();
 }
 
-TEST_F(EventDispatcherTest, NestedDispatchDefersChangesToTheOutermostDispatch)
-{
+TEST_F(EventDispatcherTest, NestedDispatchDefersChangesToTheOutermostDispatch) {
     auto* added = pingListener("added");
-    dispatcher->addListenerWithPriority(EventListenerCustom::create("outer",
-                                                                    [this, added](EventCustom*) {
-                                                                        heard.push_back("outer");
-                                                                        dispatcher->dispatchCustomEvent("ping");
-                                                                        dispatcher->addListenerWithPriority(added, 3);
-                                                                        dispatcher->dispatchCustomEvent("ping");
-                                                                    }),
-                                        1);
+    dispatcher->addListenerWithPriority(
+        EventListenerCustom::create("outer",
+                                    [this, added](EventCustom*) {
+                                        heard.push_back("outer");
+                                        dispatcher->dispatchCustomEvent("ping");
+                                        dispatcher->addListenerWithPriority(added, 3);
+                                        dispatcher->dispatchCustomEvent("ping");
+                                    }),
+        1);
     dispatcher->addListenerWithPriority(pingListener("ping"), 1);
     dispatcher->dispatchCustomEvent("outer");
     EXPECT_EQ(heard, (Heard{"outer", "ping", "ping"})) << "the addition waits for the outer dispatch";
@@ -347,8 +327,7 @@ TEST_F(EventDispatcherTest, NestedDispatchDefersChangesToTheOutermostDispatch)
     EXPECT_EQ(heard, (Heard{"ping", "added"}));
 }
 
-TEST_F(EventDispatcherTest, ListenerRemovingItselfAndItsNodeDuringTouchDispatch)
-{
+TEST_F(EventDispatcherTest, ListenerRemovingItselfAndItsNodeDuringTouchDispatch) {
     Node* back = addNode(scene, 0);
     Node* front = addNode(scene, 1);
     auto* frontListener = touchListener("front", true, false);
@@ -366,8 +345,7 @@ TEST_F(EventDispatcherTest, ListenerRemovingItselfAndItsNodeDuringTouchDispatch)
     EXPECT_EQ(heard, (Heard{"front began", "back began 0", "back ended 0"}));
 }
 
-TEST_F(EventDispatcherTest, ListenersOfANodeThatIsNotRunningWaitForItToEnter)
-{
+TEST_F(EventDispatcherTest, ListenersOfANodeThatIsNotRunningWaitForItToEnter) {
     Node* node = addNode(scene);
     dispatcher->addListenerForNode(touchListener("node", true, false), node);
     Touch* t = makeTouch(0);
@@ -379,8 +357,7 @@ TEST_F(EventDispatcherTest, ListenersOfANodeThatIsNotRunningWaitForItToEnter)
     EXPECT_EQ(heard, (Heard{"node began 0"}));
 }
 
-TEST_F(EventDispatcherTest, WithoutARunningSceneSceneGraphListenersHearNoTouches)
-{
+TEST_F(EventDispatcherTest, WithoutARunningSceneSceneGraphListenersHearNoTouches) {
     Node* node = addNode(scene);
     scene->onEnter();
     dispatcher->addListenerForNode(touchListener("node", true, false), node);
@@ -392,8 +369,7 @@ TEST_F(EventDispatcherTest, WithoutARunningSceneSceneGraphListenersHearNoTouches
     EXPECT_EQ(heard, (Heard{"node began 0"}));
 }
 
-TEST_F(EventDispatcherTest, TouchesAreOfferedWithTheVisitingCameraSet)
-{
+TEST_F(EventDispatcherTest, TouchesAreOfferedWithTheVisitingCameraSet) {
     Node* node = addNode(scene);
     auto* listener = touchListener("node", true, false);
     const Camera* seen = nullptr;
@@ -408,8 +384,7 @@ TEST_F(EventDispatcherTest, TouchesAreOfferedWithTheVisitingCameraSet)
     EXPECT_EQ(Camera::visitingCamera(), nullptr);
 }
 
-TEST_F(EventDispatcherTest, NodeOutsideTheCameraMaskHearsNoMouse)
-{
+TEST_F(EventDispatcherTest, NodeOutsideTheCameraMaskHearsNoMouse) {
     Node* shown = addNode(scene);
     Node* masked = addNode(scene, 1);
     masked->setCameraMask(2);
@@ -424,11 +399,14 @@ TEST_F(EventDispatcherTest, NodeOutsideTheCameraMaskHearsNoMouse)
     EXPECT_EQ(heard, (Heard{"shown"}));
 }
 
-TEST_F(EventDispatcherTest, KeyboardListenersHearPressAndRelease)
-{
+TEST_F(EventDispatcherTest, KeyboardListenersHearPressAndRelease) {
     auto* keys = EventListenerKeyboard::create();
-    keys->onKeyPressed = [this](KeyCode code, Event*) { heard.push_back("down " + std::to_string(static_cast<int>(code))); };
-    keys->onKeyReleased = [this](KeyCode code, Event*) { heard.push_back("up " + std::to_string(static_cast<int>(code))); };
+    keys->onKeyPressed = [this](KeyCode code, Event*) {
+        heard.push_back("down " + std::to_string(static_cast<int>(code)));
+    };
+    keys->onKeyReleased = [this](KeyCode code, Event*) {
+        heard.push_back("up " + std::to_string(static_cast<int>(code)));
+    };
     dispatcher->addListenerWithPriority(keys, 1);
     EventKeyboard press(KeyCode::Escape, true);
     EventKeyboard release(KeyCode::Escape, false);
@@ -437,22 +415,22 @@ TEST_F(EventDispatcherTest, KeyboardListenersHearPressAndRelease)
     EXPECT_EQ(heard, (Heard{"down 6", "up 6"}));
 }
 
-TEST_F(EventDispatcherTest, RemoveAllListenersKeepsTheInternalEvents)
-{
-    for (const char* name : {"event_come_to_foreground", "event_come_to_background", "event_renderer_recreated",
-                             "director_after_draw"}) {
-        dispatcher->addCustomListener(name, [this, name = std::string(name)](EventCustom*) { heard.push_back(name); });
+TEST_F(EventDispatcherTest, RemoveAllListenersKeepsTheInternalEvents) {
+    for (const char* name : {"event_come_to_foreground", "event_come_to_background",
+                             "event_renderer_recreated", "director_after_draw"}) {
+        dispatcher->addCustomListener(
+            name, [this, name = std::string(name)](EventCustom*) { heard.push_back(name); });
     }
     dispatcher->removeAllListeners();
-    for (const char* name : {"event_come_to_foreground", "event_come_to_background", "event_renderer_recreated",
-                             "director_after_draw"}) {
+    for (const char* name : {"event_come_to_foreground", "event_come_to_background",
+                             "event_renderer_recreated", "director_after_draw"}) {
         dispatcher->dispatchCustomEvent(name);
     }
-    EXPECT_EQ(heard, (Heard{"event_come_to_foreground", "event_come_to_background", "event_renderer_recreated"}));
+    EXPECT_EQ(heard,
+              (Heard{"event_come_to_foreground", "event_come_to_background", "event_renderer_recreated"}));
 }
 
-TEST_F(EventDispatcherTest, RefusedListenersAreNotAddedAndSayWhy)
-{
+TEST_F(EventDispatcherTest, RefusedListenersAreNotAddedAndSayWhy) {
     struct Case {
         const char* name;
         bool added;
@@ -488,8 +466,7 @@ TEST_F(EventDispatcherTest, RefusedListenersAreNotAddedAndSayWhy)
     EXPECT_TRUE(heard.empty());
 }
 
-TEST_F(EventDispatcherTest, DestroyedNodeTakesItsListenersAlong)
-{
+TEST_F(EventDispatcherTest, DestroyedNodeTakesItsListenersAlong) {
     Node* node = addNode(scene);
     auto* listener = pingListener("node");
     listener->retain();
@@ -505,8 +482,7 @@ TEST_F(EventDispatcherTest, DestroyedNodeTakesItsListenersAlong)
     listener->release();
 }
 
-TEST_F(EventDispatcherTest, DisabledDispatcherDropsEventsAndCustomEventsCarryUserData)
-{
+TEST_F(EventDispatcherTest, DisabledDispatcherDropsEventsAndCustomEventsCarryUserData) {
     int payload = 42;
     void* received = nullptr;
     dispatcher->addCustomListener("data", [&received](EventCustom* e) { received = e->userData(); });

@@ -23,8 +23,7 @@ public:
 };
 
 // Creates the director over NullGraphics unless one exists.
-inline Director* createDirectorWithoutGpu()
-{
+inline Director* createDirectorWithoutGpu() {
     DirectorServices services;
     services.makeGraphics = [] { return std::make_unique<NullGraphics>(); };
     return Director::createInstance(std::move(services));

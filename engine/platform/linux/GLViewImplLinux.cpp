@@ -9,14 +9,10 @@
 namespace engine::detail {
 
 // An X11 window is an integer id; it travels as a pointer-sized value.
-void* nativeWindowHandle(GLFWwindow* window)
-{
+void* nativeWindowHandle(GLFWwindow* window) {
     return reinterpret_cast<void*>(static_cast<std::uintptr_t>(glfwGetX11Window(window)));
 }
 
-OpenGLProc openGLProcAddress(const char* name)
-{
-    return glfwGetProcAddress(name);
-}
+OpenGLProc openGLProcAddress(const char* name) { return glfwGetProcAddress(name); }
 
 }  // namespace engine::detail

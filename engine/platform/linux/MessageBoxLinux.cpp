@@ -8,8 +8,7 @@ namespace {
 
 // GTK is started once, on first use. Its own locale set-up stays off: the program's number
 // formatting must not change because a box was shown.
-bool gtkIsReady()
-{
+bool gtkIsReady() {
     static const bool ready = [] {
         gtk_disable_setlocale();
         return gtk_init_check(nullptr, nullptr) == TRUE;
@@ -18,8 +17,7 @@ bool gtkIsReady()
 }
 
 // Lets GTK take the closed dialog off the screen before control returns.
-void flushPendingGtkEvents()
-{
+void flushPendingGtkEvents() {
     while (gtk_events_pending()) {
         gtk_main_iteration();
     }
@@ -27,15 +25,14 @@ void flushPendingGtkEvents()
 
 }  // namespace
 
-void showPlatformMessageBox(const std::string& text, const std::string& title)
-{
+void showPlatformMessageBox(const std::string& text, const std::string& title) {
     if (!gtkIsReady()) {
         writeMessageBoxToStandardError(text, title);
         return;
     }
     // The text is an argument of a fixed "%s" format, never a format itself.
-    GtkWidget* dialog =
-        gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER, GTK_BUTTONS_OK, "%s", text.c_str());
+    GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER, GTK_BUTTONS_OK,
+                                               "%s", text.c_str());
     gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
     gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
     gtk_dialog_run(GTK_DIALOG(dialog));

@@ -16,22 +16,21 @@
 #include "engine/2d/Scene.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
-#include "engine/base/tests/NullGraphics.h"
 #include "engine/base/EventDispatcher.h"
+#include "engine/base/EventListenerCustom.h"
 #include "engine/base/EventListenerKeyboard.h"
 #include "engine/base/EventListenerMouse.h"
-#include "engine/base/EventListenerCustom.h"
 #include "engine/base/EventListenerTouch.h"
 #include "engine/base/Touch.h"
-#include "engine/platform/TextInputDispatcher.h"
+#include "engine/base/tests/NullGraphics.h"
 #include "engine/platform/MessageBox.h"
+#include "engine/platform/TextInputDispatcher.h"
 #include "engine/platform/tests/X11Input.h"
 
 namespace engine {
 namespace {
 
-std::array<unsigned char, 4> centrePixel(int width, int height)
-{
+std::array<unsigned char, 4> centrePixel(int width, int height) {
     std::array<unsigned char, 4> pixel{};
     glReadPixels(width / 2, height / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
     return pixel;
@@ -41,8 +40,7 @@ std::array<unsigned char, 4> centrePixel(int width, int height)
 // through the real view.
 class GLViewImplDisplayTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         setMessageBoxSink([this](const std::string& text, const std::string& title) {
             boxes.push_back(title + ": " + text);
         });
@@ -52,16 +50,14 @@ protected:
         Director::instance()->setView(view);
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         Director::destroyInstance();
         AutoreleasePoolStack::instance().currentPool()->drain();
         setMessageBoxSink(nullptr);
     }
 
     // Polls until the condition holds; the bound only keeps a broken test from hanging.
-    bool pollUntil(const std::function<bool()>& condition)
-    {
+    bool pollUntil(const std::function<bool()>& condition) {
         for (int i = 0; i < 200 && !condition(); ++i) {
             glfwWaitEventsTimeout(0.05);
         }
@@ -72,8 +68,7 @@ protected:
     std::vector<std::string> boxes;
 };
 
-TEST_F(GLViewImplDisplayTest, WindowOpensTitledAtTheAskedSizeAndDrawsFrames)
-{
+TEST_F(GLViewImplDisplayTest, WindowOpensTitledAtTheAskedSizeAndDrawsFrames) {
     int width = 0;
     int height = 0;
     glfwGetWindowSize(view->window(), &width, &height);
@@ -101,8 +96,7 @@ TEST_F(GLViewImplDisplayTest, WindowOpensTitledAtTheAskedSizeAndDrawsFrames)
     EXPECT_EQ(Director::instance()->totalFrames(), 3u);
 }
 
-TEST_F(GLViewImplDisplayTest, ClickOnTheWindowReachesATouchListenerAsTouchZero)
-{
+TEST_F(GLViewImplDisplayTest, ClickOnTheWindowReachesATouchListenerAsTouchZero) {
     view->setDesignResolution(450, 240, ResolutionPolicy::Contain);
     Scene* scene = Scene::create();
     Node* button = Node::create();
@@ -113,11 +107,13 @@ TEST_F(GLViewImplDisplayTest, ClickOnTheWindowReachesATouchListenerAsTouchZero)
     touches->setSwallowTouches(true);
     touches->onTouchBegan = [&heard](Touch* t, Event*) {
         const Vector2D p = t->locationInView();
-        heard.push_back("began " + std::to_string(t->id()) + " at " + std::to_string(static_cast<int>(p.x)) + "," +
-                        std::to_string(static_cast<int>(p.y)));
+        heard.push_back("began " + std::to_string(t->id()) + " at " + std::to_string(static_cast<int>(p.x)) +
+                        "," + std::to_string(static_cast<int>(p.y)));
         return true;
     };
-    touches->onTouchEnded = [&heard](Touch* t, Event*) { heard.push_back("ended " + std::to_string(t->id())); };
+    touches->onTouchEnded = [&heard](Touch* t, Event*) {
+        heard.push_back("ended " + std::to_string(t->id()));
+    };
     Director::instance()->eventDispatcher()->addListenerForNode(touches, button);
     auto* mouse = EventListenerMouse::create();
     mouse->onMouseDown = [&heard](EventMouse* e) {
@@ -135,8 +131,7 @@ TEST_F(GLViewImplDisplayTest, ClickOnTheWindowReachesATouchListenerAsTouchZero)
         << "the swallowed touch does not hide the mouse event, which is a separate kind";
 }
 
-TEST_F(GLViewImplDisplayTest, KeyPressBecomesAKeyboardEvent)
-{
+TEST_F(GLViewImplDisplayTest, KeyPressBecomesAKeyboardEvent) {
     std::vector<std::string> heard;
     auto* keys = EventListenerKeyboard::create();
     keys->onKeyPressed = [&heard](KeyCode code, Event*) {
@@ -153,16 +148,14 @@ TEST_F(GLViewImplDisplayTest, KeyPressBecomesAKeyboardEvent)
                                                "released " + std::to_string(static_cast<int>(escape))}));
 }
 
-std::string point(float x, float y)
-{
+std::string point(float x, float y) {
     return std::to_string(static_cast<int>(x)) + "," + std::to_string(static_cast<int>(y));
 }
 
 // Writes touches, mouse events and the resize event in the order they arrive.
 class InputRecorder {
 public:
-    explicit InputRecorder(EventDispatcher* dispatcher)
-    {
+    explicit InputRecorder(EventDispatcher* dispatcher) {
         auto* touches = EventListenerTouchAllAtOnce::create();
         auto record = [this](const char* phase) {
             return [this, phase](const std::vector<Touch*>& list, Event*) {
@@ -191,7 +184,8 @@ public:
             heard.push_back("scroll " + point(e->scrollX(), e->scrollY()));
         };
         dispatcher->addListenerWithPriority(mouse, 2);
-        dispatcher->addCustomListener("glview_window_resized", [this](EventCustom*) { heard.push_back("resized"); });
+        dispatcher->addCustomListener("glview_window_resized",
+                                      [this](EventCustom*) { heard.push_back("resized"); });
     }
 
     std::vector<std::string> heard;
@@ -200,14 +194,15 @@ public:
 class RecordingTextField final : public TextInputDelegate {
 public:
     void insertText(std::string_view utf8) override { heard.push_back("insert " + std::string(utf8)); }
-    void controlKey(KeyCode key) override { heard.push_back("control " + std::to_string(static_cast<int>(key))); }
+    void controlKey(KeyCode key) override {
+        heard.push_back("control " + std::to_string(static_cast<int>(key)));
+    }
     void deleteBackward() override { heard.push_back("delete backward"); }
 
     std::vector<std::string> heard;
 };
 
-TEST_F(GLViewImplDisplayTest, MouseBecomesTouchZeroOnlyInsideTheViewportAndOnlyWhilePressed)
-{
+TEST_F(GLViewImplDisplayTest, MouseBecomesTouchZeroOnlyInsideTheViewportAndOnlyWhilePressed) {
     // Design 450 x 480 in a 900 x 480 frame: the viewport is the middle half, x 225 to 675.
     view->setDesignResolution(450, 480, ResolutionPolicy::Contain);
     InputRecorder input(Director::instance()->eventDispatcher());
@@ -236,8 +231,7 @@ TEST_F(GLViewImplDisplayTest, MouseBecomesTouchZeroOnlyInsideTheViewportAndOnlyW
     expect({"scroll 0,-1"});
 }
 
-TEST_F(GLViewImplDisplayTest, ResizeKeepsTheDesignResolutionAndAMinimisedWindowChangesNothing)
-{
+TEST_F(GLViewImplDisplayTest, ResizeKeepsTheDesignResolutionAndAMinimisedWindowChangesNothing) {
     view->setDesignResolution(450, 240, ResolutionPolicy::Contain);
     InputRecorder input(Director::instance()->eventDispatcher());
     GLFWwindowsizefun windowSize = glfwSetWindowSizeCallback(view->window(), nullptr);
@@ -255,8 +249,7 @@ TEST_F(GLViewImplDisplayTest, ResizeKeepsTheDesignResolutionAndAMinimisedWindowC
     EXPECT_EQ(input.heard, (std::vector<std::string>{"resized"}));
 }
 
-TEST_F(GLViewImplDisplayTest, KeyRepeatReachesTextInputButIsNoKeyboardEvent)
-{
+TEST_F(GLViewImplDisplayTest, KeyRepeatReachesTextInputButIsNoKeyboardEvent) {
     std::vector<std::string> keys;
     auto* listener = EventListenerKeyboard::create();
     listener->onKeyPressed = [&keys](KeyCode code, Event*) {
@@ -283,15 +276,15 @@ TEST_F(GLViewImplDisplayTest, KeyRepeatReachesTextInputButIsNoKeyboardEvent)
     EXPECT_EQ(field.heard, (std::vector<std::string>{"delete backward", "delete backward", "insert a"}));
 }
 
-TEST_F(GLViewImplDisplayTest, ShutDownAsksTheWindowToCloseAndForgetsIt)
-{
+TEST_F(GLViewImplDisplayTest, ShutDownAsksTheWindowToCloseAndForgetsIt) {
     view->retain();
     GLViewImpl* kept = view;
     Director::instance()->requestShutdown();
     Director::instance()->runFrame();
     EXPECT_FALSE(kept->isContextReady());
     EXPECT_TRUE(kept->shouldClose());
-    EXPECT_EQ(kept->referenceCount(), 2u) << "the director gave up its reference; the pool and this test remain";
+    EXPECT_EQ(kept->referenceCount(), 2u)
+        << "the director gave up its reference; the pool and this test remain";
     kept->release();
 }
 

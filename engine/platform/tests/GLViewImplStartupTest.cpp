@@ -16,8 +16,7 @@ namespace {
 
 // Runs in a child process: opens the program's window under the given environment, writes
 // every log line, every message box and the outcome to standard error and exits 0 when no view came back.
-[[noreturn]] void openWindowAndExit()
-{
+[[noreturn]] void openWindowAndExit() {
     setLogSink([](std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), stderr); });
     setMessageBoxSink([](const std::string& text, const std::string& title) {
         std::fprintf(stderr, "box <%s> <%s>\n", title.c_str(), text.c_str());
@@ -34,8 +33,7 @@ protected:
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
 
-TEST_F(GLViewImplStartupTest, WindowThatCannotBeCreatedIsReportedWithGlfwsReasons)
-{
+TEST_F(GLViewImplStartupTest, WindowThatCannotBeCreatedIsReportedWithGlfwsReasons) {
     EXPECT_EXIT(
         {
             unsetenv("DISPLAY");
@@ -43,36 +41,36 @@ TEST_F(GLViewImplStartupTest, WindowThatCannotBeCreatedIsReportedWithGlfwsReason
             openWindowAndExit();
         },
         ::testing::ExitedWithCode(0),
-        "box <Error launch application> <Can't create window\nMore info: \nGLFWError #[0-9]+ Happen, X11: [^\n]+\n"
+        "box <Error launch application> <Can't create window\nMore info: \nGLFWError #[0-9]+ Happen, X11: "
+        "[^\n]+\n"
         "(GLFWError #[0-9]+ Happen, The GLFW library is not initialized\n)+>\nno view");
 }
 
-TEST_F(GLViewImplStartupTest, DriverBelowOpenGL15IsRefused)
-{
+TEST_F(GLViewImplStartupTest, DriverBelowOpenGL15IsRefused) {
     EXPECT_EXIT(
         {
             setenv("MESA_GL_VERSION_OVERRIDE", "1.4", 1);
             openWindowAndExit();
         },
         ::testing::ExitedWithCode(0),
-        "box <OpenGL version too old> <OpenGL 1\\.5 or higher is required \\(your version is 1\\.4[^)]*\\)\\. "
+        "box <OpenGL version too old> <OpenGL 1\\.5 or higher is required \\(your version is "
+        "1\\.4[^)]*\\)\\. "
         "Please upgrade the driver of your video card\\.>\nno view");
 }
 
-TEST_F(GLViewImplStartupTest, DriverWithoutOpenGL20IsRefusedInsteadOfCrashingAtTheFirstDraw)
-{
+TEST_F(GLViewImplStartupTest, DriverWithoutOpenGL20IsRefusedInsteadOfCrashingAtTheFirstDraw) {
     EXPECT_EXIT(
         {
             setenv("MESA_GL_VERSION_OVERRIDE", "1.5", 1);
             openWindowAndExit();
         },
         ::testing::ExitedWithCode(0),
-        "OpenGL 2\\.0 not supported\nbox <OpenGL version too old> <OpenGL 2\\.0 or higher is required \\(your "
+        "OpenGL 2\\.0 not supported\nbox <OpenGL version too old> <OpenGL 2\\.0 or higher is required "
+        "\\(your "
         "version is 1\\.5[^)]*\\)\\. Please upgrade the driver of your video card\\.>\nno view");
 }
 
-TEST_F(GLViewImplStartupTest, CurrentDriverIsAccepted)
-{
+TEST_F(GLViewImplStartupTest, CurrentDriverIsAccepted) {
     EXPECT_EXIT(
         {
             unsetenv("MESA_GL_VERSION_OVERRIDE");

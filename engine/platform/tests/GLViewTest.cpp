@@ -10,12 +10,12 @@
 #include "engine/2d/Camera.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
-#include "engine/base/tests/NullGraphics.h"
-#include "engine/platform/GLViewImpl.h"
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/EventListenerTouch.h"
 #include "engine/base/EventTouch.h"
 #include "engine/base/Touch.h"
+#include "engine/base/tests/NullGraphics.h"
+#include "engine/platform/GLViewImpl.h"
 
 namespace engine {
 namespace {
@@ -34,8 +34,7 @@ public:
 // touch event as "<phase>: <index>@(x,y) ...".
 class GLViewTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         testing::createDirectorWithoutGpu();
         view = new TestView();
         view->setFrameSize(1920.0f, 1080.0f);
@@ -59,8 +58,7 @@ protected:
         Director::instance()->eventDispatcher()->addListenerWithPriority(listener, 1);
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         for (PlatformTouchId id : begunIds) {
             const float zero = 0.0f;
             view->touchesCancelled(1, &id, &zero, &zero);
@@ -70,15 +68,13 @@ protected:
         AutoreleasePoolStack::instance().currentPool()->drain();
     }
 
-    static std::string format(float value)
-    {
+    static std::string format(float value) {
         char text[32];
         std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
         return text;
     }
 
-    void begin(PlatformTouchId id, float x, float y)
-    {
+    void begin(PlatformTouchId id, float x, float y) {
         begunIds.push_back(id);
         view->touchesBegan(1, &id, &x, &y);
     }
@@ -89,8 +85,7 @@ protected:
     std::vector<std::string> heard;
 };
 
-TEST_F(GLViewTest, DesignResolutionPolicies)
-{
+TEST_F(GLViewTest, DesignResolutionPolicies) {
     struct Case {
         const char* name;
         Size frame;
@@ -104,16 +99,56 @@ TEST_F(GLViewTest, DesignResolutionPolicies)
         Vector2D visibleOrigin;
     };
     const Case cases[] = {
-        {"cover takes the larger ratio", {1920, 1080}, {960, 640}, ResolutionPolicy::Cover, 2.0f, 2.0f, {960, 640},
-         {0, -100, 1920, 1280}, {960, 540}, {0, 50}},
-        {"contain takes the smaller ratio", {1920, 1080}, {960, 640}, ResolutionPolicy::Contain, 1.6875f, 1.6875f,
-         {960, 640}, {150, 0, 1620, 1080}, {960, 640}, {0, 0}},
-        {"fit height widens the design", {1000, 500}, {960, 640}, ResolutionPolicy::FitHeight, 0.78125f, 0.78125f,
-         {1280, 640}, {0, 0, 1000, 500}, {1280, 640}, {0, 0}},
-        {"fit width heightens the design", {1000, 500}, {500, 400}, ResolutionPolicy::FitWidth, 2.0f, 2.0f,
-         {500, 250}, {0, 0, 1000, 500}, {500, 250}, {0, 0}},
-        {"stretch keeps both ratios", {1000, 500}, {500, 400}, ResolutionPolicy::Stretch, 2.0f, 1.25f, {500, 400},
-         {0, 0, 1000, 500}, {500, 400}, {0, 0}},
+        {"cover takes the larger ratio",
+         {1920, 1080},
+         {960, 640},
+         ResolutionPolicy::Cover,
+         2.0f,
+         2.0f,
+         {960, 640},
+         {0, -100, 1920, 1280},
+         {960, 540},
+         {0, 50}},
+        {"contain takes the smaller ratio",
+         {1920, 1080},
+         {960, 640},
+         ResolutionPolicy::Contain,
+         1.6875f,
+         1.6875f,
+         {960, 640},
+         {150, 0, 1620, 1080},
+         {960, 640},
+         {0, 0}},
+        {"fit height widens the design",
+         {1000, 500},
+         {960, 640},
+         ResolutionPolicy::FitHeight,
+         0.78125f,
+         0.78125f,
+         {1280, 640},
+         {0, 0, 1000, 500},
+         {1280, 640},
+         {0, 0}},
+        {"fit width heightens the design",
+         {1000, 500},
+         {500, 400},
+         ResolutionPolicy::FitWidth,
+         2.0f,
+         2.0f,
+         {500, 250},
+         {0, 0, 1000, 500},
+         {500, 250},
+         {0, 0}},
+        {"stretch keeps both ratios",
+         {1000, 500},
+         {500, 400},
+         ResolutionPolicy::Stretch,
+         2.0f,
+         1.25f,
+         {500, 400},
+         {0, 0, 1000, 500},
+         {500, 400},
+         {0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -130,8 +165,7 @@ TEST_F(GLViewTest, DesignResolutionPolicies)
     }
 }
 
-TEST_F(GLViewTest, ZeroSizesChangeNothingAndTheFirstFrameSizeIsTheDesign)
-{
+TEST_F(GLViewTest, ZeroSizesChangeNothingAndTheFirstFrameSizeIsTheDesign) {
     auto* fresh = new TestView();
     fresh->setFrameSize(800.0f, 600.0f);
     EXPECT_TRUE(fresh->designResolution().equals(Size(800.0f, 600.0f)));
@@ -148,8 +182,7 @@ TEST_F(GLViewTest, ZeroSizesChangeNothingAndTheFirstFrameSizeIsTheDesign)
     EXPECT_FLOAT_EQ(view->scaleX(), 1.6875f) << "a minimised frame keeps the last scale";
 }
 
-TEST_F(GLViewTest, ViewportInPointsBecomesTheDefaultCameraViewportInFrameUnits)
-{
+TEST_F(GLViewTest, ViewportInPointsBecomesTheDefaultCameraViewportInFrameUnits) {
     view->setDesignResolution(960.0f, 640.0f, ResolutionPolicy::Contain);
     view->setViewportInPoints(10.0f, 20.0f, 100.0f, 50.0f);
     const Camera::Viewport& viewport = Camera::defaultViewport();
@@ -159,8 +192,7 @@ TEST_F(GLViewTest, ViewportInPointsBecomesTheDefaultCameraViewportInFrameUnits)
     EXPECT_EQ(viewport.height, 84u);
 }
 
-TEST_F(GLViewTest, TouchPositionsAreConvertedToDesignUnits)
-{
+TEST_F(GLViewTest, TouchPositionsAreConvertedToDesignUnits) {
     view->setDesignResolution(960.0f, 640.0f, ResolutionPolicy::Contain);
     begin(7, 150.0f + 16.875f, 33.75f);
     const PlatformTouchId id = 7;
@@ -173,8 +205,7 @@ TEST_F(GLViewTest, TouchPositionsAreConvertedToDesignUnits)
     EXPECT_EQ(heard, (std::vector<std::string>{"began: 0@(10,20)", "moved: 0@(100,200)", "ended: 0@(0,0)"}));
 }
 
-TEST_F(GLViewTest, TouchBookkeeping)
-{
+TEST_F(GLViewTest, TouchBookkeeping) {
     begin(100, 1, 1);
     begin(100, 2, 2);
     begin(200, 3, 3);
@@ -195,8 +226,7 @@ TEST_F(GLViewTest, TouchBookkeeping)
         << "a repeated Began and an unknown Ended are ignored; the lowest free index is reused";
 }
 
-TEST_F(GLViewTest, SixteenthSimultaneousTouchIsIgnored)
-{
+TEST_F(GLViewTest, SixteenthSimultaneousTouchIsIgnored) {
     for (PlatformTouchId id = 1; id <= GLView::kMaxTouches + 1; ++id) {
         begin(id, 0, 0);
     }
@@ -206,8 +236,7 @@ TEST_F(GLViewTest, SixteenthSimultaneousTouchIsIgnored)
     EXPECT_EQ(heard.size(), static_cast<std::size_t>(GLView::kMaxTouches)) << "the ignored touch never ends";
 }
 
-TEST_F(GLViewTest, EndedTouchesAreReleasedAfterTheDispatch)
-{
+TEST_F(GLViewTest, EndedTouchesAreReleasedAfterTheDispatch) {
     Touch* kept = nullptr;
     auto* keeper = EventListenerTouchAllAtOnce::create();
     keeper->onTouchesEnded = [&kept](const std::vector<Touch*>& touches, Event*) {
@@ -222,8 +251,7 @@ TEST_F(GLViewTest, EndedTouchesAreReleasedAfterTheDispatch)
     kept->release();
 }
 
-TEST_F(GLViewTest, TouchLocationIsInSceneCoordinates)
-{
+TEST_F(GLViewTest, TouchLocationIsInSceneCoordinates) {
     view->setDesignResolution(960.0f, 640.0f, ResolutionPolicy::Contain);
     Director::instance()->setProjection(Projection::Projection2D);
     Vector2D location;
@@ -243,31 +271,47 @@ public:
     KeyTableView() : GLViewImpl(false) {}
 };
 
-TEST(GLViewImplKeyTableTest, GlfwKeysMapToEngineKeyCodes)
-{
+TEST(GLViewImplKeyTableTest, GlfwKeysMapToEngineKeyCodes) {
     struct Case {
         const char* name;
         int glfwKey;
         int keyCode;
     };
     const Case cases[] = {
-        {"no key", GLFW_KEY_UNKNOWN, 0},      {"space", GLFW_KEY_SPACE, 59},
-        {"apostrophe", GLFW_KEY_APOSTROPHE, 67}, {"comma", GLFW_KEY_COMMA, 72},
-        {"slash", GLFW_KEY_SLASH, 75},        {"0", GLFW_KEY_0, 76},
-        {"9", GLFW_KEY_9, 85},                {"semicolon", GLFW_KEY_SEMICOLON, 87},
-        {"equal", GLFW_KEY_EQUAL, 89},        {"A", GLFW_KEY_A, 124},
-        {"Z", GLFW_KEY_Z, 149},               {"backslash", GLFW_KEY_BACKSLASH, 120},
-        {"grave accent", GLFW_KEY_GRAVE_ACCENT, 123}, {"world 1", GLFW_KEY_WORLD_1, 123},
-        {"world 2", GLFW_KEY_WORLD_2, 0},     {"escape", GLFW_KEY_ESCAPE, 6},
-        {"enter", GLFW_KEY_ENTER, 164},       {"backspace", GLFW_KEY_BACKSPACE, 7},
-        {"up", GLFW_KEY_UP, 28},              {"end", GLFW_KEY_END, 24},
-        {"pause", GLFW_KEY_PAUSE, 1},         {"F1", GLFW_KEY_F1, 47},
-        {"F12", GLFW_KEY_F12, 58},            {"F13", GLFW_KEY_F13, 0},
-        {"F25", GLFW_KEY_F25, 0},             {"keypad 0", GLFW_KEY_KP_0, 76},
-        {"keypad 9", GLFW_KEY_KP_9, 85},      {"keypad decimal", GLFW_KEY_KP_DECIMAL, 74},
-        {"keypad enter", GLFW_KEY_KP_ENTER, 35}, {"keypad equal", GLFW_KEY_KP_EQUAL, 89},
-        {"left super", GLFW_KEY_LEFT_SUPER, 19}, {"right super", GLFW_KEY_RIGHT_SUPER, 19},
-        {"right alt", GLFW_KEY_RIGHT_ALT, 17}, {"menu", GLFW_KEY_MENU, 0},
+        {"no key", GLFW_KEY_UNKNOWN, 0},
+        {"space", GLFW_KEY_SPACE, 59},
+        {"apostrophe", GLFW_KEY_APOSTROPHE, 67},
+        {"comma", GLFW_KEY_COMMA, 72},
+        {"slash", GLFW_KEY_SLASH, 75},
+        {"0", GLFW_KEY_0, 76},
+        {"9", GLFW_KEY_9, 85},
+        {"semicolon", GLFW_KEY_SEMICOLON, 87},
+        {"equal", GLFW_KEY_EQUAL, 89},
+        {"A", GLFW_KEY_A, 124},
+        {"Z", GLFW_KEY_Z, 149},
+        {"backslash", GLFW_KEY_BACKSLASH, 120},
+        {"grave accent", GLFW_KEY_GRAVE_ACCENT, 123},
+        {"world 1", GLFW_KEY_WORLD_1, 123},
+        {"world 2", GLFW_KEY_WORLD_2, 0},
+        {"escape", GLFW_KEY_ESCAPE, 6},
+        {"enter", GLFW_KEY_ENTER, 164},
+        {"backspace", GLFW_KEY_BACKSPACE, 7},
+        {"up", GLFW_KEY_UP, 28},
+        {"end", GLFW_KEY_END, 24},
+        {"pause", GLFW_KEY_PAUSE, 1},
+        {"F1", GLFW_KEY_F1, 47},
+        {"F12", GLFW_KEY_F12, 58},
+        {"F13", GLFW_KEY_F13, 0},
+        {"F25", GLFW_KEY_F25, 0},
+        {"keypad 0", GLFW_KEY_KP_0, 76},
+        {"keypad 9", GLFW_KEY_KP_9, 85},
+        {"keypad decimal", GLFW_KEY_KP_DECIMAL, 74},
+        {"keypad enter", GLFW_KEY_KP_ENTER, 35},
+        {"keypad equal", GLFW_KEY_KP_EQUAL, 89},
+        {"left super", GLFW_KEY_LEFT_SUPER, 19},
+        {"right super", GLFW_KEY_RIGHT_SUPER, 19},
+        {"right alt", GLFW_KEY_RIGHT_ALT, 17},
+        {"menu", GLFW_KEY_MENU, 0},
         {"a key the table lacks", 1000, 0},
     };
     auto* view = new KeyTableView();

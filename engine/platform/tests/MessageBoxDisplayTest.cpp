@@ -16,8 +16,7 @@ struct SeenDialog {
 };
 
 // Runs inside the dialog's own loop: reads the open message dialog and presses OK.
-gboolean closeMessageDialog(gpointer data)
-{
+gboolean closeMessageDialog(gpointer data) {
     auto* seen = static_cast<SeenDialog*>(data);
     GList* windows = gtk_window_list_toplevels();
     for (GList* item = windows; item != nullptr; item = item->next) {
@@ -38,8 +37,7 @@ gboolean closeMessageDialog(gpointer data)
     return seen->found ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
 }
 
-TEST(MessageBoxDisplayTest, GtkDialogShowsTitleAndTextAsGivenAndClosesWithOk)
-{
+TEST(MessageBoxDisplayTest, GtkDialogShowsTitleAndTextAsGivenAndClosesWithOk) {
     SeenDialog seen;
     g_timeout_add(50, closeMessageDialog, &seen);
     showMessageBox("OpenGL 1.5 or higher is required (your version is %s).", "OpenGL version too old");

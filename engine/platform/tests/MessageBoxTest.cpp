@@ -9,24 +9,22 @@
 namespace engine {
 namespace {
 
-TEST(MessageBoxTest, InstalledSinkReceivesTheBoxInsteadOfThePlatform)
-{
+TEST(MessageBoxTest, InstalledSinkReceivesTheBoxInsteadOfThePlatform) {
     std::vector<std::string> seen;
-    setMessageBoxSink([&seen](const std::string& text, const std::string& title) {
-        seen.push_back(title + "|" + text);
-    });
+    setMessageBoxSink(
+        [&seen](const std::string& text, const std::string& title) { seen.push_back(title + "|" + text); });
     ::testing::internal::CaptureStderr();
     showMessageBox("Can't create window\nMore info: \n%s %n", "Error launch application");
     const std::string written = ::testing::internal::GetCapturedStderr();
     setMessageBoxSink(nullptr);
-    EXPECT_EQ(seen, (std::vector<std::string>{"Error launch application|Can't create window\nMore info: \n%s %n"}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"Error launch application|Can't create window\nMore info: \n%s %n"}));
     EXPECT_EQ(written, "");
 }
 
 // The process never had a display, so GTK cannot start and the box goes to standard error,
 // with the text as data even when it looks like a format.
-TEST(MessageBoxTest, WithoutADisplayTheBoxGoesToStandardError)
-{
+TEST(MessageBoxTest, WithoutADisplayTheBoxGoesToStandardError) {
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     ::testing::internal::CaptureStderr();

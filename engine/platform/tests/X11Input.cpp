@@ -10,8 +10,7 @@ namespace engine::testing {
 
 namespace {
 
-XEvent pointerEvent(GLFWwindow* glfwWindow, int type, int x, int y)
-{
+XEvent pointerEvent(GLFWwindow* glfwWindow, int type, int x, int y) {
     Display* display = glfwGetX11Display();
     XEvent event{};
     event.type = type;
@@ -26,8 +25,7 @@ XEvent pointerEvent(GLFWwindow* glfwWindow, int type, int x, int y)
     return event;
 }
 
-void send(GLFWwindow* glfwWindow, long mask, XEvent& event)
-{
+void send(GLFWwindow* glfwWindow, long mask, XEvent& event) {
     Display* display = glfwGetX11Display();
     XSendEvent(display, glfwGetX11Window(glfwWindow), False, mask, &event);
     XFlush(display);
@@ -35,8 +33,7 @@ void send(GLFWwindow* glfwWindow, long mask, XEvent& event)
 
 }  // namespace
 
-std::string x11WindowTitle(GLFWwindow* window)
-{
+std::string x11WindowTitle(GLFWwindow* window) {
     char* name = nullptr;
     std::string title;
     if (XFetchName(glfwGetX11Display(), glfwGetX11Window(window), &name) != 0 && name != nullptr) {
@@ -46,32 +43,30 @@ std::string x11WindowTitle(GLFWwindow* window)
     return title;
 }
 
-void sendPointerMotion(GLFWwindow* window, int x, int y, bool leftButtonDown)
-{
+void sendPointerMotion(GLFWwindow* window, int x, int y, bool leftButtonDown) {
     XEvent motion = pointerEvent(window, MotionNotify, x, y);
     motion.xmotion.is_hint = NotifyNormal;
     motion.xmotion.state = leftButtonDown ? Button1Mask : 0;
     send(window, PointerMotionMask, motion);
 }
 
-void sendButton(GLFWwindow* window, unsigned int button, bool pressed, int x, int y)
-{
+void sendButton(GLFWwindow* window, unsigned int button, bool pressed, int x, int y) {
     XEvent event = pointerEvent(window, pressed ? ButtonPress : ButtonRelease, x, y);
     event.xbutton.button = button;
     send(window, pressed ? ButtonPressMask : ButtonReleaseMask, event);
 }
 
-void fakeLeftClick(GLFWwindow* window, int x, int y)
-{
+void fakeLeftClick(GLFWwindow* window, int x, int y) {
     sendPointerMotion(window, x, y, false);
     sendButton(window, Button1, true, x, y);
     sendButton(window, Button1, false, x, y);
 }
 
-void sendKey(GLFWwindow* window, TestKey key, bool pressed)
-{
+void sendKey(GLFWwindow* window, TestKey key, bool pressed) {
     Display* display = glfwGetX11Display();
-    const KeySym symbol = key == TestKey::Escape ? XK_Escape : key == TestKey::Backspace ? XK_BackSpace : XK_a;
+    const KeySym symbol = key == TestKey::Escape      ? XK_Escape
+                          : key == TestKey::Backspace ? XK_BackSpace
+                                                      : XK_a;
     XEvent event{};
     event.type = pressed ? KeyPress : KeyRelease;
     event.xkey.display = display;
@@ -83,8 +78,7 @@ void sendKey(GLFWwindow* window, TestKey key, bool pressed)
     send(window, pressed ? KeyPressMask : KeyReleaseMask, event);
 }
 
-void fakeEscapeKey(GLFWwindow* window)
-{
+void fakeEscapeKey(GLFWwindow* window) {
     sendKey(window, TestKey::Escape, true);
     sendKey(window, TestKey::Escape, false);
 }

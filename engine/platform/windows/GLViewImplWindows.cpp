@@ -8,13 +8,9 @@
 
 namespace engine::detail {
 
-void* nativeWindowHandle(GLFWwindow* window)
-{
-    return glfwGetWin32Window(window);
-}
+void* nativeWindowHandle(GLFWwindow* window) { return glfwGetWin32Window(window); }
 
-OpenGLProc openGLProcAddress(const char* name)
-{
+OpenGLProc openGLProcAddress(const char* name) {
     return reinterpret_cast<OpenGLProc>(wglGetProcAddress(name));
 }
 

@@ -8,12 +8,12 @@ namespace engine::detail {
 
 namespace {
 
-std::wstring toUtf16(const std::string& text)
-{
+std::wstring toUtf16(const std::string& text) {
     if (text.empty()) {
         return std::wstring();
     }
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    const int length =
+        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
     if (length <= 0) {
         return std::wstring();
     }
@@ -24,8 +24,7 @@ std::wstring toUtf16(const std::string& text)
 
 }  // namespace
 
-void showPlatformMessageBox(const std::string& text, const std::string& title)
-{
+void showPlatformMessageBox(const std::string& text, const std::string& title) {
     const std::wstring wideText = toUtf16(text);
     const std::wstring wideTitle = toUtf16(title);
     MessageBoxW(nullptr, wideText.c_str(), wideTitle.c_str(), MB_OK);
