@@ -15,6 +15,7 @@
 #include "engine/platform/ApplicationClock.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
+#include "engine/platform/Log.h"
 #include "engine/renderer/ProgramCache.h"
 #include "engine/renderer/Renderer.h"
 
@@ -59,6 +60,18 @@ public:
 private:
     Renderer _renderer;
 };
+
+const char* stackName(MatrixStackKind kind) {
+    switch (kind) {
+        case MatrixStackKind::Projection:
+            return "projection";
+        case MatrixStackKind::Texture:
+            return "texture";
+        case MatrixStackKind::ModelView:
+            break;
+    }
+    return "model-view";
+}
 
 }  // namespace
 
@@ -410,9 +423,12 @@ void Director::pushMatrix(MatrixStackKind kind) {
 void Director::popMatrix(MatrixStackKind kind) {
     std::vector<Matrix4>& matrices = stack(kind);
     // The bottom matrix stays: every stack always has a top to read and load into.
-    if (matrices.size() > 1) {
-        matrices.pop_back();
+    if (matrices.size() == 1) {
+        writeLog("Director::popMatrix: the %s stack holds only its bottom matrix; nothing popped",
+                 stackName(kind));
+        return;
     }
+    matrices.pop_back();
 }
 
 void Director::resetMatrixStacks() {

@@ -18,6 +18,7 @@
 #include "engine/base/tests/DirectorTestDoubles.h"
 #include "engine/platform/ApplicationClock.h"
 #include "engine/platform/GLView.h"
+#include "engine/platform/Log.h"
 
 namespace {
 
@@ -370,6 +371,22 @@ TEST_F(DirectorTest, MatrixStacksPushCopiesAndResetLeavesOneIdentityEach) {
 
     director->resetMatrixStacks();
     EXPECT_EQ(director->topMatrix(MatrixStackKind::Texture), engine::Matrix4::IDENTITY);
+}
+
+std::string capturedLog;
+void captureLog(std::string_view piece) { capturedLog.append(piece); }
+
+TEST_F(DirectorTest, PoppingTheBottomMatrixIsRefusedAndLogged) {
+    engine::Matrix4 translation;
+    engine::Matrix4::makeTranslation(4.0f, 5.0f, 6.0f, translation);
+    director->loadMatrix(MatrixStackKind::Projection, translation);
+    capturedLog.clear();
+    engine::setLogSink(&captureLog);
+    director->popMatrix(MatrixStackKind::Projection);
+    engine::setLogSink(nullptr);
+    EXPECT_EQ(capturedLog,
+              "Director::popMatrix: the projection stack holds only its bottom matrix; nothing popped\n");
+    EXPECT_EQ(director->topMatrix(MatrixStackKind::Projection), translation);
 }
 
 TEST_F(DirectorTest, AttachingAViewPreparesTheRendererAndEnablesEvents) {
