@@ -17,6 +17,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
 #include "engine/base/EventDispatcher.h"
+#include "engine/base/EventCustom.h"
 #include "engine/base/EventListenerCustom.h"
 #include "engine/base/EventListenerKeyboard.h"
 #include "engine/base/EventListenerMouse.h"
@@ -247,6 +248,21 @@ TEST_F(GLViewImplDisplayTest, ResizeKeepsTheDesignResolutionAndAMinimisedWindowC
     EXPECT_TRUE(view->designResolution().equals(Size(450, 240)));
     EXPECT_FLOAT_EQ(view->scaleX(), 4.0f);
     EXPECT_EQ(input.heard, (std::vector<std::string>{"resized"}));
+}
+
+TEST_F(GLViewImplDisplayTest, FocusChangesBecomeCustomEvents) {
+    std::vector<std::string> heard;
+    for (const char* name : {"glview_window_focused", "glview_window_unfocused"}) {
+        Director::instance()->eventDispatcher()->addCustomListener(name, [&heard, name](EventCustom* event) {
+            heard.push_back(std::string(name) + (event->userData() == nullptr ? "" : " with data"));
+        });
+    }
+    GLFWwindowfocusfun focus = glfwSetWindowFocusCallback(view->window(), nullptr);
+    glfwSetWindowFocusCallback(view->window(), focus);
+    ASSERT_NE(focus, nullptr);
+    focus(view->window(), GLFW_TRUE);
+    focus(view->window(), GLFW_FALSE);
+    EXPECT_EQ(heard, (std::vector<std::string>{"glview_window_focused", "glview_window_unfocused"}));
 }
 
 TEST_F(GLViewImplDisplayTest, KeyRepeatReachesTextInputButIsNoKeyboardEvent) {
