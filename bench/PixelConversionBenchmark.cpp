@@ -51,7 +51,7 @@ void copyOutputSize(benchmark::State& state, PixelFormat from, PixelFormat to) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * outLength));
 }
 
-#define CONVERSION_PAIR(name, from, to)                                             \
+#define CONVERSION_PAIR(name, from, to)                                                                  \
     BENCHMARK_CAPTURE(convert, name, PixelFormat::from, PixelFormat::to)->Unit(benchmark::kMicrosecond); \
     BENCHMARK_CAPTURE(copyOutputSize, name, PixelFormat::from, PixelFormat::to)->Unit(benchmark::kMicrosecond)
 

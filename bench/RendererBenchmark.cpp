@@ -25,7 +25,8 @@ using namespace engine;
 
 class NullBuffer : public backend::Buffer {
 public:
-    NullBuffer(std::size_t size, backend::BufferType type) : Buffer(size, type, backend::BufferUsage::Dynamic) {}
+    NullBuffer(std::size_t size, backend::BufferType type)
+        : Buffer(size, type, backend::BufferUsage::Dynamic) {}
     void updateData(const void* data, std::size_t) override { benchmark::DoNotOptimize(data); }
     void updateSubData(const void*, std::size_t, std::size_t) override {}
     void usingDefaultStoredData(bool) override {}
@@ -72,7 +73,9 @@ public:
     backend::RenderPipeline* newRenderPipeline() override { return new NullPipeline; }
     void setFrameBufferOnly(bool) override {}
     backend::Program* newProgram(const std::string&, const std::string&) override { return nullptr; }
-    backend::ShaderModule* newShaderModule(backend::ShaderStage, const std::string&) override { return nullptr; }
+    backend::ShaderModule* newShaderModule(backend::ShaderStage, const std::string&) override {
+        return nullptr;
+    }
 };
 
 class SpriteProgram : public backend::Program {
@@ -84,7 +87,9 @@ public:
     int attributeLocation(const std::string&) const override { return -1; }
     int maxVertexLocation() const override { return -1; }
     int maxFragmentLocation() const override { return -1; }
-    std::unordered_map<std::string, backend::AttributeBindInfo> activeAttributes() const override { return {}; }
+    std::unordered_map<std::string, backend::AttributeBindInfo> activeAttributes() const override {
+        return {};
+    }
     unsigned uniformBufferSize(backend::ShaderStage) const override { return 0; }
     backend::UniformInfo activeUniformInfo(backend::ShaderStage, int) const override { return {}; }
     const std::unordered_map<std::string, backend::UniformInfo>& allActiveUniformInfo(
@@ -144,8 +149,8 @@ void rendererFrame(benchmark::State& state) {
     }
     state.counters["draws"] = static_cast<double>(renderer->drawnBatches());
     state.counters["per_sprite"] =
-        benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
-                                                           benchmark::Counter::kInvert);
+        benchmark::Counter(static_cast<double>(count),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     renderer.reset();
     programState->release();
     program->release();
@@ -162,8 +167,8 @@ void copyVertexBytes(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.counters["per_sprite"] =
-        benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
-                                                           benchmark::Counter::kInvert);
+        benchmark::Counter(static_cast<double>(count),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 BENCHMARK(rendererFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);

@@ -48,19 +48,20 @@ void CustomCommand::createVertexBuffer(unsigned vertexSize, unsigned capacity, b
     _vertexDrawCount = capacity;
     const std::uint64_t bytes = std::uint64_t{vertexSize} * capacity;
     if (!fitsIn32Bits(bytes)) {
-        writeLog("CustomCommand::createVertexBuffer: %u vertices of %u bytes exceed the largest buffer", capacity,
-                 vertexSize);
+        writeLog("CustomCommand::createVertexBuffer: %u vertices of %u bytes exceed the largest buffer",
+                 capacity, vertexSize);
         return;
     }
     _vertexBuffer = device.newBuffer(static_cast<unsigned>(bytes), backend::BufferType::Vertex, usage);
 }
 
-void CustomCommand::createIndexBuffer(backend::IndexFormat format, unsigned capacity, backend::BufferUsage usage) {
+void CustomCommand::createIndexBuffer(backend::IndexFormat format, unsigned capacity,
+                                      backend::BufferUsage usage) {
     createIndexBuffer(format, capacity, usage, *backend::Device::instance());
 }
 
-void CustomCommand::createIndexBuffer(backend::IndexFormat format, unsigned capacity, backend::BufferUsage usage,
-                                      backend::Device& device) {
+void CustomCommand::createIndexBuffer(backend::IndexFormat format, unsigned capacity,
+                                      backend::BufferUsage usage, backend::Device& device) {
     releaseBuffer(_indexBuffer);
     _indexFormat = format;
     _indexCapacity = capacity;
@@ -68,8 +69,8 @@ void CustomCommand::createIndexBuffer(backend::IndexFormat format, unsigned capa
     _indexElementSize = format == backend::IndexFormat::UnsignedInt ? 4 : 2;
     const std::uint64_t bytes = std::uint64_t{_indexElementSize} * capacity;
     if (!fitsIn32Bits(bytes)) {
-        writeLog("CustomCommand::createIndexBuffer: %u indices of %u bytes exceed the largest buffer", capacity,
-                 _indexElementSize);
+        writeLog("CustomCommand::createIndexBuffer: %u indices of %u bytes exceed the largest buffer",
+                 capacity, _indexElementSize);
         return;
     }
     _indexBuffer = device.newBuffer(static_cast<unsigned>(bytes), backend::BufferType::Index, usage);

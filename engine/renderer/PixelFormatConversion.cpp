@@ -258,7 +258,8 @@ constexpr Conversion kConversions[] = {
 
 // Pairs whose bytes are already valid in the target format: the input is handed back as it is.
 bool isReinterpretation(PixelFormat from, PixelFormat to) {
-    return (from == PixelFormat::I8 && to == PixelFormat::A8) || (from == PixelFormat::RGB565 && to == PixelFormat::B5G6R5);
+    return (from == PixelFormat::I8 && to == PixelFormat::A8) ||
+           (from == PixelFormat::RGB565 && to == PixelFormat::B5G6R5);
 }
 
 const Conversion* findConversion(PixelFormat from, PixelFormat to) {

@@ -12,8 +12,8 @@ constexpr int kInitialSharedIndices = 2048;
 }  // namespace
 
 bool QuadCommand::init(float globalOrder, backend::TextureBackend* texture, bool hasAlphaTexture,
-                       const BlendFunc& blend, PosColorTexVertex* quads, int quadCount, const Matrix4& modelView,
-                       unsigned flags) {
+                       const BlendFunc& blend, PosColorTexVertex* quads, int quadCount,
+                       const Matrix4& modelView, unsigned flags) {
     if (quadCount < 0 || quadCount > kMaxQuads) {
         writeLog("QuadCommand::init: %d quads do not fit in the shared index array of %d quads", quadCount,
                  kMaxQuads);

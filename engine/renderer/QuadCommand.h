@@ -21,8 +21,9 @@ public:
     // alpha texture.
     // A count above kMaxQuads, or a negative one, does not fit the shared index array: the
     // command is left empty, a line is logged and false is returned.
-    bool init(float globalOrder, backend::TextureBackend* texture, bool hasAlphaTexture, const BlendFunc& blend,
-              PosColorTexVertex* quads, int quadCount, const Matrix4& modelView, unsigned flags);
+    bool init(float globalOrder, backend::TextureBackend* texture, bool hasAlphaTexture,
+              const BlendFunc& blend, PosColorTexVertex* quads, int quadCount, const Matrix4& modelView,
+              unsigned flags);
 
     int indexSize() const { return _indexSize; }
 

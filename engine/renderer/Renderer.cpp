@@ -229,7 +229,8 @@ void Renderer::processCommands(std::vector<RenderCommand*>& commands) {
             case RenderCommandKind::CaptureScreen:
                 drawBatchedTriangles();
                 if (_commandBuffer != nullptr) {
-                    _commandBuffer->captureScreen(static_cast<CaptureScreenCallbackCommand&>(*command).callback);
+                    _commandBuffer->captureScreen(
+                        static_cast<CaptureScreenCallbackCommand&>(*command).callback);
                 }
                 break;
             default:
@@ -243,9 +244,10 @@ void Renderer::processCommands(std::vector<RenderCommand*>& commands) {
 // frame; an overflow may therefore find nothing queued, which draws nothing.
 void Renderer::queueTriangles(TrianglesCommand& command) {
     if (command.vertexCount() > kVertexBatchSize || command.indexCount() > kIndexBatchSize) {
-        writeLog("Renderer::render: a triangles command of %u vertices and %u indices exceeds the batch of %u "
-                 "vertices and %u indices; it is not drawn",
-                 command.vertexCount(), command.indexCount(), kVertexBatchSize, kIndexBatchSize);
+        writeLog(
+            "Renderer::render: a triangles command of %u vertices and %u indices exceeds the batch of %u "
+            "vertices and %u indices; it is not drawn",
+            command.vertexCount(), command.indexCount(), kVertexBatchSize, kIndexBatchSize);
         return;
     }
     if (command.vertexCount() + _queuedTotalVertexCount > kVertexBatchSize ||
@@ -263,9 +265,8 @@ void Renderer::queueTriangles(TrianglesCommand& command) {
 // queues: it is skipped with a log line.
 void Renderer::playGroup(int renderQueueId) {
     const bool exists = renderQueueId >= 0 && static_cast<std::size_t>(renderQueueId) < _renderGroups.size();
-    const bool playing =
-        renderQueueId == 0 || std::find(_playingGroups.begin(), _playingGroups.end(), renderQueueId) !=
-                                  _playingGroups.end();
+    const bool playing = renderQueueId == 0 || std::find(_playingGroups.begin(), _playingGroups.end(),
+                                                         renderQueueId) != _playingGroups.end();
     if (!exists || playing) {
         writeLog("Renderer::render: group command for render queue %d skipped: %s", renderQueueId,
                  exists ? "the queue is already playing" : "there is no such queue");
@@ -368,11 +369,12 @@ void Renderer::drawCustomCommand(CustomCommand& command) {
         _commandBuffer->setLineWidth(command.lineWidth());
         if (command.drawType() == CustomCommand::DrawType::Element) {
             _commandBuffer->setIndexBuffer(command.indexBuffer());
-            _commandBuffer->drawElements(command.primitiveType(), command.indexFormat(), command.indexDrawCount(),
-                                         command.indexDrawOffset());
+            _commandBuffer->drawElements(command.primitiveType(), command.indexFormat(),
+                                         command.indexDrawCount(), command.indexDrawOffset());
             _drawnVertices += command.indexDrawCount();
         } else {
-            _commandBuffer->drawArrays(command.primitiveType(), command.vertexDrawStart(), command.vertexDrawCount());
+            _commandBuffer->drawArrays(command.primitiveType(), command.vertexDrawStart(),
+                                       command.vertexDrawCount());
             _drawnVertices += command.vertexDrawCount();
         }
         ++_drawnBatches;
@@ -402,7 +404,8 @@ void Renderer::beginRenderPass(const RenderCommand& command) {
     _commandBuffer->setStencilReferenceValue(_stencilReference);
 }
 
-void Renderer::clear(unsigned flags, const ColorRGBAF& color, float depth, unsigned stencil, float globalOrder) {
+void Renderer::clear(unsigned flags, const ColorRGBAF& color, float depth, unsigned stencil,
+                     float globalOrder) {
     _clearFlags = flags;
     auto command = std::make_unique<CallbackCommand>();
     command->init(globalOrder);
@@ -483,8 +486,8 @@ void Renderer::clearDrawStats() {
 }
 
 void Renderer::pushStateBlock() {
-    _stateBlockStack.push_back(
-        StateBlock{_depthStencilDescriptor.depthTestEnabled, _depthStencilDescriptor.depthWriteEnabled, _cullMode});
+    _stateBlockStack.push_back(StateBlock{_depthStencilDescriptor.depthTestEnabled,
+                                          _depthStencilDescriptor.depthWriteEnabled, _cullMode});
 }
 
 void Renderer::popStateBlock() {

@@ -12,8 +12,8 @@
 
 namespace {
 
-using engine::ConvertedPixels;
 using engine::convertDataToFormat;
+using engine::ConvertedPixels;
 using engine::backend::PixelFormat;
 using Bytes = std::vector<unsigned char>;
 
@@ -55,7 +55,8 @@ void appendPacked(Bytes& out, PixelFormat target, const Rgba& c) {
             out.push_back(static_cast<unsigned char>(luminanceOf(c)));
             break;
         case PixelFormat::AI88:
-            out.insert(out.end(), {static_cast<unsigned char>(luminanceOf(c)), static_cast<unsigned char>(c.a)});
+            out.insert(out.end(),
+                       {static_cast<unsigned char>(luminanceOf(c)), static_cast<unsigned char>(c.a)});
             break;
         case PixelFormat::RGB565:
         case PixelFormat::B5G6R5:
@@ -91,8 +92,9 @@ Bytes expectedOutput(const std::vector<Rgba>& channels, PixelFormat target) {
     }
     for (std::size_t i = 0; i < expected.size(); ++i) {
         if (actual.data()[i] != expected[i]) {
-            return ::testing::AssertionFailure() << "first difference at byte " << i << ": "
-                                                 << int(actual.data()[i]) << ", expected " << int(expected[i]);
+            return ::testing::AssertionFailure()
+                   << "first difference at byte " << i << ": " << int(actual.data()[i]) << ", expected "
+                   << int(expected[i]);
         }
     }
     return ::testing::AssertionSuccess();
@@ -125,14 +127,22 @@ const std::vector<PixelFormat>& packedTargetsOf(PixelFormat from) {
     static const std::vector<PixelFormat> fromRgb5a1{RGBA8888, BGR5A1};
     static const std::vector<PixelFormat> fromBgra8888{RGBA8888};
     switch (from) {
-        case RGBA8888: return fromRgba8888;
-        case RGB888: return fromRgb888;
-        case I8: return fromI8;
-        case AI88: return fromAi88;
-        case RGB565: return fromRgb565;
-        case RGB5A1: return fromRgb5a1;
-        case BGRA8888: return fromBgra8888;
-        default: return none;
+        case RGBA8888:
+            return fromRgba8888;
+        case RGB888:
+            return fromRgb888;
+        case I8:
+            return fromI8;
+        case AI88:
+            return fromAi88;
+        case RGB565:
+            return fromRgb565;
+        case RGB5A1:
+            return fromRgb5a1;
+        case BGRA8888:
+            return fromBgra8888;
+        default:
+            return none;
     }
 }
 
@@ -273,14 +283,25 @@ Bytes sixteen(unsigned v) {
 TEST(PixelFormatConversion, KnownPixels) {
     const PixelCase cases[] = {
         {"orange to RGB565", PixelFormat::RGBA8888, {255, 128, 0, 255}, PixelFormat::RGB565, sixteen(0xFC00)},
-        {"orange to RGBA4444", PixelFormat::RGBA8888, {255, 128, 0, 255}, PixelFormat::RGBA4444, sixteen(0xF80F)},
+        {"orange to RGBA4444",
+         PixelFormat::RGBA8888,
+         {255, 128, 0, 255},
+         PixelFormat::RGBA4444,
+         sixteen(0xF80F)},
         {"orange to RGB5A1", PixelFormat::RGBA8888, {255, 128, 0, 255}, PixelFormat::RGB5A1, sixteen(0xFC01)},
         {"orange to I8", PixelFormat::RGBA8888, {255, 128, 0, 255}, PixelFormat::I8, {151}},
         {"blue RGB888 to A8", PixelFormat::RGB888, {0, 0, 255}, PixelFormat::A8, {29}},
-        {"white RGB565 to RGBA8888", PixelFormat::RGB565, sixteen(0xFFFF), PixelFormat::RGBA8888, {248, 252, 248, 255}},
+        {"white RGB565 to RGBA8888",
+         PixelFormat::RGB565,
+         sixteen(0xFFFF),
+         PixelFormat::RGBA8888,
+         {248, 252, 248, 255}},
         {"BGRA swaps red and blue", PixelFormat::BGRA8888, {1, 2, 3, 4}, PixelFormat::RGBA8888, {3, 2, 1, 4}},
-        {"trailing bytes of a partial pixel are ignored", PixelFormat::RGB888, {10, 20, 30, 40, 50, 60, 70},
-         PixelFormat::RGBA8888, {10, 20, 30, 255, 40, 50, 60, 255}},
+        {"trailing bytes of a partial pixel are ignored",
+         PixelFormat::RGB888,
+         {10, 20, 30, 40, 50, 60, 70},
+         PixelFormat::RGBA8888,
+         {10, 20, 30, 255, 40, 50, 60, 255}},
         {"no whole pixel gives an empty result", PixelFormat::RGBA8888, {1, 2, 3}, PixelFormat::RGB888, {}},
     };
     for (const PixelCase& c : cases) {
@@ -336,7 +357,8 @@ TEST(PixelFormatConversion, NamedUnconvertedCases) {
         {"BGRA8888 only becomes RGBA8888", PixelFormat::BGRA8888, PixelFormat::RGB565, PixelFormat::BGRA8888},
         {"A8 is never a source", PixelFormat::A8, PixelFormat::RGBA8888, PixelFormat::A8},
         {"I8 bytes are valid A8 bytes", PixelFormat::I8, PixelFormat::A8, PixelFormat::A8},
-        {"RGB565 bytes are valid B5G6R5 bytes", PixelFormat::RGB565, PixelFormat::B5G6R5, PixelFormat::B5G6R5},
+        {"RGB565 bytes are valid B5G6R5 bytes", PixelFormat::RGB565, PixelFormat::B5G6R5,
+         PixelFormat::B5G6R5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -356,16 +378,18 @@ TEST(PixelFormatConversion, ChainedResultsFreeEachBufferOnce) {
     ASSERT_EQ(convertDataToFormat(rgb.data(), rgb.size(), PixelFormat::RGB888, PixelFormat::I8, intensity),
               PixelFormat::I8);
     ConvertedPixels alpha;
-    ASSERT_EQ(convertDataToFormat(intensity.data(), intensity.length(), PixelFormat::I8, PixelFormat::A8, alpha),
-              PixelFormat::A8);
+    ASSERT_EQ(
+        convertDataToFormat(intensity.data(), intensity.length(), PixelFormat::I8, PixelFormat::A8, alpha),
+        PixelFormat::A8);
     EXPECT_EQ(alpha.data(), intensity.data());
     EXPECT_FALSE(alpha.ownsData());
     EXPECT_TRUE(intensity.ownsData());
     EXPECT_EQ(alpha.data()[0], 29);
     EXPECT_EQ(alpha.data()[1], 255);
 
-    ASSERT_EQ(convertDataToFormat(alpha.data(), alpha.length(), PixelFormat::I8, PixelFormat::RGB888, intensity),
-              PixelFormat::RGB888)
+    ASSERT_EQ(
+        convertDataToFormat(alpha.data(), alpha.length(), PixelFormat::I8, PixelFormat::RGB888, intensity),
+        PixelFormat::RGB888)
         << "an owner converting its own bytes keeps them alive until the new buffer is written";
     EXPECT_TRUE(sameBytes(intensity, Bytes{29, 29, 29, 255, 255, 255}));
 

@@ -18,8 +18,9 @@ std::string capturedLog;
 void captureLog(std::string_view piece) { capturedLog.append(piece); }
 
 struct QuadSprite {
-    QuadSprite() : program(new FakeProgram(backend::ProgramType::PositionTextureColor)),
-                   state(new backend::ProgramState(program)) {
+    QuadSprite()
+        : program(new FakeProgram(backend::ProgramType::PositionTextureColor)),
+          state(new backend::ProgramState(program)) {
         command.pipelineDescriptor().programState = state;
     }
     ~QuadSprite() {
@@ -95,7 +96,8 @@ TEST(QuadCommand, MoreQuadsThanTheSharedArrayHoldsAreRefused) {
     const Case cases[] = {
         {"one quad too many", QuadCommand::kMaxQuads + 1,
          "QuadCommand::init: 10923 quads do not fit in the shared index array of 10922 quads\n"},
-        {"negative count", -1, "QuadCommand::init: -1 quads do not fit in the shared index array of 10922 quads\n"},
+        {"negative count", -1,
+         "QuadCommand::init: -1 quads do not fit in the shared index array of 10922 quads\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

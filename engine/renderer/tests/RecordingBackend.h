@@ -216,7 +216,9 @@ public:
     }
     void setFrameBufferOnly(bool) override {}
     backend::Program* newProgram(const std::string&, const std::string&) override { return nullptr; }
-    backend::ShaderModule* newShaderModule(backend::ShaderStage, const std::string&) override { return nullptr; }
+    backend::ShaderModule* newShaderModule(backend::ShaderStage, const std::string&) override {
+        return nullptr;
+    }
 
     RecordingBuffer* buffer(std::size_t i) const { return static_cast<RecordingBuffer*>(buffers.at(i)); }
 
@@ -247,7 +249,9 @@ public:
     int attributeLocation(const std::string&) const override { return -1; }
     int maxVertexLocation() const override { return -1; }
     int maxFragmentLocation() const override { return -1; }
-    std::unordered_map<std::string, backend::AttributeBindInfo> activeAttributes() const override { return {}; }
+    std::unordered_map<std::string, backend::AttributeBindInfo> activeAttributes() const override {
+        return {};
+    }
     unsigned uniformBufferSize(backend::ShaderStage) const override { return 0; }
     backend::UniformInfo activeUniformInfo(backend::ShaderStage, int) const override { return {}; }
     const std::unordered_map<std::string, backend::UniformInfo>& allActiveUniformInfo(
@@ -264,7 +268,8 @@ public:
     FakeTexture() : Texture2DBackend(backend::TextureDescriptor{}) {}
 
     void updateSamplerDescriptor(const backend::SamplerDescriptor&) override {}
-    void getBytes(unsigned, unsigned, unsigned, unsigned, bool, const backend::TextureBytesCallback&) override {}
+    void getBytes(unsigned, unsigned, unsigned, unsigned, bool,
+                  const backend::TextureBytesCallback&) override {}
     void generateMipmaps() override {}
     void updateData(const uint8_t*, unsigned, unsigned, unsigned) override {}
     void updateCompressedData(const uint8_t*, unsigned, unsigned, unsigned, unsigned) override {}

@@ -19,7 +19,8 @@ using backend::ProgramType;
 
 // A triangles command with its own program state and geometry, as a sprite would hold them.
 struct TrianglesFixture {
-    explicit TrianglesFixture(ProgramType type) : program(new FakeProgram(type)), state(new backend::ProgramState(program)) {
+    explicit TrianglesFixture(ProgramType type)
+        : program(new FakeProgram(type)), state(new backend::ProgramState(program)) {
         command.pipelineDescriptor().programState = state;
     }
     ~TrianglesFixture() {
@@ -28,7 +29,8 @@ struct TrianglesFixture {
     }
 
     void init(backend::TextureBackend* texture, const BlendFunc& blend, std::uint32_t indexCount = 6) {
-        command.init(0.0f, texture, blend, TriangleList{vertices, indices, 4, indexCount}, Matrix4::IDENTITY, 0);
+        command.init(0.0f, texture, blend, TriangleList{vertices, indices, 4, indexCount}, Matrix4::IDENTITY,
+                     0);
     }
 
     FakeProgram* program;
@@ -121,8 +123,8 @@ TEST(TrianglesCommand, InitKeepsTheTransformAndTheGeometry) {
     TrianglesFixture sprite(ProgramType::PositionTextureColor);
     Matrix4 moved;
     Matrix4::makeTranslation(3.0f, 4.0f, 5.0f, moved);
-    sprite.command.init(2.5f, nullptr, BlendFunc::Disable, TriangleList{sprite.vertices, sprite.indices, 4, 6}, moved,
-                        0);
+    sprite.command.init(2.5f, nullptr, BlendFunc::Disable,
+                        TriangleList{sprite.vertices, sprite.indices, 4, 6}, moved, 0);
     EXPECT_EQ(sprite.command.modelView(), moved);
     EXPECT_EQ(sprite.command.globalOrder(), 2.5f);
     EXPECT_EQ(sprite.command.vertices(), sprite.vertices);
@@ -195,7 +197,8 @@ TEST(CustomCommand, BuffersAreSizedByFormatAndCapacityAndReleased) {
     RecordingDevice device;
     {
         CustomCommand command;
-        command.createIndexBuffer(backend::IndexFormat::UnsignedInt, 100, backend::BufferUsage::Static, device);
+        command.createIndexBuffer(backend::IndexFormat::UnsignedInt, 100, backend::BufferUsage::Static,
+                                  device);
         ASSERT_NE(command.indexBuffer(), nullptr);
         EXPECT_EQ(command.indexBuffer()->size(), 400u);
         EXPECT_EQ(command.indexBuffer()->type(), backend::BufferType::Index);
@@ -204,7 +207,8 @@ TEST(CustomCommand, BuffersAreSizedByFormatAndCapacityAndReleased) {
         EXPECT_EQ(command.indexElementSize(), 4u);
         EXPECT_EQ(command.indexFormat(), backend::IndexFormat::UnsignedInt);
 
-        command.createIndexBuffer(backend::IndexFormat::UnsignedShort, 10, backend::BufferUsage::Dynamic, device);
+        command.createIndexBuffer(backend::IndexFormat::UnsignedShort, 10, backend::BufferUsage::Dynamic,
+                                  device);
         EXPECT_EQ(command.indexBuffer()->size(), 20u);
         EXPECT_EQ(command.indexElementSize(), 2u);
 
@@ -226,7 +230,8 @@ TEST(CustomCommand, BuffersAreSizedByFormatAndCapacityAndReleased) {
         EXPECT_EQ(device.buffer(1)->uploadSizes, std::vector<std::size_t>{4});
     }
     for (std::size_t i = 0; i < device.buffers.size(); ++i) {
-        EXPECT_EQ(device.buffer(i)->referenceCount(), 1u) << "only the device's reference is left on buffer " << i;
+        EXPECT_EQ(device.buffer(i)->referenceCount(), 1u)
+            << "only the device's reference is left on buffer " << i;
     }
 }
 

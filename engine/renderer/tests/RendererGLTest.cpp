@@ -30,7 +30,8 @@ backend::Texture2DBackend* newSolidTexture(const Pixel& colour) {
     backend::TextureDescriptor descriptor;
     descriptor.width = 2;
     descriptor.height = 2;
-    auto* texture = static_cast<backend::Texture2DBackend*>(backend::Device::instance()->newTexture(descriptor));
+    auto* texture =
+        static_cast<backend::Texture2DBackend*>(backend::Device::instance()->newTexture(descriptor));
     std::vector<std::uint8_t> pixels;
     for (int i = 0; i < 4; ++i) {
         pixels.insert(pixels.end(), colour.begin(), colour.end());
@@ -184,8 +185,9 @@ TEST_F(RendererGLTest, ManyQuadsAcrossAFlushStillLandWhereTheyBelong) {
     std::vector<std::unique_ptr<GLSprite>> sprites;
     for (int i = 0; i < 20000; ++i) {
         const bool left = i < 10000;
-        sprites.push_back(std::make_unique<GLSprite>(_program, _white, left ? 0.0f : 32.0f, 0.0f, 32.0f,
-                                                     left ? ColorRGBA8(255, 0, 0, 255) : ColorRGBA8(0, 255, 0, 255)));
+        sprites.push_back(
+            std::make_unique<GLSprite>(_program, _white, left ? 0.0f : 32.0f, 0.0f, 32.0f,
+                                       left ? ColorRGBA8(255, 0, 0, 255) : ColorRGBA8(0, 255, 0, 255)));
         sprites.back()->submit(*_renderer, BlendFunc::Disable);
     }
     const std::vector<unsigned char> screen = renderAndCapture();

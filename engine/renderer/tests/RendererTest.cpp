@@ -28,8 +28,11 @@ void captureLog(std::string_view piece) { capturedLog.append(piece); }
 
 // A textured quad as a sprite submits it: its own four vertices, program state and command.
 struct Sprite {
-    Sprite(backend::TextureBackend* texture, float order = 0.0f, ProgramType type = ProgramType::PositionTextureColor)
-        : program(new FakeProgram(type)), state(new backend::ProgramState(program)), _texture(texture),
+    Sprite(backend::TextureBackend* texture, float order = 0.0f,
+           ProgramType type = ProgramType::PositionTextureColor)
+        : program(new FakeProgram(type)),
+          state(new backend::ProgramState(program)),
+          _texture(texture),
           _order(order) {
         for (int i = 0; i < 4; ++i) {
             quad[i].position = Vector3D(float(i % 2), float(i / 2), 0.0f);
@@ -60,14 +63,17 @@ private:
 // Triangles commands of arbitrary size, to reach the batch limits.
 struct Mesh {
     Mesh(std::uint32_t vertexCount, std::uint32_t indexCount, backend::TextureBackend* texture = nullptr)
-        : program(new FakeProgram(ProgramType::PositionTextureColor)), state(new backend::ProgramState(program)),
-          vertices(vertexCount), indices(indexCount) {
+        : program(new FakeProgram(ProgramType::PositionTextureColor)),
+          state(new backend::ProgramState(program)),
+          vertices(vertexCount),
+          indices(indexCount) {
         for (std::uint32_t i = 0; i < indexCount; ++i) {
             indices[i] = static_cast<std::uint16_t>(i % vertexCount);
         }
         command.pipelineDescriptor().programState = state;
         command.init(0.0f, texture, BlendFunc::AlphaPremultiplied,
-                     TriangleList{vertices.data(), indices.data(), vertexCount, indexCount}, Matrix4::IDENTITY, 0);
+                     TriangleList{vertices.data(), indices.data(), vertexCount, indexCount},
+                     Matrix4::IDENTITY, 0);
     }
     ~Mesh() {
         state->release();
@@ -143,9 +149,9 @@ TEST_F(RendererTest, PlaysByGlobalOrderAndKeepsSubmissionOrderForEqualKeys) {
     recorder.add(*renderer, "clear-ordered -10000", -10000.0f);
     recorder.add(*renderer, "negative -1 again", -1.0f);
     renderer->render();
-    EXPECT_EQ(recorder.played, (std::vector<std::string>{"clear-ordered -10000", "negative -1", "negative -1 again",
-                                                         "zero a", "zero b", "positive 0.5", "positive 1",
-                                                         "positive 1 again"}));
+    EXPECT_EQ(recorder.played,
+              (std::vector<std::string>{"clear-ordered -10000", "negative -1", "negative -1 again", "zero a",
+                                        "zero b", "positive 0.5", "positive 1", "positive 1 again"}));
 
     recorder.played.clear();
     renderer->render();
@@ -187,8 +193,8 @@ TEST_F(RendererTest, ThreeDListsDrawWithDepthTestAndBackCullingThenRestoreTheSta
     Sprite flat(&textureA);
     Sprite opaque(&textureA);
     Sprite transparent(&textureA);
-    opaque.command.init(0.0f, &textureA, false, BlendFunc::AlphaPremultiplied, opaque.quad, 1, Matrix4::IDENTITY,
-                        kVisitFlagRenderAs3D);
+    opaque.command.init(0.0f, &textureA, false, BlendFunc::AlphaPremultiplied, opaque.quad, 1,
+                        Matrix4::IDENTITY, kVisitFlagRenderAs3D);
     opaque.command.setTransparent(false);
     transparent.command.init(0.0f, &textureA, false, BlendFunc::AlphaPremultiplied, transparent.quad, 1,
                              Matrix4::IDENTITY, kVisitFlagRenderAs3D);
@@ -253,7 +259,8 @@ TEST_F(RendererTest, BatchedVerticesAreTransformedAndKeepColourAndTextureCoordin
     ASSERT_EQ(vertices.size(), 4u);
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(vertices[i].position, Vector3D(100.0f + 2.0f * float(i % 2), 200.0f + 3.0f * float(i / 2), 3.0f));
+        EXPECT_EQ(vertices[i].position,
+                  Vector3D(100.0f + 2.0f * float(i % 2), 200.0f + 3.0f * float(i / 2), 3.0f));
         EXPECT_EQ(vertices[i].color, moved.quad[i].color);
         EXPECT_EQ(vertices[i].texCoord, moved.quad[i].texCoord);
     }
@@ -323,12 +330,13 @@ TEST_F(RendererTest, CustomCallbackAndCaptureCommandsFlushTheBatchFirst) {
         renderer->addCommand(command);
     }
     renderer->render();
-    EXPECT_EQ(drawCalls(), (std::vector<std::string>{"drawElements", "drawArrays", "drawElements", "drawElements",
-                                                     "captureScreen", "drawElements"}));
+    EXPECT_EQ(drawCalls(), (std::vector<std::string>{"drawElements", "drawArrays", "drawElements",
+                                                     "drawElements", "captureScreen", "drawElements"}));
     EXPECT_EQ(callbacks, 1);
     EXPECT_EQ(captures, 1);
     EXPECT_EQ(renderer->drawnBatches(), 5u);
-    EXPECT_EQ(renderer->drawnVertices(), 4u * 6u + 9u) << "indices for element draws, vertices for array draws";
+    EXPECT_EQ(renderer->drawnVertices(), 4u * 6u + 9u)
+        << "indices for element draws, vertices for array draws";
     EXPECT_EQ(commands->draws[1].offsetOrStart, 2u);
     EXPECT_EQ(commands->draws[1].count, 9u);
 }
@@ -374,7 +382,8 @@ TEST_F(RendererTest, CommandThatWouldOverflowTheBatchStartsANewOne) {
     EXPECT_EQ(commands->draws[0].count, 6u);
     EXPECT_EQ(commands->draws[1].count, 12u);
     EXPECT_EQ(commands->draws[1].offsetOrStart, 0u) << "the new batch starts at the front of the arrays";
-    EXPECT_EQ(device.buffer(0)->uploadSizes, (std::vector<std::size_t>{65536u * 24u, 60000u * 24u, 6100u * 24u}));
+    EXPECT_EQ(device.buffer(0)->uploadSizes,
+              (std::vector<std::size_t>{65536u * 24u, 60000u * 24u, 6100u * 24u}));
     const std::vector<std::uint16_t> indices = uploadedIndices(2);
     EXPECT_EQ(indices[6], 6000u) << "indices of the second command are rebased onto the new batch";
 
@@ -540,7 +549,8 @@ TEST_F(RendererTest, GroupCommandOfAMissingOrPlayingQueueIsSkipped) {
         const char* log;
     };
     const Case cases[] = {
-        {"no such queue", 7, "Renderer::render: group command for render queue 7 skipped: there is no such queue\n"},
+        {"no such queue", 7,
+         "Renderer::render: group command for render queue 7 skipped: there is no such queue\n"},
         {"never initialised", -1,
          "Renderer::render: group command for render queue -1 skipped: there is no such queue\n"},
         {"the main queue", 0,
