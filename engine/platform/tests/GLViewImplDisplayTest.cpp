@@ -12,12 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/2d/Camera.h"
 #include "engine/2d/Node.h"
 #include "engine/2d/Scene.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
-#include "engine/base/EventDispatcher.h"
 #include "engine/base/EventCustom.h"
+#include "engine/base/EventDispatcher.h"
 #include "engine/base/EventListenerCustom.h"
 #include "engine/base/EventListenerKeyboard.h"
 #include "engine/base/EventListenerMouse.h"
@@ -263,6 +264,24 @@ TEST_F(GLViewImplDisplayTest, FocusChangesBecomeCustomEvents) {
     focus(view->window(), GLFW_TRUE);
     focus(view->window(), GLFW_FALSE);
     EXPECT_EQ(heard, (std::vector<std::string>{"glview_window_focused", "glview_window_unfocused"}));
+}
+
+TEST_F(GLViewImplDisplayTest, FramebufferTwiceTheFrameDoublesThePixelRatioUntilItMatchesAgain) {
+    view->setDesignResolution(450, 240, ResolutionPolicy::Contain);
+    GLFWframebuffersizefun framebufferSize = glfwSetFramebufferSizeCallback(view->window(), nullptr);
+    glfwSetFramebufferSizeCallback(view->window(), framebufferSize);
+    ASSERT_NE(framebufferSize, nullptr);
+
+    framebufferSize(view->window(), 1800, 960);
+    EXPECT_EQ(view->pixelRatio(), 2);
+    view->setViewportInPoints(0, 0, 450, 240);
+    EXPECT_EQ(Camera::defaultViewport().width, 1800u) << "viewports are in framebuffer pixels";
+    EXPECT_EQ(Camera::defaultViewport().height, 960u);
+
+    framebufferSize(view->window(), 900, 480);
+    EXPECT_EQ(view->pixelRatio(), 1) << "a framebuffer of half the doubled frame is a normal monitor again";
+    framebufferSize(view->window(), 0, 0);
+    EXPECT_EQ(view->pixelRatio(), 1) << "a minimised window changes nothing";
 }
 
 TEST_F(GLViewImplDisplayTest, KeyRepeatReachesTextInputButIsNoKeyboardEvent) {
