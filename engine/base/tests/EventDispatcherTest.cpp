@@ -466,6 +466,44 @@ TEST_F(EventDispatcherTest, RefusedListenersAreNotAddedAndSayWhy) {
     EXPECT_TRUE(heard.empty());
 }
 
+TEST_F(EventDispatcherTest, ListenerIsRegisteredOnlyOnce) {
+    auto* listener = pingListener("once");
+    EXPECT_TRUE(dispatcher->addListenerWithPriority(listener, 1));
+    EXPECT_FALSE(dispatcher->addListenerWithPriority(listener, 2));
+    ASSERT_EQ(capturedLog.size(), 1u);
+    EXPECT_EQ(capturedLog[0],
+              "EventDispatcher::addListenerWithPriority: the listener \"ping\" is already registered\n");
+    dispatcher->dispatchCustomEvent("ping");
+    EXPECT_EQ(heard, (Heard{"once"}));
+}
+
+TEST_F(EventDispatcherTest, ListenersOfAnotherIdRemovedDuringDispatchAreReleasedAfterIt) {
+    auto* pong = EventListenerCustom::create("pong", [this](EventCustom*) { heard.push_back("pong"); });
+    pong->retain();
+    dispatcher->addListenerWithPriority(pong, 1);
+    dispatcher->addListenerWithPriority(
+        EventListenerCustom::create("ping",
+                                    [this](EventCustom*) { dispatcher->removeListenersForId("pong"); }),
+        1);
+    AutoreleasePoolStack::instance().currentPool()->drain();
+    ASSERT_EQ(pong->referenceCount(), 2u);
+    dispatcher->dispatchCustomEvent("ping");
+    EXPECT_EQ(pong->referenceCount(), 1u) << "not kept until some later dispatch of \"pong\"";
+    dispatcher->dispatchCustomEvent("pong");
+    EXPECT_TRUE(heard.empty());
+    pong->release();
+}
+
+TEST_F(EventDispatcherTest, CustomListenerFiledUnderATouchIdIsNotTakenForATouchListener) {
+    dispatcher->addListenerWithPriority(
+        EventListenerCustom::create(EventListenerTouchOneByOne::kListenerId,
+                                    [this](EventCustom*) { heard.push_back("custom"); }),
+        1);
+    dispatcher->addListenerWithPriority(touchListener("touch", true, false), 2);
+    sendTouches(EventTouch::EventCode::Began, {makeTouch(0)});
+    EXPECT_EQ(heard, (Heard{"touch began 0"}));
+}
+
 TEST_F(EventDispatcherTest, DestroyedNodeTakesItsListenersAlong) {
     Node* node = addNode(scene);
     auto* listener = pingListener("node");
