@@ -9,10 +9,22 @@ namespace vemra::tallymark::tallymarker::parsers {
 
 namespace {
 
-std::uint64_t load(const char* bytes, std::size_t count) noexcept {
-    std::uint64_t value = 0;
-    std::memcpy(&value, bytes, count);
+template <typename Word>
+std::uint64_t load(const char* bytes) noexcept {
+    Word value = 0;
+    std::memcpy(&value, bytes, sizeof value);
     return value;
+}
+
+// Short names in one or two fixed-size loads: variable-length copies would cost a call.
+std::uint64_t loadShort(const char* bytes, std::size_t size) noexcept {
+    if (size >= 4) {
+        return load<std::uint32_t>(bytes) | (load<std::uint32_t>(bytes + size - 4) << 32);
+    }
+    const auto first = static_cast<unsigned char>(bytes[0]);
+    const auto middle = static_cast<unsigned char>(bytes[size / 2]);
+    const auto last = static_cast<unsigned char>(bytes[size - 1]);
+    return first | (static_cast<std::uint64_t>(middle) << 8) | (static_cast<std::uint64_t>(last) << 16);
 }
 
 std::uint64_t mix(std::uint64_t hash, std::uint64_t word) noexcept {
@@ -51,11 +63,11 @@ std::uint64_t NamesTable::hashName(std::string_view name) noexcept {
     }
     if (size >= 8) {
         for (std::size_t at = 0; at + 8 < size; at += 8) {
-            hash = mix(hash, load(bytes + at, 8));
+            hash = mix(hash, load<std::uint64_t>(bytes + at));
         }
-        return mix(hash, load(bytes + size - 8, 8));
+        return mix(hash, load<std::uint64_t>(bytes + size - 8));
     }
-    return mix(hash, load(bytes, size));
+    return mix(hash, loadShort(bytes, size));
 }
 
 void NamesTable::index(const data::NameTranslationEntry& entry) {
