@@ -26,6 +26,27 @@ private:
     GLView& _view;
 };
 
+#if defined(_WIN32)
+// The registry step and the finest timer period, held for the length of one run so that the
+// loop's short sleeps are accurate.
+class PlatformRunScope {
+public:
+    PlatformRunScope() {
+        detail::markStartupInRegistry();
+        _timerPeriod = detail::beginFinestTimerPeriod();
+    }
+    ~PlatformRunScope() { detail::endTimerPeriod(_timerPeriod); }
+    PlatformRunScope(const PlatformRunScope&) = delete;
+    PlatformRunScope& operator=(const PlatformRunScope&) = delete;
+
+private:
+    unsigned _timerPeriod = 0;
+};
+#else
+// Linux sleeps are accurate without a timer period, and there is no registry.
+class PlatformRunScope {};
+#endif
+
 }  // namespace
 
 Application::Application(const MonotonicClock& clock, Sleeper& sleeper) : _pacer(clock, sleeper) {
@@ -46,10 +67,7 @@ Application* Application::instance() { return registeredApplication; }
 void Application::setFrameInterval(float seconds) { _pacer.setFrameInterval(seconds); }
 
 int Application::run() {
-#if defined(_WIN32)
-    detail::markStartupInRegistry();
-    const unsigned timerPeriod = detail::beginFinestTimerPeriod();
-#endif
+    [[maybe_unused]] const PlatformRunScope platformScope;
     _pacer.markFrameStart();
     configureContextAttributes();
     const bool launched = launch();
@@ -59,9 +77,6 @@ int Application::run() {
         if (launched) {
             writeLog("Application::run: launch left the director without a window");
         }
-#if defined(_WIN32)
-        detail::endTimerPeriod(timerPeriod);
-#endif
         return 1;
     }
     view->retain();
@@ -76,9 +91,6 @@ int Application::run() {
     view->release();
     // Whatever the last frames autoreleased goes now, while the engine's types are still alive.
     AutoreleasePoolStack::destroyInstance();
-#if defined(_WIN32)
-    detail::endTimerPeriod(timerPeriod);
-#endif
     return 0;
 }
 
