@@ -10,7 +10,11 @@ namespace engine {
 // outputs (standard output everywhere, the debugger output on Windows). Never fails loudly:
 // when memory for the text cannot be had, the call writes nothing.
 void writeLog(const char* format, ...)
-#if defined(__GNUC__)
+#if defined(__MINGW32__)
+    // MinGW's libstdc++ switches the C library to its own C99 printf, which writeLog formats
+    // with; the plain printf archetype there checks against the older Microsoft set without %zu.
+    __attribute__((format(gnu_printf, 1, 2)))
+#elif defined(__GNUC__)
     __attribute__((format(printf, 1, 2)))
 #endif
     ;
