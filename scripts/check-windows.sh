@@ -117,20 +117,33 @@ if ((${#failed[@]} > 0)); then
   exit 1
 fi
 
-# A whole-tree run also compiles objects and looks for functions of ours that some Windows
-# source calls but only a Linux source defines. Libraries are not linked: their symbols and
-# the system's stay undefined on purpose.
+# A whole-tree run also compiles optimised objects, which brings the warnings only the
+# optimiser finds (uninitialised values, out-of-bounds accesses), and looks for functions of
+# ours that some Windows source calls but only a Linux source defines. Libraries are not
+# linked: their symbols and the system's stay undefined on purpose.
 missing_symbols=0
 if (($# == 0)); then
-  mkdir -p "$work/objects"
+  mkdir -p "$work/objects" "$work/object-logs"
   object_one() {
     local -a flags
     mapfile -t flags <"$work/flags"
     flags=("${flags[@]/-fsyntax-only/-c}")
-    "$compiler" "${flags[@]}" -w "$root/$1" -o "$work/objects/${1//\//__}.o"
+    local name="${1//\//__}"
+    if ! "$compiler" "${flags[@]}" -O2 "$root/$1" -o "$work/objects/$name.o" \
+      >"$work/object-logs/$name.log" 2>&1 || [[ -s "$work/object-logs/$name.log" ]]; then
+      echo "---- $1 (optimised object)"
+      cat "$work/object-logs/$name.log"
+    fi
   }
   export -f object_one
-  printf '%s\n' "${files[@]}" | grep -E '\.cpp$' | xargs -P "${WINCHECK_JOBS:-4}" -I{} bash -c 'object_one "$1"' _ {}
+  printf '%s\n' "${files[@]}" | grep -E '\.cpp$' |
+    xargs -P "${WINCHECK_JOBS:-4}" -I{} bash -c 'object_one "$1"' _ {} >"$work/object-results"
+  if [[ -s "$work/object-results" ]]; then
+    cat "$work/object-results"
+    echo "Optimised objects: diagnostics above"
+    exit 1
+  fi
+  echo "Optimised objects: no diagnostics"
   nm_tool=x86_64-w64-mingw32-nm
   "$nm_tool" -C --defined-only "$work"/objects/*.o | sed -n -E 's/^[0-9a-f]+ [A-Za-z] //p' | sort -u >"$work/defined"
   "$nm_tool" -C --undefined-only "$work"/objects/*.o | sed -n -E 's/^ +U //p' | sort -u >"$work/undefined"
