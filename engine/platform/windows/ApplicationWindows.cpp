@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <cwchar>
+#include <cstring>
 #include <vector>
 
 #include "engine/platform/Application.h"
@@ -51,7 +51,7 @@ void markStartupInRegistry() {
     const LSTATUS readStatus = RegQueryValueExW(key, L"hide_gui", nullptr, nullptr, buffer.data(), &size);
     const wchar_t yes[] = L"YES";
     const bool saysYes = readStatus == ERROR_SUCCESS && size >= sizeof(yes) &&
-                         std::wmemcmp(reinterpret_cast<const wchar_t*>(buffer.data()), yes, 4) == 0;
+                         std::memcmp(buffer.data(), yes, sizeof(yes)) == 0;
     if (readStatus == ERROR_FILE_NOT_FOUND || (readStatus == ERROR_SUCCESS && !saysYes)) {
         RegSetValueExW(key, L"hide_gui", 0, REG_SZ, reinterpret_cast<const BYTE*>(yes), sizeof(yes));
     }
