@@ -117,6 +117,7 @@ void Director::init() {
     _sceneStack.reserve(kSceneStackCapacity);
     _lastUpdate = now();
     _scheduler = new Scheduler();
+    connectFileUtilsToScheduler();
     _eventDispatcher = new EventDispatcher();
     _eventDispatcher->setRunningSceneSource([this] { return _runningScene; });
     for (std::size_t i = 0; i < _events.size(); ++i) {
@@ -125,6 +126,13 @@ void Director::init() {
     }
     resetMatrixStacks();
     _graphics = _services.makeGraphics();
+}
+
+// Asynchronous file operations report back on the main thread through this scheduler.
+void Director::connectFileUtilsToScheduler() {
+    if (FileUtils* files = FileUtils::instance()) {
+        files->setCallbackScheduler(_scheduler);
+    }
 }
 
 void Director::applyConfiguration() {

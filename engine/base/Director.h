@@ -157,6 +157,7 @@ private:
     explicit Director(DirectorServices services);
     void init();
     void applyConfiguration();
+    void connectFileUtilsToScheduler();
 
     void renderFrame();
     void calculateDeltaTime();

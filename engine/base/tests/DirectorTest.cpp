@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "engine/base/Scheduler.h"
 #include "engine/base/tests/DirectorTestDoubles.h"
 #include "engine/platform/ApplicationClock.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/Log.h"
 
@@ -267,6 +269,21 @@ TEST_F(DirectorTest, AStoppedReusedEventStillReachesEveryListenerNextTime) {
     director->eventDispatcher()->removeListener(stopper);
     director->runFrame();
     EXPECT_EQ(laterListenerCalls, 1);
+}
+
+TEST_F(DirectorTest, AsynchronousFileReadsReportBackInAFrameOfTheDirector) {
+    attachView();
+    const std::string path = ::testing::TempDir() + "director_async_read.txt";
+    ASSERT_TRUE(engine::FileUtils::instance()->writeString("names", path));
+
+    std::string delivered;
+    ASSERT_TRUE(engine::FileUtils::instance()->readTextAsync(path, [&](std::string text) { delivered = text; }));
+    engine::FileUtils::instance()->finishAsyncWork();
+    EXPECT_EQ(delivered, "");
+
+    director->runFrame();
+    EXPECT_EQ(delivered, "names");
+    std::remove(path.c_str());
 }
 
 TEST_F(DirectorTest, ReplacingTheRunningSceneExitsTheOldOneWithoutCleanup) {
