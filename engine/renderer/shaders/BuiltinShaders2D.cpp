@@ -1,5 +1,7 @@
 #include "engine/renderer/shaders/BuiltinShaders.h"
 
+#include "engine/renderer/shaders/GlslChunks.h"
+
 namespace engine::shaders {
 
 const char* const positionColorVert =
@@ -46,10 +48,7 @@ void main()
 }
 )";
 
-const char* const colorDiscFrag = R"(
-#ifdef GL_ES
-precision lowp float;
-#endif
+const char* const colorDiscFrag = ENGINE_GLSL_LOWP_PRECISION R"(
 
 varying vec4 v_fragmentColor;
 varying vec2 v_texCoord;
@@ -124,10 +123,7 @@ void main()
 }
 )";
 
-const char* const positionTextureFrag = R"(
-#ifdef GL_ES
-precision lowp float;
-#endif
+const char* const positionTextureFrag = ENGINE_GLSL_LOWP_PRECISION R"(
 
 varying vec2 v_texCoord;
 
@@ -139,15 +135,7 @@ void main()
 }
 )";
 
-const char* const textureColorAlphaTestFrag = R"(
-#ifdef GL_ES
-precision lowp float;
-#endif
-
-varying vec4 v_fragmentColor;
-varying vec2 v_texCoord;
-
-uniform sampler2D u_texture;
+const char* const textureColorAlphaTestFrag = ENGINE_GLSL_TEXTURED_COLOR_FRAGMENT_HEAD R"(
 uniform float u_alpha_value;
 
 void main()
@@ -159,15 +147,7 @@ void main()
 }
 )";
 
-const char* const textAlphaFrag = R"(
-#ifdef GL_ES
-precision lowp float;
-#endif
-
-varying vec4 v_fragmentColor;
-varying vec2 v_texCoord;
-
-uniform sampler2D u_texture;
+const char* const textAlphaFrag = ENGINE_GLSL_TEXTURED_COLOR_FRAGMENT_HEAD R"(
 uniform vec4 u_textColor;
 
 void main()
@@ -177,15 +157,7 @@ void main()
 )";
 
 // The glyph atlas of outlined text keeps the glyph in alpha and glyph plus outline in red.
-const char* const textEffectFrag = R"(
-#ifdef GL_ES
-precision lowp float;
-#endif
-
-varying vec4 v_fragmentColor;
-varying vec2 v_texCoord;
-
-uniform sampler2D u_texture;
+const char* const textEffectFrag = ENGINE_GLSL_TEXTURED_COLOR_FRAGMENT_HEAD R"(
 uniform vec4 u_textColor;
 uniform vec4 u_effectColor;
 uniform int u_effectType;
@@ -203,15 +175,7 @@ void main()
 }
 )";
 
-const char* const textDistanceFieldGlowFrag = R"(
-#ifdef GL_ES
-precision lowp float;
-#endif
-
-varying vec4 v_fragmentColor;
-varying vec2 v_texCoord;
-
-uniform sampler2D u_texture;
+const char* const textDistanceFieldGlowFrag = ENGINE_GLSL_TEXTURED_COLOR_FRAGMENT_HEAD R"(
 uniform vec4 u_textColor;
 uniform vec4 u_effectColor;
 
@@ -226,15 +190,7 @@ void main()
 }
 )";
 
-const char* const textDistanceFieldFrag = R"(
-#ifdef GL_ES
-precision lowp float;
-#endif
-
-varying vec4 v_fragmentColor;
-varying vec2 v_texCoord;
-
-uniform sampler2D u_texture;
+const char* const textDistanceFieldFrag = ENGINE_GLSL_TEXTURED_COLOR_FRAGMENT_HEAD R"(
 uniform vec4 u_textColor;
 
 void main()
@@ -248,10 +204,7 @@ void main()
 
 // Works in window coordinates: u_center and u_radius are in pixels, u_expand is the fraction of
 // the radius painted in the start colour.
-const char* const radialGradientFrag = R"(
-#ifdef GL_ES
-precision mediump float;
-#endif
+const char* const radialGradientFrag = ENGINE_GLSL_MEDIUMP_PRECISION R"(
 
 uniform vec4 u_startColor;
 uniform vec4 u_endColor;
@@ -269,15 +222,7 @@ void main()
 }
 )";
 
-const char* const separateAlphaTextureFrag = R"(
-#ifdef GL_ES
-precision lowp float;
-#endif
-
-varying vec4 v_fragmentColor;
-varying vec2 v_texCoord;
-
-uniform sampler2D u_texture;
+const char* const separateAlphaTextureFrag = ENGINE_GLSL_TEXTURED_COLOR_FRAGMENT_HEAD R"(
 uniform sampler2D u_texture1;
 
 void main()
@@ -288,15 +233,7 @@ void main()
 }
 )";
 
-const char* const separateAlphaTextureGrayFrag = R"(
-#ifdef GL_ES
-precision lowp float;
-#endif
-
-varying vec4 v_fragmentColor;
-varying vec2 v_texCoord;
-
-uniform sampler2D u_texture;
+const char* const separateAlphaTextureGrayFrag = ENGINE_GLSL_TEXTURED_COLOR_FRAGMENT_HEAD R"(
 uniform sampler2D u_texture1;
 
 void main()
@@ -309,15 +246,7 @@ void main()
 }
 )";
 
-const char* const grayScaleFrag = R"(
-#ifdef GL_ES
-precision lowp float;
-#endif
-
-varying vec4 v_fragmentColor;
-varying vec2 v_texCoord;
-
-uniform sampler2D u_texture;
+const char* const grayScaleFrag = ENGINE_GLSL_TEXTURED_COLOR_FRAGMENT_HEAD R"(
 
 void main()
 {

@@ -1,5 +1,7 @@
 #include "engine/renderer/shaders/BuiltinShaders.h"
 
+#include "engine/renderer/shaders/GlslChunks.h"
+
 namespace engine::shaders {
 
 const char* const terrainVert = R"(
@@ -22,10 +24,7 @@ void main()
 
 // Up to four detail textures blended by the alpha map's channels, lit by a light map or, without
 // one, by the light direction.
-const char* const terrainFrag = R"(
-#ifdef GL_ES
-precision mediump float;
-#endif
+const char* const terrainFrag = ENGINE_GLSL_MEDIUMP_PRECISION R"(
 
 varying vec2 v_texCoord;
 varying vec3 v_normal;
@@ -94,10 +93,7 @@ void main()
 }
 )";
 
-const char* const skyboxFrag = R"(
-#ifdef GL_ES
-precision mediump float;
-#endif
+const char* const skyboxFrag = ENGINE_GLSL_MEDIUMP_PRECISION R"(
 
 varying vec3 v_reflect;
 
@@ -168,10 +164,7 @@ void main()
 }
 )";
 
-const char* const textureColor3DFrag = R"(
-#ifdef GL_ES
-precision mediump float;
-#endif
+const char* const textureColor3DFrag = ENGINE_GLSL_MEDIUMP_PRECISION R"(
 
 varying vec2 v_texCoord;
 
@@ -199,10 +192,7 @@ void main()
 }
 )";
 
-const char* const color3DFrag = R"(
-#ifdef GL_ES
-precision mediump float;
-#endif
+const char* const color3DFrag = ENGINE_GLSL_MEDIUMP_PRECISION R"(
 
 uniform vec4 u_color;
 
@@ -230,15 +220,7 @@ void main()
 }
 )";
 
-const char* const particleTextureFrag = R"(
-#ifdef GL_ES
-precision lowp float;
-#endif
-
-varying vec4 v_fragmentColor;
-varying vec2 v_texCoord;
-
-uniform sampler2D u_texture;
+const char* const particleTextureFrag = ENGINE_GLSL_TEXTURED_COLOR_FRAGMENT_HEAD R"(
 uniform vec4 u_color;
 
 void main()
@@ -247,10 +229,7 @@ void main()
 }
 )";
 
-const char* const particleColorFrag = R"(
-#ifdef GL_ES
-precision lowp float;
-#endif
+const char* const particleColorFrag = ENGINE_GLSL_LOWP_PRECISION R"(
 
 varying vec4 v_fragmentColor;
 
@@ -335,10 +314,7 @@ void main()
 }
 )";
 
-const char* const litFrag = R"(
-#ifdef GL_ES
-precision mediump float;
-#endif
+const char* const litFrag = ENGINE_GLSL_MEDIUMP_PRECISION R"(
 
 #if MAX_DIRECTIONAL_LIGHT_NUM > 0
 uniform vec3 u_DirLightSourceColor[MAX_DIRECTIONAL_LIGHT_NUM];
