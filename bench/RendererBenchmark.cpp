@@ -5,7 +5,6 @@
 
 #include <cstring>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/base/AutoreleasePool.h"
@@ -18,6 +17,7 @@
 #include "engine/renderer/backend/Program.h"
 #include "engine/renderer/backend/ProgramState.h"
 #include "engine/renderer/backend/RenderPipeline.h"
+#include "engine/renderer/backend/tests/FakeBackendObjects.h"
 
 namespace {
 
@@ -78,29 +78,6 @@ public:
     }
 };
 
-class SpriteProgram : public backend::Program {
-public:
-    SpriteProgram() : Program("", "") { setProgramType(backend::ProgramType::PositionTextureColor); }
-    backend::UniformLocation uniformLocation(backend::BuiltinUniform) const override { return {}; }
-    backend::UniformLocation uniformLocation(const std::string&) const override { return {}; }
-    int attributeLocation(backend::BuiltinAttribute) const override { return -1; }
-    int attributeLocation(const std::string&) const override { return -1; }
-    int maxVertexLocation() const override { return -1; }
-    int maxFragmentLocation() const override { return -1; }
-    std::unordered_map<std::string, backend::AttributeBindInfo> activeAttributes() const override {
-        return {};
-    }
-    unsigned uniformBufferSize(backend::ShaderStage) const override { return 0; }
-    backend::UniformInfo activeUniformInfo(backend::ShaderStage, int) const override { return {}; }
-    const std::unordered_map<std::string, backend::UniformInfo>& allActiveUniformInfo(
-        backend::ShaderStage) const override {
-        return _uniforms;
-    }
-
-private:
-    std::unordered_map<std::string, backend::UniformInfo> _uniforms;
-};
-
 struct BenchSprite {
     PosColorTexVertex quad[4]{};
     Matrix4 transform;
@@ -130,7 +107,7 @@ void rendererFrame(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     AutoreleasePool pool("renderer benchmark pool");
     NullDevice device;
-    auto* program = new SpriteProgram;
+    auto* program = new testing::FakeProgram(backend::ProgramType::PositionTextureColor);
     auto* programState = new backend::ProgramState(program);
     auto renderer = std::make_unique<Renderer>();
     renderer->init(device);

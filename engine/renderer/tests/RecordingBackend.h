@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/renderer/backend/Buffer.h"
@@ -16,6 +15,7 @@
 #include "engine/renderer/backend/ProgramState.h"
 #include "engine/renderer/backend/RenderPipeline.h"
 #include "engine/renderer/backend/Texture.h"
+#include "engine/renderer/backend/tests/FakeBackendObjects.h"
 
 namespace engine::rendertest {
 
@@ -238,44 +238,8 @@ private:
     std::vector<Ref*> others;
 };
 
-// A program without GPU code: just a type for the material id and an empty reflection.
-class FakeProgram : public backend::Program {
-public:
-    explicit FakeProgram(backend::ProgramType type) : Program("", "") { setProgramType(type); }
-
-    backend::UniformLocation uniformLocation(backend::BuiltinUniform) const override { return {}; }
-    backend::UniformLocation uniformLocation(const std::string&) const override { return {}; }
-    int attributeLocation(backend::BuiltinAttribute) const override { return -1; }
-    int attributeLocation(const std::string&) const override { return -1; }
-    int maxVertexLocation() const override { return -1; }
-    int maxFragmentLocation() const override { return -1; }
-    std::unordered_map<std::string, backend::AttributeBindInfo> activeAttributes() const override {
-        return {};
-    }
-    unsigned uniformBufferSize(backend::ShaderStage) const override { return 0; }
-    backend::UniformInfo activeUniformInfo(backend::ShaderStage, int) const override { return {}; }
-    const std::unordered_map<std::string, backend::UniformInfo>& allActiveUniformInfo(
-        backend::ShaderStage) const override {
-        return _uniforms;
-    }
-
-private:
-    std::unordered_map<std::string, backend::UniformInfo> _uniforms;
-};
-
-class FakeTexture : public backend::Texture2DBackend {
-public:
-    FakeTexture() : Texture2DBackend(backend::TextureDescriptor{}) {}
-
-    void updateSamplerDescriptor(const backend::SamplerDescriptor&) override {}
-    void getBytes(unsigned, unsigned, unsigned, unsigned, bool,
-                  const backend::TextureBytesCallback&) override {}
-    void generateMipmaps() override {}
-    void updateData(const uint8_t*, unsigned, unsigned, unsigned) override {}
-    void updateCompressedData(const uint8_t*, unsigned, unsigned, unsigned, unsigned) override {}
-    void updateSubData(unsigned, unsigned, unsigned, unsigned, unsigned, const uint8_t*) override {}
-    void updateCompressedSubData(unsigned, unsigned, unsigned, unsigned, unsigned, unsigned,
-                                 const uint8_t*) override {}
-};
+// Shared with the backend tests.
+using testing::FakeProgram;
+using testing::FakeTexture;
 
 }  // namespace engine::rendertest

@@ -1,4 +1,5 @@
-// GL-free stand-ins for a program and a texture, for tests of the API-neutral backend types.
+// GL-free stand-ins for a program and a texture, for tests and benchmarks of the API-neutral
+// backend types and of the renderer above them.
 #pragma once
 
 #include <string>
@@ -9,11 +10,12 @@
 
 namespace engine::testing {
 
-// A program whose reflection is whatever the test puts into uniforms; every uniform lives in
-// the vertex stage's buffer as on OpenGL.
+// A program without GPU code: a type for the material id, and a reflection that is whatever the
+// test puts into uniforms; every uniform lives in the vertex stage's buffer as on OpenGL.
 class FakeProgram final : public backend::Program {
 public:
-    explicit FakeProgram(unsigned bufferSize) : Program("vertex", "fragment"), _bufferSize(bufferSize) {}
+    explicit FakeProgram(backend::ProgramType type) : Program("", "") { setProgramType(type); }
+    explicit FakeProgram(unsigned bufferSize) : Program("", ""), _bufferSize(bufferSize) {}
 
     backend::UniformLocation uniformLocation(backend::BuiltinUniform) const override { return {}; }
     backend::UniformLocation uniformLocation(const std::string& name) const override {
@@ -42,7 +44,7 @@ public:
     std::unordered_map<std::string, backend::UniformInfo> uniforms;
 
 private:
-    unsigned _bufferSize;
+    unsigned _bufferSize = 0;
 };
 
 class FakeTexture final : public backend::Texture2DBackend {
