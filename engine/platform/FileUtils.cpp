@@ -22,6 +22,8 @@ FileUtils* currentInstance = nullptr;
 
 constexpr std::size_t kCacheBuckets = 8;
 
+constexpr std::uint64_t kReadLimit = std::uint64_t{4} * 1024 * 1024 * 1024;
+
 std::string withFinalSlash(std::string path) {
     if (!path.empty() && path.back() != '/') {
         path += '/';
@@ -140,6 +142,7 @@ FileUtils::~FileUtils() {
 
 bool FileUtils::init() {
     const std::lock_guard<std::recursive_mutex> guard(lock_);
+    resourceRoot_ = executableDirectory() + "Resources/";
     searchPaths_.push_back(resourceRoot_);
     resolutionDirectories_.emplace_back();
     return true;
@@ -346,6 +349,28 @@ std::string FileUtils::extensionOf(const std::string& path) const {
     return extension;
 }
 
+ReadStatus FileUtils::readContents(const std::string& name, ResizableBuffer& buffer) const {
+    if (name.empty()) {
+        writeLog("FileUtils::readContents: the file name is empty");
+        return ReadStatus::notExists;
+    }
+    const std::string fullPath = resolvePath(name);
+    if (fullPath.empty()) {
+        writeLog("FileUtils::readContents: '%s' is not in any search path", name.c_str());
+        return ReadStatus::openFailed;
+    }
+    return readFileAt(fullPath, buffer);
+}
+
+bool FileUtils::fitsReadLimit(const std::string& fullPath, std::uint64_t size) {
+    if (size >= kReadLimit) {
+        writeLog("FileUtils::readContents: '%s' holds %llu bytes, 4 GiB or more", fullPath.c_str(),
+                 static_cast<unsigned long long>(size));
+        return false;
+    }
+    return true;
+}
+
 std::string FileUtils::readText(const std::string& name) const {
     std::string text;
     ResizableBufferAdapter<std::string> sink(text);
@@ -358,6 +383,14 @@ Data FileUtils::readBytes(const std::string& name) const {
     ResizableBufferAdapter<Data> sink(bytes);
     readContents(name, sink);
     return bytes;
+}
+
+std::string FileUtils::writableDirectory() const {
+    const std::lock_guard<std::recursive_mutex> guard(lock_);
+    if (!writableDirectory_.empty()) {
+        return writableDirectory_;
+    }
+    return defaultWritableDirectory();
 }
 
 void FileUtils::setWritableDirectory(const std::string& path) {
@@ -403,6 +436,29 @@ bool FileUtils::writeMapToFile(const ValueMap& map, const std::string& path) con
 bool FileUtils::writeListToFile(const ValueVector& list, const std::string& path) const {
     const std::string text = propertyListText(list);
     return writeFile(text.data(), text.size(), path, "FileUtils::writeListToFile");
+}
+
+bool FileUtils::createDirectory(const std::string& path) const {
+    if (path.empty()) {
+        writeLog("FileUtils::createDirectory: the path is empty");
+        return false;
+    }
+    if (directoryExists(path)) {
+        return true;
+    }
+    if (!createDirectories(path)) {
+        return false;
+    }
+    if (!directoryExistsAt(path)) {
+        writeLog("FileUtils::createDirectory: '%s' exists and is not a directory", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string FileUtils::existingDirectory(const std::string& directory) const {
+    const std::string resolved = resolveDirectory(directory);
+    return !resolved.empty() && directoryExistsAt(resolved) ? resolved : std::string();
 }
 
 bool FileUtils::renameFile(const std::string& directory, const std::string& oldName,

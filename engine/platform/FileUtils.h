@@ -71,7 +71,7 @@ public:
     FileUtils& operator=(const FileUtils&) = delete;
     virtual ~FileUtils();
 
-    // The platform part sets the resource root and then calls this common part.
+    // The resource root becomes "Resources/" beside the executable.
     virtual bool init();
     virtual void clearPathCaches();
 
@@ -106,12 +106,13 @@ public:
     // From the last "." to the end, ASCII lower-cased; empty when there is no ".".
     virtual std::string extensionOf(const std::string& path) const;
 
-    virtual ReadStatus readContents(const std::string& name, ResizableBuffer& buffer) const = 0;
+    virtual ReadStatus readContents(const std::string& name, ResizableBuffer& buffer) const;
     // Whatever was read, whatever the status: a missing file gives the empty text.
     virtual std::string readText(const std::string& name) const;
     virtual Data readBytes(const std::string& name) const;
 
-    virtual std::string writableDirectory() const = 0;
+    // The directory set by setWritableDirectory(), else the platform's per-user one.
+    virtual std::string writableDirectory() const;
     virtual void setWritableDirectory(const std::string& path);
 
     // Property lists. An unreadable file, an empty one or a document whose root is not the
@@ -128,7 +129,7 @@ public:
 
     // True when the directory exists afterwards; false when something else stands in the
     // way.
-    virtual bool createDirectory(const std::string& path) const = 0;
+    virtual bool createDirectory(const std::string& path) const;
     // Removes the tree; a symbolic link inside it is removed as a link, never followed.
     virtual bool removeDirectory(const std::string& path) const = 0;
     virtual bool removeFile(const std::string& path) const = 0;
@@ -182,9 +183,26 @@ public:
 protected:
     FileUtils();
 
-    // The one platform write primitive; `operation` names the caller in the log line.
+    // The platform primitives the common operations are built on.
+
+    // Up to and including the last separator, with forward slashes; empty when unknown.
+    virtual std::string executableDirectory() const = 0;
+    // Reads a found file whole; `fullPath` is not empty.
+    virtual ReadStatus readFileAt(const std::string& fullPath, ResizableBuffer& buffer) const = 0;
+    // The per-user writable directory, created when missing, or the executable's own
+    // directory when the user has none; called under the lock.
+    virtual std::string defaultWritableDirectory() const = 0;
+    // Creates `path` with its missing parents; false with one log line when something that
+    // is no directory stands in the way or the system refuses.
+    virtual bool createDirectories(const std::string& path) const = 0;
+    // `operation` names the caller in the log line.
     virtual bool writeFile(const char* bytes, std::size_t size, const std::string& path,
                            const char* operation) const = 0;
+
+    // False, with the log line, for a file of 4 GiB or more.
+    static bool fitsReadLimit(const std::string& fullPath, std::uint64_t size);
+    // The resolved directory when it exists, else empty: where the listings start.
+    std::string existingDirectory(const std::string& directory) const;
 
     // Serialises every field below; operations that call one another re-enter it.
     mutable std::recursive_mutex lock_;

@@ -17,8 +17,6 @@ namespace engine {
 
 namespace {
 
-constexpr std::uint64_t kReadLimit = std::uint64_t{4} * 1024 * 1024 * 1024;
-
 std::string errorText(int error) { return std::generic_category().message(error); }
 
 // The executable's full path; empty when /proc is not mounted.
@@ -36,16 +34,6 @@ std::string executablePath() {
         }
         path.resize(path.size() * 2);
     }
-}
-
-// Up to and including the last "/", computed once for the process.
-const std::string& executableDirectory() {
-    static const std::string directory = [] {
-        const std::string path = executablePath();
-        const std::size_t slash = path.rfind('/');
-        return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    }();
-    return directory;
 }
 
 // The file name without its extension; a dot in a directory name is not an extension and a
@@ -207,12 +195,13 @@ std::string userWritableDirectory(const std::string& executablePath, const char*
 
 }  // namespace detail
 
-bool FileUtilsLinux::init() {
-    {
-        const std::lock_guard<std::recursive_mutex> guard(lock_);
-        resourceRoot_ = executableDirectory() + "Resources/";
-    }
-    return FileUtils::init();
+std::string FileUtilsLinux::executableDirectory() const {
+    static const std::string directory = [] {
+        const std::string path = executablePath();
+        const std::size_t slash = path.rfind('/');
+        return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    }();
+    return directory;
 }
 
 bool FileUtilsLinux::isAbsolute(const std::string& path) const {
@@ -234,16 +223,7 @@ bool FileUtilsLinux::directoryExistsAt(const std::string& path) const {
     return !path.empty() && statOf(path, info) && S_ISDIR(info.st_mode);
 }
 
-ReadStatus FileUtilsLinux::readContents(const std::string& name, ResizableBuffer& buffer) const {
-    if (name.empty()) {
-        writeLog("FileUtils::readContents: the file name is empty");
-        return ReadStatus::notExists;
-    }
-    const std::string fullPath = resolvePath(name);
-    if (fullPath.empty()) {
-        writeLog("FileUtils::readContents: '%s' is not in any search path", name.c_str());
-        return ReadStatus::openFailed;
-    }
+ReadStatus FileUtilsLinux::readFileAt(const std::string& fullPath, ResizableBuffer& buffer) const {
     // Non-blocking so that opening a FIFO cannot hang; regular files are unaffected.
     const FileDescriptor file(::open(fullPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (file.get() < 0) {
@@ -261,9 +241,7 @@ ReadStatus FileUtilsLinux::readContents(const std::string& name, ResizableBuffer
         return ReadStatus::openFailed;
     }
     const auto size = static_cast<std::uint64_t>(info.st_size);
-    if (size >= kReadLimit) {
-        writeLog("FileUtils::readContents: '%s' holds %llu bytes, 4 GiB or more", fullPath.c_str(),
-                 static_cast<unsigned long long>(size));
+    if (!fitsReadLimit(fullPath, size)) {
         return ReadStatus::tooLarge;
     }
     if (size == 0) {
@@ -283,11 +261,7 @@ ReadStatus FileUtilsLinux::readContents(const std::string& name, ResizableBuffer
     return ReadStatus::success;
 }
 
-std::string FileUtilsLinux::writableDirectory() const {
-    const std::lock_guard<std::recursive_mutex> guard(lock_);
-    if (!writableDirectory_.empty()) {
-        return writableDirectory_;
-    }
+std::string FileUtilsLinux::defaultWritableDirectory() const {
     const std::string exePath = executablePath();
     std::string directory = exePath.empty() ? std::string()
                                             : detail::userWritableDirectory(
@@ -304,14 +278,7 @@ std::string FileUtilsLinux::writableDirectory() const {
     return directory;
 }
 
-bool FileUtilsLinux::createDirectory(const std::string& path) const {
-    if (path.empty()) {
-        writeLog("FileUtils::createDirectory: the path is empty");
-        return false;
-    }
-    if (directoryExists(path)) {
-        return true;
-    }
+bool FileUtilsLinux::createDirectories(const std::string& path) const {
     struct stat info {};
     if (statOf(path, info)) {
         if (S_ISDIR(info.st_mode)) {
@@ -328,14 +295,9 @@ bool FileUtilsLinux::createDirectory(const std::string& path) const {
             return false;
         }
         if (end == std::string::npos || end + 1 == path.size()) {
-            break;
+            return true;
         }
     }
-    if (!isDirectoryPath(path)) {
-        writeLog("FileUtils::createDirectory: '%s' exists and is not a directory", path.c_str());
-        return false;
-    }
-    return true;
 }
 
 bool FileUtilsLinux::removeDirectory(const std::string& path) const {
@@ -395,10 +357,9 @@ std::string listingBase(const std::string& directory) {
                                                          : directory;
 }
 
-// Opens the resolved directory for listing; a null handle when there is none.
-Listing openListing(const FileUtils& files, const std::string& directory, const char* operation) {
-    const std::string resolved = files.resolveDirectory(directory);
-    if (resolved.empty() || !files.directoryExistsAt(resolved)) {
+// Opens an existing directory for listing; a null handle when `resolved` is empty.
+Listing openListing(const std::string& resolved, const char* operation) {
+    if (resolved.empty()) {
         return {};
     }
     Listing listing{listingBase(resolved), ::opendir(resolved.c_str())};
@@ -412,7 +373,7 @@ Listing openListing(const FileUtils& files, const std::string& directory, const 
 
 std::vector<std::string> FileUtilsLinux::listFiles(const std::string& directory) const {
     std::vector<std::string> entries;
-    const Listing listing = openListing(*this, directory, "FileUtils::listFiles");
+    const Listing listing = openListing(existingDirectory(directory), "FileUtils::listFiles");
     if (listing.handle == nullptr) {
         return entries;
     }
@@ -428,7 +389,7 @@ std::vector<std::string> FileUtilsLinux::listFiles(const std::string& directory)
 }
 
 void FileUtilsLinux::listFilesRecursively(const std::string& directory, std::vector<std::string>& out) const {
-    const Listing listing = openListing(*this, directory, "FileUtils::listFilesRecursively");
+    const Listing listing = openListing(existingDirectory(directory), "FileUtils::listFilesRecursively");
     if (listing.handle == nullptr) {
         return;
     }

@@ -10,20 +10,12 @@ class FileUtilsLinux : public FileUtils {
 public:
     FileUtilsLinux() = default;
 
-    bool init() override;
-
     // Only a path starting with "/" is absolute.
     bool isAbsolute(const std::string& path) const override;
     bool fileExistsAt(const std::string& path) const override;
     bool directoryExistsAt(const std::string& path) const override;
-    ReadStatus readContents(const std::string& name, ResizableBuffer& buffer) const override;
-
-    // $XDG_DATA_HOME (or ~/.local/share) followed by the executable's name without its
-    // extension; created with its parents when missing.
-    std::string writableDirectory() const override;
 
     using FileUtils::renameFile;
-    bool createDirectory(const std::string& path) const override;
     bool removeDirectory(const std::string& path) const override;
     bool removeFile(const std::string& path) const override;
     bool renameFile(const std::string& from, const std::string& to) const override;
@@ -32,6 +24,13 @@ public:
     void listFilesRecursively(const std::string& directory, std::vector<std::string>& out) const override;
 
 protected:
+    // Found through /proc/self/exe, once for the process.
+    std::string executableDirectory() const override;
+    ReadStatus readFileAt(const std::string& fullPath, ResizableBuffer& buffer) const override;
+    // $XDG_DATA_HOME (or ~/.local/share) followed by the executable's name without its
+    // extension.
+    std::string defaultWritableDirectory() const override;
+    bool createDirectories(const std::string& path) const override;
     bool writeFile(const char* bytes, std::size_t size, const std::string& path,
                    const char* operation) const override;
 };

@@ -20,8 +20,6 @@ namespace engine {
 
 namespace {
 
-constexpr std::uint64_t kReadLimit = std::uint64_t{4} * 1024 * 1024 * 1024;
-
 std::string errorText(DWORD error) { return std::system_category().message(static_cast<int>(error)); }
 
 std::string lastErrorText() { return errorText(GetLastError()); }
@@ -87,16 +85,6 @@ std::wstring modulePath() {
         }
         path.resize(path.size() * 2);
     }
-}
-
-// Up to and including the last backslash, in UTF-8 with forward slashes; computed once.
-const std::string& executableDirectory() {
-    static const std::string directory = [] {
-        const std::wstring path = modulePath();
-        const std::size_t slash = path.rfind(L'\\');
-        return slash == std::wstring::npos ? std::string() : utf8Path(path.substr(0, slash + 1));
-    }();
-    return directory;
 }
 
 DWORD attributesOf(const std::string& path) { return GetFileAttributesW(systemPath(path).c_str()); }
@@ -239,12 +227,13 @@ namespace detail {
 FileUtils* createPlatformFileUtils() { return new FileUtilsWin32(); }
 }  // namespace detail
 
-bool FileUtilsWin32::init() {
-    {
-        const std::lock_guard<std::recursive_mutex> guard(lock_);
-        resourceRoot_ = executableDirectory() + "Resources/";
-    }
-    return FileUtils::init();
+std::string FileUtilsWin32::executableDirectory() const {
+    static const std::string directory = [] {
+        const std::wstring path = modulePath();
+        const std::size_t slash = path.rfind(L'\\');
+        return slash == std::wstring::npos ? std::string() : utf8Path(path.substr(0, slash + 1));
+    }();
+    return directory;
 }
 
 bool FileUtilsWin32::isAbsolute(const std::string& path) const {
@@ -278,16 +267,7 @@ std::string FileUtilsWin32::pathWithinDirectory(const std::string& directory, co
     return FileUtils::pathWithinDirectory(forwardSlashes(directory), forwardSlashes(file));
 }
 
-ReadStatus FileUtilsWin32::readContents(const std::string& name, ResizableBuffer& buffer) const {
-    if (name.empty()) {
-        writeLog("FileUtils::readContents: the file name is empty");
-        return ReadStatus::notExists;
-    }
-    const std::string fullPath = resolvePath(name);
-    if (fullPath.empty()) {
-        writeLog("FileUtils::readContents: '%s' is not in any search path", name.c_str());
-        return ReadStatus::openFailed;
-    }
+ReadStatus FileUtilsWin32::readFileAt(const std::string& fullPath, ResizableBuffer& buffer) const {
     const FileHandle file(CreateFileW(systemPath(fullPath).c_str(), GENERIC_READ,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -302,9 +282,7 @@ ReadStatus FileUtilsWin32::readContents(const std::string& name, ResizableBuffer
         return ReadStatus::openFailed;
     }
     const auto bytes = static_cast<std::uint64_t>(size.QuadPart);
-    if (bytes >= kReadLimit) {
-        writeLog("FileUtils::readContents: '%s' holds %llu bytes, 4 GiB or more", fullPath.c_str(),
-                 static_cast<unsigned long long>(bytes));
+    if (!fitsReadLimit(fullPath, bytes)) {
         return ReadStatus::tooLarge;
     }
     if (bytes == 0) {
@@ -324,11 +302,7 @@ ReadStatus FileUtilsWin32::readContents(const std::string& name, ResizableBuffer
     return ReadStatus::success;
 }
 
-std::string FileUtilsWin32::writableDirectory() const {
-    const std::lock_guard<std::recursive_mutex> guard(lock_);
-    if (!writableDirectory_.empty()) {
-        return writableDirectory_;
-    }
+std::string FileUtilsWin32::defaultWritableDirectory() const {
     const std::wstring exePath = modulePath();
     const std::size_t slash = exePath.rfind(L'\\');
     if (slash == std::wstring::npos) {
@@ -356,14 +330,7 @@ std::string FileUtilsWin32::writableDirectory() const {
     return utf8Path(directory + L"\\");
 }
 
-bool FileUtilsWin32::createDirectory(const std::string& path) const {
-    if (path.empty()) {
-        writeLog("FileUtils::createDirectory: the path is empty");
-        return false;
-    }
-    if (directoryExists(path)) {
-        return true;
-    }
+bool FileUtilsWin32::createDirectories(const std::string& path) const {
     const DWORD existing = attributesOf(path);
     if (existing != INVALID_FILE_ATTRIBUTES) {
         if (isDirectoryAttribute(existing)) {
@@ -383,15 +350,10 @@ bool FileUtilsWin32::createDirectory(const std::string& path) const {
             return false;
         }
         if (end == std::string::npos || end + 1 == path.size()) {
-            break;
+            return true;
         }
         end = path.find_first_of("/\\", end + 1);
     }
-    if (!isDirectoryAttribute(attributesOf(path))) {
-        writeLog("FileUtils::createDirectory: '%s' exists and is not a directory", path.c_str());
-        return false;
-    }
-    return true;
 }
 
 bool FileUtilsWin32::removeDirectory(const std::string& path) const {
@@ -438,8 +400,8 @@ std::int64_t FileUtilsWin32::fileSize(const std::string& path) const {
 
 std::vector<std::string> FileUtilsWin32::listFiles(const std::string& directory) const {
     std::vector<std::string> entries;
-    const std::string resolved = resolveDirectory(directory);
-    if (resolved.empty() || !directoryExistsAt(resolved)) {
+    const std::string resolved = existingDirectory(directory);
+    if (resolved.empty()) {
         return entries;
     }
     forEachEntry(resolved, "FileUtils::listFiles", [&](std::string entryPath, const wchar_t*, DWORD) {
@@ -449,8 +411,8 @@ std::vector<std::string> FileUtilsWin32::listFiles(const std::string& directory)
 }
 
 void FileUtilsWin32::listFilesRecursively(const std::string& directory, std::vector<std::string>& out) const {
-    const std::string resolved = resolveDirectory(directory);
-    if (resolved.empty() || !directoryExistsAt(resolved)) {
+    const std::string resolved = existingDirectory(directory);
+    if (resolved.empty()) {
         return;
     }
     forEachEntry(resolved, "FileUtils::listFilesRecursively",

@@ -10,8 +10,6 @@ class FileUtilsWin32 : public FileUtils {
 public:
     FileUtilsWin32() = default;
 
-    bool init() override;
-
     // A drive letter with a colon, or a UNC path ("//server" or "\\server").
     bool isAbsolute(const std::string& path) const override;
     bool fileExistsAt(const std::string& path) const override;
@@ -20,14 +18,8 @@ public:
     std::string candidatePath(const std::string& name, const std::string& resolution,
                               const std::string& searchPath) const override;
     std::string pathWithinDirectory(const std::string& directory, const std::string& file) const override;
-    ReadStatus readContents(const std::string& name, ResizableBuffer& buffer) const override;
-
-    // The local application-data folder followed by the executable's name without its
-    // extension; created with its parents when missing.
-    std::string writableDirectory() const override;
 
     using FileUtils::renameFile;
-    bool createDirectory(const std::string& path) const override;
     bool removeDirectory(const std::string& path) const override;
     bool removeFile(const std::string& path) const override;
     bool renameFile(const std::string& from, const std::string& to) const override;
@@ -36,6 +28,13 @@ public:
     void listFilesRecursively(const std::string& directory, std::vector<std::string>& out) const override;
 
 protected:
+    // Found through the module path, once for the process.
+    std::string executableDirectory() const override;
+    ReadStatus readFileAt(const std::string& fullPath, ResizableBuffer& buffer) const override;
+    // The local application-data folder followed by the executable's name without its
+    // extension.
+    std::string defaultWritableDirectory() const override;
+    bool createDirectories(const std::string& path) const override;
     bool writeFile(const char* bytes, std::size_t size, const std::string& path,
                    const char* operation) const override;
 };
