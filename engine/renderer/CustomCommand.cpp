@@ -29,12 +29,7 @@ CustomCommand::~CustomCommand() {
 
 void CustomCommand::init(float globalOrder, const BlendFunc& blend) {
     _globalOrder = globalOrder;
-    backend::BlendDescriptor& blendDescriptor = _pipelineDescriptor.blendDescriptor;
-    blendDescriptor.blendEnabled = true;
-    blendDescriptor.sourceRGBBlendFactor = blend.source;
-    blendDescriptor.sourceAlphaBlendFactor = blend.source;
-    blendDescriptor.destinationRGBBlendFactor = blend.destination;
-    blendDescriptor.destinationAlphaBlendFactor = blend.destination;
+    enableBlend(blend);
 }
 
 void CustomCommand::createVertexBuffer(unsigned vertexSize, unsigned capacity, backend::BufferUsage usage) {

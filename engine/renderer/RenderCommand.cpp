@@ -17,4 +17,13 @@ void RenderCommand::init(float globalOrder, const Matrix4& modelView, unsigned f
     }
 }
 
+void RenderCommand::enableBlend(const BlendFunc& blend) {
+    backend::BlendDescriptor& blendDescriptor = _pipelineDescriptor.blendDescriptor;
+    blendDescriptor.blendEnabled = true;
+    blendDescriptor.sourceRGBBlendFactor = blend.source;
+    blendDescriptor.sourceAlphaBlendFactor = blend.source;
+    blendDescriptor.destinationRGBBlendFactor = blend.destination;
+    blendDescriptor.destinationAlphaBlendFactor = blend.destination;
+}
+
 }  // namespace engine

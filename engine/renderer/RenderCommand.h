@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/math/Matrix4.h"
+#include "engine/renderer/DrawTypes.h"
 #include "engine/renderer/backend/RenderPipeline.h"
 
 namespace engine {
@@ -53,6 +54,9 @@ public:
 
 protected:
     explicit RenderCommand(RenderCommandKind kind) : _kind(kind) {}
+
+    // Turns blending on with the same factors for colour and alpha.
+    void enableBlend(const BlendFunc& blend);
 
     RenderCommandKind _kind = RenderCommandKind::Unknown;
     float _globalOrder = 0.0f;

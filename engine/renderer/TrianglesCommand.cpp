@@ -67,14 +67,7 @@ void TrianglesCommand::applyMaterial(backend::ProgramType programType, backend::
     if (programType == backend::ProgramType::Custom) {
         _skipBatching = true;
     }
-
-    backend::BlendDescriptor& blendDescriptor = _pipelineDescriptor.blendDescriptor;
-    blendDescriptor.blendEnabled = true;
-    blendDescriptor.sourceRGBBlendFactor = blend.source;
-    blendDescriptor.sourceAlphaBlendFactor = blend.source;
-    blendDescriptor.destinationRGBBlendFactor = blend.destination;
-    blendDescriptor.destinationAlphaBlendFactor = blend.destination;
-
+    enableBlend(blend);
     if (!_skipBatching) {
         _materialId = computeMaterialId(texture, programType, blend);
     }
