@@ -330,40 +330,29 @@ void EventDispatcher::removeListenersForNode(Node* node, bool recursive) {
 }
 
 void EventDispatcher::pauseListenersForNode(Node* node, bool recursive) {
-    const auto found = _nodeListeners.find(node);
-    if (found != _nodeListeners.end()) {
-        for (EventListener* listener : found->second) {
-            listener->_paused = true;
-        }
-    }
-    for (EventListener* listener : _toAdd) {
-        if (listener->_node == node) {
-            listener->_paused = true;
-        }
-    }
-    if (recursive) {
-        for (Node* child : node->children()) {
-            pauseListenersForNode(child, true);
-        }
-    }
+    setPausedForNode(node, true, recursive);
 }
 
 void EventDispatcher::resumeListenersForNode(Node* node, bool recursive) {
+    setPausedForNode(node, false, recursive);
+    setDirtyForNode(node);
+}
+
+void EventDispatcher::setPausedForNode(Node* node, bool paused, bool recursive) {
     const auto found = _nodeListeners.find(node);
     if (found != _nodeListeners.end()) {
         for (EventListener* listener : found->second) {
-            listener->_paused = false;
+            listener->_paused = paused;
         }
     }
     for (EventListener* listener : _toAdd) {
         if (listener->_node == node) {
-            listener->_paused = false;
+            listener->_paused = paused;
         }
     }
-    setDirtyForNode(node);
     if (recursive) {
         for (Node* child : node->children()) {
-            resumeListenersForNode(child, true);
+            setPausedForNode(child, paused, true);
         }
     }
 }

@@ -94,6 +94,8 @@ private:
     void forceAddListener(EventListener* listener);
     void associateNode(Node* node, EventListener* listener);
     void dissociateNode(EventListener* listener);
+    // Also reaches the node's listeners still waiting to be added.
+    void setPausedForNode(Node* node, bool paused, bool recursive);
 
     void markDirtyNodes();
     void sortListeners(const std::string& listenerId);
