@@ -357,6 +357,30 @@ TEST_F(EventDispatcherTest, ListenersOfANodeThatIsNotRunningWaitForItToEnter) {
     EXPECT_EQ(heard, (Heard{"node began 0"}));
 }
 
+TEST_F(EventDispatcherTest, RecursivePauseAndResumeReachTheWholeSubtreeAndNoMore) {
+    Node* parent = addNode(scene);
+    Node* child = addNode(parent);
+    Node* sibling = addNode(scene);
+    dispatcher->addListenerForNode(pingListener("parent"), parent);
+    dispatcher->addListenerForNode(pingListener("child"), child);
+    dispatcher->addListenerForNode(pingListener("sibling"), sibling);
+    start();
+
+    dispatcher->pauseListenersForNode(parent, true);
+    dispatcher->dispatchCustomEvent("ping");
+    EXPECT_EQ(heard, (Heard{"sibling"}));
+
+    heard.clear();
+    dispatcher->resumeListenersForNode(parent, false);
+    dispatcher->dispatchCustomEvent("ping");
+    EXPECT_EQ(heard, (Heard{"sibling", "parent"})) << "without recursion the child stays paused";
+
+    heard.clear();
+    dispatcher->resumeListenersForNode(parent, true);
+    dispatcher->dispatchCustomEvent("ping");
+    EXPECT_EQ(heard, (Heard{"sibling", "child", "parent"}));
+}
+
 TEST_F(EventDispatcherTest, WithoutARunningSceneSceneGraphListenersHearNoTouches) {
     Node* node = addNode(scene);
     scene->onEnter();
