@@ -25,6 +25,26 @@ bool hasBufferOffset(std::size_t builtin) {
            builtin == static_cast<std::size_t>(BuiltinUniform::EffectColor);
 }
 
+// One active uniform or attribute as GL reports it.
+struct ActiveVariable {
+    std::string name;
+    GLint count = 0;
+    GLenum type = 0;
+};
+
+// glGetActiveUniform and glGetActiveAttrib share this signature.
+using ActiveVariableQuery = void(GLAPIENTRY*)(GLuint, GLuint, GLsizei, GLsizei*, GLint*, GLenum*, GLchar*);
+
+ActiveVariable activeVariable(ActiveVariableQuery query, GLuint program, GLint index) {
+    GLchar reported[kMaxNameLength + 1] = {};
+    GLsizei length = 0;
+    ActiveVariable variable;
+    query(program, static_cast<GLuint>(index), kMaxNameLength, &length, &variable.count, &variable.type,
+          reported);
+    variable.name.assign(reported, static_cast<std::size_t>(length));
+    return variable;
+}
+
 ShaderModuleGL* cachedModule(ShaderStage stage, const std::string& source) {
     auto* module = static_cast<ShaderModuleGL*>(ShaderCache::instance()->newShaderModule(stage, source));
     if (module) {
@@ -90,25 +110,19 @@ void ProgramGL::computeUniformInfos() {
     _maxLocation = -1;
     _activeUniformInfos.clear();
     for (GLint index = 0; index < uniformCount; ++index) {
-        GLchar reported[kMaxNameLength + 1] = {};
-        GLsizei length = 0;
-        GLint count = 0;
-        GLenum type = 0;
-        glGetActiveUniform(_program, static_cast<GLuint>(index), kMaxNameLength, &length, &count, &type,
-                           reported);
-        const gl::UniformName parsed =
-            gl::parseActiveUniformName(std::string_view(reported, static_cast<std::size_t>(length)));
+        const ActiveVariable uniform = activeVariable(glGetActiveUniform, _program, index);
+        const gl::UniformName parsed = gl::parseActiveUniformName(uniform.name);
 
         UniformInfo info;
-        info.count = count;
-        info.type = type;
+        info.count = uniform.count;
+        info.type = uniform.type;
         info.isArray = parsed.isArray;
         info.location = glGetUniformLocation(_program, parsed.name.c_str());
-        info.size = gl::uniformElementSize(type);
+        info.size = gl::uniformElementSize(uniform.type);
         info.bufferOffset = info.size == 0 ? 0 : _totalBufferSize;
         _activeUniformInfos[parsed.name] = info;
 
-        _totalBufferSize += info.size * static_cast<unsigned>(count);
+        _totalBufferSize += info.size * static_cast<unsigned>(uniform.count);
         if (info.location >= _maxLocation) {
             _maxLocation = info.location + 1;
         }
@@ -174,17 +188,12 @@ std::unordered_map<std::string, AttributeBindInfo> ProgramGL::activeAttributes()
     GLint attributeCount = 0;
     glGetProgramiv(_program, GL_ACTIVE_ATTRIBUTES, &attributeCount);
     for (GLint index = 0; index < attributeCount; ++index) {
-        GLchar reported[kMaxNameLength + 1] = {};
-        GLsizei length = 0;
-        GLint count = 0;
-        GLenum type = 0;
-        glGetActiveAttrib(_program, static_cast<GLuint>(index), kMaxNameLength, &length, &count, &type,
-                          reported);
+        const ActiveVariable attribute = activeVariable(glGetActiveAttrib, _program, index);
         AttributeBindInfo info;
-        info.name.assign(reported, static_cast<std::size_t>(length));
+        info.name = attribute.name;
         info.location = glGetAttribLocation(_program, info.name.c_str());
-        info.size = static_cast<int>(gl::uniformElementSize(type)) * count;
-        info.type = type;
+        info.size = static_cast<int>(gl::uniformElementSize(attribute.type)) * attribute.count;
+        info.type = attribute.type;
         attributes[info.name] = info;
     }
     return attributes;

@@ -260,18 +260,19 @@ void TextureCubeGL::applyDescriptor(const TextureDescriptor& descriptor) {
     _info.type = formatGL.type;
     _isCompressed = formatGL.isCompressed;
     _info.applySampler(descriptor.samplerDescriptor, _hasMipmaps, true, true);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_CUBE_MAP, _info.texture);
-    _info.setParameters(GL_TEXTURE_CUBE_MAP);
-    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    updateSamplerDescriptor(descriptor.samplerDescriptor);
 }
 
 void TextureCubeGL::updateSamplerDescriptor(const SamplerDescriptor& sampler) {
     _info.applySampler(sampler, _hasMipmaps, true, false);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_CUBE_MAP, _info.texture);
+    bindToUnit0();
     _info.setParameters(GL_TEXTURE_CUBE_MAP);
     glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+}
+
+void TextureCubeGL::bindToUnit0() const {
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, _info.texture);
 }
 
 void TextureCubeGL::updateFaceData(unsigned face, const void* data) {
@@ -279,8 +280,7 @@ void TextureCubeGL::updateFaceData(unsigned face, const void* data) {
         writeLog("TextureCubeGL::updateFaceData: face %u is not one of the 6 cube faces", face);
         return;
     }
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_CUBE_MAP, _info.texture);
+    bindToUnit0();
     glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_RGBA, static_cast<GLsizei>(_width),
                  static_cast<GLsizei>(_height), 0, _info.format, _info.type, data);
     glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
@@ -291,8 +291,7 @@ void TextureCubeGL::generateMipmaps() {
         return;
     }
     _hasMipmaps = true;
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_CUBE_MAP, _info.texture);
+    bindToUnit0();
     glGenerateMipmap(GL_TEXTURE_CUBE_MAP);
     glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
 }

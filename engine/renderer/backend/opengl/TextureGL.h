@@ -73,6 +73,7 @@ public:
 
 private:
     void applyDescriptor(const TextureDescriptor& descriptor);
+    void bindToUnit0() const;
 
     TextureInfoGL _info;
 };
