@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +21,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/tests/LogCapture.h"
 
 namespace {
 
@@ -277,7 +278,8 @@ TEST_F(DirectorTest, AsynchronousFileReadsReportBackInAFrameOfTheDirector) {
     ASSERT_TRUE(engine::FileUtils::instance()->writeString("names", path));
 
     std::string delivered;
-    ASSERT_TRUE(engine::FileUtils::instance()->readTextAsync(path, [&](std::string text) { delivered = text; }));
+    ASSERT_TRUE(
+        engine::FileUtils::instance()->readTextAsync(path, [&](std::string text) { delivered = text; }));
     engine::FileUtils::instance()->finishAsyncWork();
     EXPECT_EQ(delivered, "");
 
@@ -390,18 +392,14 @@ TEST_F(DirectorTest, MatrixStacksPushCopiesAndResetLeavesOneIdentityEach) {
     EXPECT_EQ(director->topMatrix(MatrixStackKind::Texture), engine::Matrix4::IDENTITY);
 }
 
-std::string capturedLog;
-void captureLog(std::string_view piece) { capturedLog.append(piece); }
-
 TEST_F(DirectorTest, PoppingTheBottomMatrixIsRefusedAndLogged) {
     engine::Matrix4 translation;
     engine::Matrix4::makeTranslation(4.0f, 5.0f, 6.0f, translation);
     director->loadMatrix(MatrixStackKind::Projection, translation);
-    capturedLog.clear();
-    engine::setLogSink(&captureLog);
+    engine::tests::startLogCapture();
     director->popMatrix(MatrixStackKind::Projection);
     engine::setLogSink(nullptr);
-    EXPECT_EQ(capturedLog,
+    EXPECT_EQ(engine::tests::capturedLog(),
               "Director::popMatrix: the projection stack holds only its bottom matrix; nothing popped\n");
     EXPECT_EQ(director->topMatrix(MatrixStackKind::Projection), translation);
 }

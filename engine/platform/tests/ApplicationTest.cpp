@@ -9,12 +9,11 @@
 #include "engine/base/Director.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/tests/LogCapture.h"
 
 namespace {
 
-std::string captured;
-
-void capture(std::string_view piece) { captured.append(piece); }
+using engine::tests::capturedLog;
 
 // Answers launch() as told and records the order of the calls the run loop makes.
 class ScriptedApplication final : public engine::Application {
@@ -36,10 +35,7 @@ private:
 
 class ApplicationTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        captured.clear();
-        engine::setLogSink(&capture);
-    }
+    void SetUp() override { engine::tests::startLogCapture(); }
     void TearDown() override {
         engine::setLogSink(nullptr);
         engine::Director::destroyInstance();
@@ -51,13 +47,13 @@ TEST_F(ApplicationTest, FailedLaunchEndsTheRunWithOneAfterConfiguringTheContext)
     ScriptedApplication app(false);
     EXPECT_EQ(app.run(), 1);
     EXPECT_EQ(app.calls, (std::vector<std::string>{"configure context", "launch"}));
-    EXPECT_EQ(captured, "");
+    EXPECT_EQ(capturedLog(), "");
 }
 
 TEST_F(ApplicationTest, LaunchThatLeavesNoWindowEndsTheRunWithOneInsteadOfUsingIt) {
     ScriptedApplication app(true);
     EXPECT_EQ(app.run(), 1);
-    EXPECT_EQ(captured, "Application::run: launch left the director without a window\n");
+    EXPECT_EQ(capturedLog(), "Application::run: launch left the director without a window\n");
 }
 
 TEST_F(ApplicationTest, OnlyOneApplicationIsRegisteredAndOnlyWhileItLives) {
@@ -90,7 +86,8 @@ TEST_F(ApplicationTest, UrlWithoutAHandlerIsNotOpenedAndTheReasonIsLogged) {
     // Shell syntax in a URL stays text: nothing is run, the scheme simply has no handler.
     const std::string url = "pointbridge-no-such-scheme://x; touch /tmp/pointbridge-never-created";
     EXPECT_FALSE(app.openUrl(url));
-    EXPECT_EQ(captured.rfind("Application::openUrl: cannot open '" + url + "': ", 0), 0u) << captured;
+    EXPECT_EQ(capturedLog().rfind("Application::openUrl: cannot open '" + url + "': ", 0), 0u)
+        << capturedLog();
     EXPECT_FALSE(std::filesystem::exists("/tmp/pointbridge-never-created"));
 }
 

@@ -8,41 +8,21 @@
 #include <vector>
 
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/Log.h"
-#include "engine/platform/tests/TempDirectory.h"
+#include "engine/platform/tests/FileServiceTest.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using engine::FileUtils;
+using engine::tests::capturedLog;
 
-std::string logged;
-void captureLog(std::string_view piece) { logged.append(piece); }
-
-class FileManagementTest : public ::testing::Test {
+class FileManagementTest : public engine::tests::FileServiceTest {
 protected:
-    void SetUp() override {
-        FileUtils::destroyInstance();
-        files = FileUtils::instance();
-        ASSERT_NE(files, nullptr);
-        logged.clear();
-        engine::setLogSink(&captureLog);
-    }
-    void TearDown() override {
-        engine::setLogSink(nullptr);
-        FileUtils::destroyInstance();
-    }
-
-    std::string root() const { return temp.path(); }
-
     std::vector<std::string> sortedListing(const std::string& directory) const {
         std::vector<std::string> entries = files->listFiles(directory);
         std::sort(entries.begin(), entries.end());
         return entries;
     }
-
-    FileUtils* files = nullptr;
-    engine::tests::TempDirectory temp;
 };
 
 TEST_F(FileManagementTest, CreatesMissingDirectoriesPieceByPiece) {
@@ -62,7 +42,7 @@ TEST_F(FileManagementTest, CreatesMissingDirectoriesPieceByPiece) {
         EXPECT_TRUE(files->createDirectory(c.path));
         EXPECT_TRUE(fs::is_directory(c.path));
     }
-    EXPECT_EQ(logged, "");
+    EXPECT_EQ(capturedLog(), "");
 }
 
 TEST_F(FileManagementTest, CreatingADirectoryWhereAFileStandsFails) {
@@ -81,9 +61,9 @@ TEST_F(FileManagementTest, CreatingADirectoryWhereAFileStandsFails) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        logged.clear();
+        capturedLog().clear();
         EXPECT_FALSE(files->createDirectory(c.path));
-        EXPECT_EQ(logged, c.log);
+        EXPECT_EQ(capturedLog(), c.log);
     }
     EXPECT_EQ(files->readText(root() + "file"), "keep");
 }
@@ -95,7 +75,7 @@ TEST_F(FileManagementTest, RemovesATreeWithReadOnlyFiles) {
     fs::permissions(root() + "tree/sub/deeper/locked.txt", fs::perms::owner_read);
     EXPECT_TRUE(files->removeDirectory(root() + "tree"));
     EXPECT_FALSE(fs::exists(root() + "tree"));
-    EXPECT_EQ(logged, "");
+    EXPECT_EQ(capturedLog(), "");
 }
 
 TEST_F(FileManagementTest, RemovingATreeNeverFollowsALinkOutOfIt) {
@@ -111,14 +91,14 @@ TEST_F(FileManagementTest, RemovingATreeNeverFollowsALinkOutOfIt) {
     // A link given as the tree itself is not a directory to empty.
     fs::create_directory_symlink(root() + "outside", root() + "top-link");
     EXPECT_FALSE(files->removeDirectory(root() + "top-link"));
-    EXPECT_EQ(logged,
+    EXPECT_EQ(capturedLog(),
               "FileUtils::removeDirectory: cannot remove '" + root() + "top-link/': Not a directory\n");
     EXPECT_EQ(files->readText(root() + "outside/precious.txt"), "keep");
 }
 
 TEST_F(FileManagementTest, RemovingAMissingDirectoryFails) {
     EXPECT_FALSE(files->removeDirectory(root() + "none"));
-    EXPECT_EQ(logged,
+    EXPECT_EQ(capturedLog(),
               "FileUtils::removeDirectory: cannot remove '" + root() + "none/': No such file or directory\n");
 }
 
@@ -127,7 +107,7 @@ TEST_F(FileManagementTest, RemovesFiles) {
     EXPECT_TRUE(files->removeFile(root() + "gone.txt"));
     EXPECT_FALSE(fs::exists(root() + "gone.txt"));
     EXPECT_FALSE(files->removeFile(root() + "gone.txt"));
-    EXPECT_EQ(logged,
+    EXPECT_EQ(capturedLog(),
               "FileUtils::removeFile: cannot remove '" + root() + "gone.txt': No such file or directory\n");
 }
 
@@ -142,8 +122,8 @@ TEST_F(FileManagementTest, RenameReplacesAnExistingTarget) {
     EXPECT_EQ(files->readText(root() + "moved.txt"), "new");
 
     EXPECT_FALSE(files->renameFile(root() + "absent.txt", root() + "moved.txt"));
-    EXPECT_EQ(logged, "FileUtils::renameFile: cannot move '" + root() + "absent.txt' to '" + root() +
-                          "moved.txt': No such file or directory\n");
+    EXPECT_EQ(capturedLog(), "FileUtils::renameFile: cannot move '" + root() + "absent.txt' to '" + root() +
+                                 "moved.txt': No such file or directory\n");
     EXPECT_EQ(files->readText(root() + "moved.txt"), "new");
 }
 
@@ -151,8 +131,8 @@ TEST_F(FileManagementTest, FileSizeIsZeroWhenTheFileCannotBeAsked) {
     temp.write("five.txt", "12345");
     EXPECT_EQ(files->fileSize(root() + "five.txt"), 5);
     EXPECT_EQ(files->fileSize(root() + "none.txt"), 0);
-    EXPECT_EQ(logged, "FileUtils::fileSize: cannot ask the size of '" + root() +
-                          "none.txt': No such file or directory\n");
+    EXPECT_EQ(capturedLog(), "FileUtils::fileSize: cannot ask the size of '" + root() +
+                                 "none.txt': No such file or directory\n");
 }
 
 TEST_F(FileManagementTest, ListsADirectoryWithDotEntries) {
@@ -212,7 +192,7 @@ TEST_F(FileManagementTest, WritesStringsAndBytesWhole) {
     EXPECT_EQ(files->readBytes(root() + "b.bin"), engine::Data(bytes, sizeof bytes));
     EXPECT_TRUE(files->writeMap({{"k", engine::Value(1)}}, root() + "m.plist"));
     EXPECT_EQ(files->mapFromFile(root() + "m.plist").at("k"), engine::Value(1));
-    EXPECT_EQ(logged, "");
+    EXPECT_EQ(capturedLog(), "");
 }
 
 TEST_F(FileManagementTest, WriteFailuresAreReported) {
@@ -230,9 +210,9 @@ TEST_F(FileManagementTest, WriteFailuresAreReported) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        logged.clear();
+        capturedLog().clear();
         EXPECT_FALSE(files->writeString("hello", c.path));
-        EXPECT_EQ(logged, c.log);
+        EXPECT_EQ(capturedLog(), c.log);
     }
 }
 

@@ -11,16 +11,14 @@
 #include "engine/base/Scheduler.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/tests/LogCapture.h"
 #include "engine/platform/tests/TempDirectory.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using engine::FileUtils;
-
-// Written from the worker thread; read only after finishAsyncWork() has joined it.
-std::string logged;
-void captureLog(std::string_view piece) { logged.append(piece); }
+using engine::tests::capturedLog;
 
 std::string contentsOf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -35,8 +33,7 @@ protected:
         ASSERT_NE(files, nullptr);
         scheduler = new engine::Scheduler();
         files->setCallbackScheduler(scheduler);
-        logged.clear();
-        engine::setLogSink(&captureLog);
+        engine::tests::startLogCapture();
     }
     void TearDown() override {
         FileUtils::destroyInstance();
@@ -63,7 +60,7 @@ TEST_F(FileUtilsAsyncTest, NothingStartsWithoutACallbackScheduler) {
     EXPECT_FALSE(files->readTextAsync(root() + "x", [&](std::string) { called = true; }));
     deliver();
     EXPECT_FALSE(called);
-    EXPECT_EQ(logged,
+    EXPECT_EQ(capturedLog(),
               "FileUtils::readTextAsync: no scheduler to report to; setCallbackScheduler comes first\n");
 }
 
@@ -123,7 +120,7 @@ TEST_F(FileUtilsAsyncTest, OperationsRunInTheOrderTheyWereStarted) {
     std::sort(tree.begin(), tree.end());
     EXPECT_EQ(tree, (std::vector<std::string>{root() + "d/e/", root() + "d/m.csv"}));
     EXPECT_FALSE(fs::exists(root() + "d"));
-    EXPECT_EQ(logged, "");
+    EXPECT_EQ(capturedLog(), "");
 }
 
 TEST_F(FileUtilsAsyncTest, PropertyListsAndBytes) {
@@ -155,7 +152,7 @@ TEST_F(FileUtilsAsyncTest, AMissingFileIsReportedByTheRead) {
     ASSERT_TRUE(files->readTextAsync("nowhere.csv", [&](std::string t) { text = std::move(t); }));
     deliver();
     EXPECT_EQ(text, "");
-    EXPECT_EQ(logged, "FileUtils::readContents: 'nowhere.csv' is not in any search path\n");
+    EXPECT_EQ(capturedLog(), "FileUtils::readContents: 'nowhere.csv' is not in any search path\n");
 }
 
 TEST_F(FileUtilsAsyncTest, DestroyingTheServiceFinishesWhatWasStarted) {

@@ -7,39 +7,17 @@
 #include <vector>
 
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/Log.h"
 #include "engine/platform/linux/FileUtilsLinux.h"
-#include "engine/platform/tests/TempDirectory.h"
+#include "engine/platform/tests/FileServiceTest.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using engine::FileUtils;
 using engine::ReadStatus;
+using engine::tests::capturedLog;
 
-std::string logged;
-void captureLog(std::string_view piece) { logged.append(piece); }
-
-// Every test starts from a fresh service and a fresh temporary tree.
-class FileUtilsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        FileUtils::destroyInstance();
-        files = FileUtils::instance();
-        ASSERT_NE(files, nullptr);
-        logged.clear();
-        engine::setLogSink(&captureLog);
-    }
-    void TearDown() override {
-        engine::setLogSink(nullptr);
-        FileUtils::destroyInstance();
-    }
-
-    std::string root() const { return temp.path(); }
-
-    FileUtils* files = nullptr;
-    engine::tests::TempDirectory temp;
-};
+class FileUtilsTest : public engine::tests::FileServiceTest {};
 
 std::string executableDirectory() { return fs::read_symlink("/proc/self/exe").parent_path().string() + "/"; }
 
@@ -88,7 +66,7 @@ TEST_F(FileUtilsTest, ReadsWholeFilesByteForByte) {
         const engine::Data bytes = files->readBytes(root() + c.name);
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.bytes()), bytes.size()), c.content);
     }
-    EXPECT_EQ(logged, "");
+    EXPECT_EQ(capturedLog(), "");
 }
 
 TEST_F(FileUtilsTest, ReadFailuresGiveAStatusAndOneLogLine) {
@@ -110,12 +88,12 @@ TEST_F(FileUtilsTest, ReadFailuresGiveAStatusAndOneLogLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        logged.clear();
+        capturedLog().clear();
         std::string text = "untouched";
         engine::ResizableBufferAdapter<std::string> sink(text);
         EXPECT_EQ(files->readContents(c.name, sink), c.status);
         EXPECT_EQ(text, "untouched");
-        EXPECT_EQ(logged, c.log);
+        EXPECT_EQ(capturedLog(), c.log);
         EXPECT_EQ(files->readText(c.name), "");
     }
 }
@@ -299,11 +277,11 @@ TEST_F(FileUtilsTest, PropertyListFilesRoundTrip) {
     const engine::ValueVector list{engine::Value(1), engine::Value(true)};
     ASSERT_TRUE(files->writeListToFile(list, root() + "list.plist"));
     EXPECT_EQ(files->listFromFile(root() + "list.plist"), list);
-    EXPECT_EQ(logged, "");
+    EXPECT_EQ(capturedLog(), "");
 
     EXPECT_TRUE(files->listFromFile(root() + "settings.plist").empty());
-    EXPECT_EQ(logged, "FileUtils::listFromFile: cannot read '" + root() +
-                          "settings.plist': the root is <dict> but <array> was asked for\n");
+    EXPECT_EQ(capturedLog(), "FileUtils::listFromFile: cannot read '" + root() +
+                                 "settings.plist': the root is <dict> but <array> was asked for\n");
     const std::string text = files->readText(root() + "settings.plist");
     EXPECT_EQ(files->mapFromBytes(text.data(), text.size()), map);
 }
@@ -311,10 +289,10 @@ TEST_F(FileUtilsTest, PropertyListFilesRoundTrip) {
 TEST_F(FileUtilsTest, EmptyOrMissingPropertyListsGiveEmptyResults) {
     temp.write("empty.plist", "");
     EXPECT_TRUE(files->mapFromFile(root() + "empty.plist").empty());
-    EXPECT_EQ(logged, "");
+    EXPECT_EQ(capturedLog(), "");
     EXPECT_TRUE(files->mapFromFile(root() + "missing.plist").empty());
-    EXPECT_EQ(logged, "FileUtils::readContents: cannot open '" + root() +
-                          "missing.plist': No such file or directory\n");
+    EXPECT_EQ(capturedLog(), "FileUtils::readContents: cannot open '" + root() +
+                                 "missing.plist': No such file or directory\n");
 }
 
 }  // namespace

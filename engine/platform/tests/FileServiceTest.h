@@ -1,0 +1,35 @@
+// The base of the file service tests: every test starts from a fresh service, a fresh
+// temporary tree and an empty captured log.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/tests/LogCapture.h"
+#include "engine/platform/tests/TempDirectory.h"
+
+namespace engine::tests {
+
+class FileServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FileUtils::destroyInstance();
+        files = FileUtils::instance();
+        ASSERT_NE(files, nullptr);
+        startLogCapture();
+    }
+    void TearDown() override {
+        setLogSink(nullptr);
+        FileUtils::destroyInstance();
+    }
+
+    std::string root() const { return temp.path(); }
+
+    FileUtils* files = nullptr;
+    TempDirectory temp;
+};
+
+}  // namespace engine::tests
