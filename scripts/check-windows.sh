@@ -14,16 +14,9 @@ root="$(pwd)"
 compiler=x86_64-w64-mingw32-g++-posix
 compiler_package=g++-mingw-w64-x86-64-posix
 
-if ! dpkg-query -W -f='${Status}' "$compiler_package" 2>/dev/null | grep -q 'install ok installed'; then
-  echo "Installing: $compiler_package"
-  sudo_prefix=()
-  if ((EUID != 0)); then
-    sudo_prefix=(sudo)
-  fi
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo_prefix[@]}" apt-get update -qq
-  "${sudo_prefix[@]}" apt-get install -y -qq --no-install-recommends "$compiler_package"
-fi
+# shellcheck source=scripts/debian-packages.sh
+source scripts/debian-packages.sh
+install_missing_packages "$compiler_package"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/check-windows.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
