@@ -175,7 +175,8 @@ void Node::removeChild(Node* child, bool cleanup) {
     }
     const std::size_t index = _children.indexOf(child);
     if (index != _children.size()) {
-        detachChild(child, index, cleanup);
+        detachChild(child, cleanup);
+        _children.erase(index);
     }
 }
 
@@ -191,7 +192,7 @@ void Node::removeChildByName(std::string_view name, bool cleanup) {
     }
 }
 
-void Node::detachChild(Node* child, std::size_t index, bool cleanup) {
+void Node::detachChild(Node* child, bool cleanup) {
     if (_running) {
         child->onExitTransitionStarting();
         child->onExit();
@@ -200,21 +201,13 @@ void Node::detachChild(Node* child, std::size_t index, bool cleanup) {
         child->cleanup();
     }
     child->setParent(nullptr);
-    _children.erase(index);
 }
 
 void Node::removeAllChildren() { removeAllChildren(true); }
 
 void Node::removeAllChildren(bool cleanup) {
     for (Node* child : _children) {
-        if (_running) {
-            child->onExitTransitionStarting();
-            child->onExit();
-        }
-        if (cleanup) {
-            child->cleanup();
-        }
-        child->setParent(nullptr);
+        detachChild(child, cleanup);
     }
     _children.clear();
 }

@@ -126,7 +126,9 @@ protected:
 
 private:
     void insertChild(Node* child, int z, int tag, const std::string& name, bool setTag);
-    void detachChild(Node* child, std::size_t index, bool cleanup);
+    // Takes the child out of the running scene and off this node; removing it from
+    // `_children` is left to the caller.
+    void detachChild(Node* child, bool cleanup);
     void visitChildrenAndDraw(Renderer* renderer, std::uint32_t flags);
 
     Size _contentSize;
