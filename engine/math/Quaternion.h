@@ -1,8 +1,6 @@
 // A rotation as a unit quaternion (x, y, z, w); the identity is (0, 0, 0, 1).
 #pragma once
 
-#include <cmath>
-
 #include "engine/math/MathBase.h"
 
 namespace engine {
@@ -35,19 +33,11 @@ struct Quaternion {
     // Leaves a quaternion too short to scale unchanged.
     void normalize()
     {
-        const float n = x * x + y * y + z * z + w * w;
-        if (n == 1.0f) {
-            return;
-        }
-        const float len = std::sqrt(n);
-        if (len < kTooSmall) {
-            return;
-        }
-        const float inverse = 1.0f / len;
-        x *= inverse;
-        y *= inverse;
-        z *= inverse;
-        w *= inverse;
+        const float scale = unitLengthScale(x * x + y * y + z * z + w * w);
+        x *= scale;
+        y *= scale;
+        z *= scale;
+        w *= scale;
     }
 };
 

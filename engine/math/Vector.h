@@ -85,18 +85,10 @@ struct Vector3D {
     // they are (the zero vector stays zero).
     void normalize()
     {
-        const float n = x * x + y * y + z * z;
-        if (n == 1.0f) {
-            return;
-        }
-        const float len = std::sqrt(n);
-        if (len < kTooSmall) {
-            return;
-        }
-        const float inverse = 1.0f / len;
-        x *= inverse;
-        y *= inverse;
-        z *= inverse;
+        const float scale = unitLengthScale(x * x + y * y + z * z);
+        x *= scale;
+        y *= scale;
+        z *= scale;
     }
 
     Vector3D normalized() const
