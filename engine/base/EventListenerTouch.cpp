@@ -16,9 +16,7 @@ bool EventListenerTouchOneByOne::init() {
 bool EventListenerTouchOneByOne::checkAvailable() { return static_cast<bool>(onTouchBegan); }
 
 EventListenerTouchOneByOne* EventListenerTouchOneByOne::clone() {
-    auto* copy = new EventListenerTouchOneByOne();
-    copy->init();
-    copy->autorelease();
+    auto* copy = create();
     copy->onTouchBegan = onTouchBegan;
     copy->onTouchMoved = onTouchMoved;
     copy->onTouchEnded = onTouchEnded;
@@ -44,9 +42,7 @@ bool EventListenerTouchAllAtOnce::checkAvailable() {
 }
 
 EventListenerTouchAllAtOnce* EventListenerTouchAllAtOnce::clone() {
-    auto* copy = new EventListenerTouchAllAtOnce();
-    copy->init();
-    copy->autorelease();
+    auto* copy = create();
     copy->onTouchesBegan = onTouchesBegan;
     copy->onTouchesMoved = onTouchesMoved;
     copy->onTouchesEnded = onTouchesEnded;
