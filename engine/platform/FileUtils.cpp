@@ -250,6 +250,11 @@ std::string FileUtils::lookupName(const std::string& name) const {
 }
 
 std::string FileUtils::resolvePath(const std::string& name) const {
+    return searchOnce(name, name, pathCache_, &FileUtils::candidatePath);
+}
+
+std::string FileUtils::searchOnce(const std::string& name, const std::string& lookupKey, PathCache& cache,
+                                  Candidate candidate) const {
     const std::lock_guard<std::recursive_mutex> guard(lock_);
     if (name.empty()) {
         return {};
@@ -257,16 +262,16 @@ std::string FileUtils::resolvePath(const std::string& name) const {
     if (isAbsolute(name)) {
         return name;
     }
-    if (const auto cached = pathCache_.find(name); cached != pathCache_.end()) {
+    if (const auto cached = cache.find(name); cached != cache.end()) {
         return cached->second;
     }
-    const std::string lookedUp = lookupName(name);
+    const std::string lookedUp = lookupName(lookupKey);
     for (const std::string& searchPath : searchPaths_) {
         for (const std::string& resolution : resolutionDirectories_) {
-            std::string candidate = candidatePath(lookedUp, resolution, searchPath);
-            if (!candidate.empty()) {
-                pathCache_.emplace(name, candidate);
-                return candidate;
+            std::string found = (this->*candidate)(lookedUp, resolution, searchPath);
+            if (!found.empty()) {
+                cache.emplace(name, found);
+                return found;
             }
         }
     }
@@ -288,27 +293,7 @@ std::string FileUtils::pathWithinDirectory(const std::string& directory, const s
 }
 
 std::string FileUtils::resolveDirectory(const std::string& name) const {
-    const std::lock_guard<std::recursive_mutex> guard(lock_);
-    if (name.empty()) {
-        return {};
-    }
-    if (isAbsolute(name)) {
-        return name;
-    }
-    if (const auto cached = directoryCache_.find(name); cached != directoryCache_.end()) {
-        return cached->second;
-    }
-    const std::string lookedUp = lookupName(withFinalSlash(name));
-    for (const std::string& searchPath : searchPaths_) {
-        for (const std::string& resolution : resolutionDirectories_) {
-            std::string candidate = candidateDirectory(lookedUp, resolution, searchPath);
-            if (!candidate.empty()) {
-                directoryCache_.emplace(name, candidate);
-                return candidate;
-            }
-        }
-    }
-    return {};
+    return searchOnce(name, withFinalSlash(name), directoryCache_, &FileUtils::candidateDirectory);
 }
 
 std::string FileUtils::candidateDirectory(const std::string& name, const std::string& resolution,

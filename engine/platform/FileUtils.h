@@ -211,12 +211,20 @@ protected:
     std::vector<std::string> searchPaths_;
     std::vector<std::string> requestedSearchPaths_;
     std::string resourceRoot_;
-    mutable std::unordered_map<std::string, std::string> pathCache_;
-    mutable std::unordered_map<std::string, std::string> directoryCache_;
+    using PathCache = std::unordered_map<std::string, std::string>;
+    mutable PathCache pathCache_;
+    mutable PathCache directoryCache_;
     std::string writableDirectory_;
 
 private:
     class AsyncWorker;
+
+    using Candidate = std::string (FileUtils::*)(const std::string& name, const std::string& resolution,
+                                                 const std::string& searchPath) const;
+    // Absolute names stand as given; others take the first candidate over the search paths
+    // and, within each, the resolution directories, remembered in `cache` under `name`.
+    std::string searchOnce(const std::string& name, const std::string& lookupKey, PathCache& cache,
+                           Candidate candidate) const;
 
     // `work` runs on the worker and returns what delivers its result on the main thread.
     bool startAsync(const char* operation, std::function<std::function<void()>()> work) const;
