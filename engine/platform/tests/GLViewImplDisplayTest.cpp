@@ -66,6 +66,18 @@ protected:
         return condition();
     }
 
+    // Records each keyboard event as "pressed <code>" or "released <code>".
+    static void recordKeys(std::vector<std::string>& heard) {
+        auto* keys = EventListenerKeyboard::create();
+        keys->onKeyPressed = [&heard](KeyCode code, Event*) {
+            heard.push_back("pressed " + std::to_string(static_cast<int>(code)));
+        };
+        keys->onKeyReleased = [&heard](KeyCode code, Event*) {
+            heard.push_back("released " + std::to_string(static_cast<int>(code)));
+        };
+        Director::instance()->eventDispatcher()->addListenerWithPriority(keys, 1);
+    }
+
     GLViewImpl* view = nullptr;
     std::vector<std::string> boxes;
 };
@@ -135,14 +147,7 @@ TEST_F(GLViewImplDisplayTest, ClickOnTheWindowReachesATouchListenerAsTouchZero) 
 
 TEST_F(GLViewImplDisplayTest, KeyPressBecomesAKeyboardEvent) {
     std::vector<std::string> heard;
-    auto* keys = EventListenerKeyboard::create();
-    keys->onKeyPressed = [&heard](KeyCode code, Event*) {
-        heard.push_back("pressed " + std::to_string(static_cast<int>(code)));
-    };
-    keys->onKeyReleased = [&heard](KeyCode code, Event*) {
-        heard.push_back("released " + std::to_string(static_cast<int>(code)));
-    };
-    Director::instance()->eventDispatcher()->addListenerWithPriority(keys, 1);
+    recordKeys(heard);
     const KeyCode escape = KeyCode::Escape;
     testing::fakeEscapeKey(view->window());
     ASSERT_TRUE(pollUntil([&heard] { return heard.size() >= 2; }));
@@ -286,14 +291,7 @@ TEST_F(GLViewImplDisplayTest, FramebufferTwiceTheFrameDoublesThePixelRatioUntilI
 
 TEST_F(GLViewImplDisplayTest, KeyRepeatReachesTextInputButIsNoKeyboardEvent) {
     std::vector<std::string> keys;
-    auto* listener = EventListenerKeyboard::create();
-    listener->onKeyPressed = [&keys](KeyCode code, Event*) {
-        keys.push_back("pressed " + std::to_string(static_cast<int>(code)));
-    };
-    listener->onKeyReleased = [&keys](KeyCode code, Event*) {
-        keys.push_back("released " + std::to_string(static_cast<int>(code)));
-    };
-    Director::instance()->eventDispatcher()->addListenerWithPriority(listener, 1);
+    recordKeys(keys);
     RecordingTextField field;
     TextInputDispatcher::instance().addDelegate(&field);
     TextInputDispatcher::instance().setCurrentDelegate(&field);
