@@ -106,6 +106,19 @@ protected:
         return listener;
     }
 
+    // Records each began as "all" followed by the ids of the touches it got.
+    EventListenerTouchAllAtOnce* allAtOnceListener() {
+        auto* listener = EventListenerTouchAllAtOnce::create();
+        listener->onTouchesBegan = [this](const std::vector<Touch*>& list, Event*) {
+            std::string text = "all";
+            for (Touch* t : list) {
+                text += " " + std::to_string(t->id());
+            }
+            heard.push_back(text);
+        };
+        return listener;
+    }
+
     EventListenerCustom* pingListener(const std::string& name) {
         return EventListenerCustom::create("ping", [this, name](EventCustom*) { heard.push_back(name); });
     }
@@ -213,14 +226,7 @@ TEST_F(EventDispatcherTest, SwallowingHidesTheTouchFromListenersBehindAndFromAll
         Node* front = addNode(scene, 1);
         dispatcher->addListenerForNode(touchListener("back", true, false), back);
         dispatcher->addListenerForNode(touchListener("front", true, c.swallow), front);
-        auto* all = EventListenerTouchAllAtOnce::create();
-        all->onTouchesBegan = [this](const std::vector<Touch*>& list, Event*) {
-            std::string text = "all";
-            for (Touch* t : list) {
-                text += " " + std::to_string(t->id());
-            }
-            heard.push_back(text);
-        };
+        auto* all = allAtOnceListener();
         all->onTouchesEnded = all->onTouchesBegan;
         dispatcher->addListenerWithPriority(all, 1);
         Touch* zero = makeTouch(0);
@@ -242,14 +248,7 @@ TEST_F(EventDispatcherTest, AllAtOnceHearsOnlyTheTouchesNobodySwallowed) {
         return t->id() == 1;
     };
     dispatcher->addListenerForNode(picky, front);
-    auto* all = EventListenerTouchAllAtOnce::create();
-    all->onTouchesBegan = [this](const std::vector<Touch*>& list, Event*) {
-        std::string text = "all";
-        for (Touch* t : list) {
-            text += " " + std::to_string(t->id());
-        }
-        heard.push_back(text);
-    };
+    auto* all = allAtOnceListener();
     dispatcher->addListenerWithPriority(all, 1);
     start();
     sendTouches(EventTouch::EventCode::Began, {makeTouch(0), makeTouch(1), makeTouch(2)});
