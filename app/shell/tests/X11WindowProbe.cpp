@@ -11,6 +11,27 @@ namespace {
 
 Display* asDisplay(void* display) { return static_cast<Display*>(display); }
 
+// Other tests' windows come and go on the same display while the tree is walked, so a
+// window listed by XQueryTree may be gone by the time its name or properties are asked for.
+// Xlib's default handler would end the process over that BadWindow; the walk just skips it.
+int ignoreVanishedWindows(Display*, XErrorEvent*) { return 0; }
+
+class VanishedWindowsIgnored {
+public:
+    explicit VanishedWindowsIgnored(Display* display)
+        : _display(display), _previous(XSetErrorHandler(&ignoreVanishedWindows)) {}
+    ~VanishedWindowsIgnored() {
+        XSync(_display, False);
+        XSetErrorHandler(_previous);
+    }
+    VanishedWindowsIgnored(const VanishedWindowsIgnored&) = delete;
+    VanishedWindowsIgnored& operator=(const VanishedWindowsIgnored&) = delete;
+
+private:
+    Display* _display;
+    XErrorHandler _previous;
+};
+
 long windowProcessId(Display* display, Window window) {
     Atom type = 0;
     int format = 0;
@@ -44,8 +65,9 @@ std::optional<ProbedWindow> findWindow(Display* display, Window root, const std:
         if (XFetchName(display, children[i], &name) != 0 && name != nullptr) {
             if (title == name && windowProcessId(display, children[i]) == processId) {
                 XWindowAttributes attributes{};
-                XGetWindowAttributes(display, children[i], &attributes);
-                found = ProbedWindow{children[i], attributes.width, attributes.height};
+                if (XGetWindowAttributes(display, children[i], &attributes) != 0) {
+                    found = ProbedWindow{children[i], attributes.width, attributes.height};
+                }
             }
             XFree(name);
         }
@@ -81,8 +103,12 @@ std::optional<ProbedWindow> X11WindowProbe::waitForWindow(const std::string& tit
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (_display != nullptr && std::chrono::steady_clock::now() < deadline) {
         Display* display = asDisplay(_display);
-        if (std::optional<ProbedWindow> window =
-                findWindow(display, DefaultRootWindow(display), title, processId)) {
+        std::optional<ProbedWindow> window;
+        {
+            const VanishedWindowsIgnored guard(display);
+            window = findWindow(display, DefaultRootWindow(display), title, processId);
+        }
+        if (window) {
             return window;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
