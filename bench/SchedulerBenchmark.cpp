@@ -13,8 +13,7 @@ public:
     float total = 0.0f;
 };
 
-void everyFrameCallbacks(benchmark::State& state)
-{
+void everyFrameCallbacks(benchmark::State& state) {
     const auto count = static_cast<int>(state.range(0));
     auto* scheduler = new engine::Scheduler;
     std::vector<int> targets(static_cast<std::size_t>(count));
@@ -22,8 +21,8 @@ void everyFrameCallbacks(benchmark::State& state)
     for (int i = 0; i < count; ++i) {
         // A mix of the three lists, most at priority 0 as in a scene graph.
         const int priority = i % 8 == 0 ? -(i % 5) - 1 : i % 8 == 1 ? (i % 7) + 1 : 0;
-        scheduler->scheduleEveryFrame([&total](float dt) { total += dt; }, &targets[static_cast<std::size_t>(i)],
-                                      priority, false);
+        scheduler->scheduleEveryFrame([&total](float dt) { total += dt; },
+                                      &targets[static_cast<std::size_t>(i)], priority, false);
     }
     for (auto _ : state) {
         scheduler->update(1.0f / 60.0f);
@@ -34,8 +33,7 @@ void everyFrameCallbacks(benchmark::State& state)
 }
 BENCHMARK(everyFrameCallbacks)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000);
 
-void intervalTimers(benchmark::State& state)
-{
+void intervalTimers(benchmark::State& state) {
     const auto count = static_cast<int>(state.range(0));
     auto* scheduler = new engine::Scheduler;
     std::vector<Counter> counters(static_cast<std::size_t>(count));
@@ -50,8 +48,7 @@ void intervalTimers(benchmark::State& state)
 }
 BENCHMARK(intervalTimers)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000);
 
-void scheduleAndUnscheduleDuringUpdate(benchmark::State& state)
-{
+void scheduleAndUnscheduleDuringUpdate(benchmark::State& state) {
     const auto count = static_cast<int>(state.range(0));
     auto* scheduler = new engine::Scheduler;
     std::vector<int> targets(static_cast<std::size_t>(count));

@@ -16,14 +16,12 @@ AutoreleasePoolStack* sharedStack = nullptr;
 
 }  // namespace
 
-AutoreleasePool::AutoreleasePool(std::string name) : _name(std::move(name))
-{
+AutoreleasePool::AutoreleasePool(std::string name) : _name(std::move(name)) {
     _managedObjects.reserve(kPoolReserve);
     AutoreleasePoolStack::instance().push(this);
 }
 
-AutoreleasePool::~AutoreleasePool()
-{
+AutoreleasePool::~AutoreleasePool() {
     // Destructors run by a drain may autorelease temporaries into this pool; keep draining
     // so that none of them outlives the pool unreleased.
     while (!_managedObjects.empty()) {
@@ -32,13 +30,9 @@ AutoreleasePool::~AutoreleasePool()
     AutoreleasePoolStack::instance().pop();
 }
 
-void AutoreleasePool::addObject(Ref* object)
-{
-    _managedObjects.push_back(object);
-}
+void AutoreleasePool::addObject(Ref* object) { _managedObjects.push_back(object); }
 
-void AutoreleasePool::drain()
-{
+void AutoreleasePool::drain() {
     std::vector<Ref*> detached;
     detached.swap(_managedObjects);
     for (Ref* object : detached) {
@@ -46,13 +40,9 @@ void AutoreleasePool::drain()
     }
 }
 
-AutoreleasePoolStack::AutoreleasePoolStack()
-{
-    _pools.reserve(kStackReserve);
-}
+AutoreleasePoolStack::AutoreleasePoolStack() { _pools.reserve(kStackReserve); }
 
-AutoreleasePoolStack& AutoreleasePoolStack::instance()
-{
+AutoreleasePoolStack& AutoreleasePoolStack::instance() {
     if (sharedStack == nullptr) {
         // The singleton must exist before the default pool is built, because the pool's
         // constructor pushes itself through instance().
@@ -62,8 +52,7 @@ AutoreleasePoolStack& AutoreleasePoolStack::instance()
     return *sharedStack;
 }
 
-void AutoreleasePoolStack::destroyInstance()
-{
+void AutoreleasePoolStack::destroyInstance() {
     if (sharedStack == nullptr) {
         return;
     }
@@ -74,14 +63,8 @@ void AutoreleasePoolStack::destroyInstance()
     sharedStack = nullptr;
 }
 
-void AutoreleasePoolStack::push(AutoreleasePool* pool)
-{
-    _pools.push_back(pool);
-}
+void AutoreleasePoolStack::push(AutoreleasePool* pool) { _pools.push_back(pool); }
 
-void AutoreleasePoolStack::pop()
-{
-    _pools.pop_back();
-}
+void AutoreleasePoolStack::pop() { _pools.pop_back(); }
 
 }  // namespace engine

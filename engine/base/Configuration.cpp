@@ -12,8 +12,7 @@ Configuration* sharedConfiguration = nullptr;
 
 }  // namespace
 
-Configuration* Configuration::instance()
-{
+Configuration* Configuration::instance() {
     if (sharedConfiguration == nullptr) {
         sharedConfiguration = new Configuration();
         sharedConfiguration->init();
@@ -21,35 +20,30 @@ Configuration* Configuration::instance()
     return sharedConfiguration;
 }
 
-void Configuration::destroyInstance()
-{
+void Configuration::destroyInstance() {
     if (sharedConfiguration != nullptr) {
         sharedConfiguration->release();
         sharedConfiguration = nullptr;
     }
 }
 
-void Configuration::init()
-{
+void Configuration::init() {
     setValue("engine.version", Value(kEngineVersion));
     setValue("engine.compiled_with_profiler", Value(false));
     setValue("engine.compiled_with_gl_state_cache", Value(true));
     setValue("engine.build_type", Value("RELEASE"));
 }
 
-Value Configuration::value(const std::string& key, const Value& defaultValue) const
-{
+Value Configuration::value(const std::string& key, const Value& defaultValue) const {
     const auto found = _values.find(key);
     return found != _values.end() ? found->second : defaultValue;
 }
 
-void Configuration::setValue(const std::string& key, Value newValue)
-{
+void Configuration::setValue(const std::string& key, Value newValue) {
     _values.insert_or_assign(key, std::move(newValue));
 }
 
-void Configuration::storeGpuInfo(const GpuInfo& info)
-{
+void Configuration::storeGpuInfo(const GpuInfo& info) {
     setValue("vendor", Value(info.vendor));
     setValue("renderer", Value(info.renderer));
     setValue("version", Value(info.version));

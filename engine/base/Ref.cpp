@@ -4,16 +4,14 @@
 
 namespace engine {
 
-void Ref::release()
-{
+void Ref::release() {
     --_referenceCount;
     if (_referenceCount == 0) {
         delete this;
     }
 }
 
-Ref* Ref::autorelease()
-{
+Ref* Ref::autorelease() {
     AutoreleasePoolStack::instance().currentPool()->addObject(this);
     return this;
 }

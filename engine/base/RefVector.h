@@ -24,26 +24,20 @@ public:
 
     // Checked here rather than at class scope so that a class can hold a RefVector of its own
     // type (a node's children) while it is still incomplete.
-    ~RefVector()
-    {
+    ~RefVector() {
         static_assert(std::is_base_of_v<Ref, T>, "RefVector holds Ref-derived objects only");
         clear();
     }
 
-    RefVector(const RefVector& other) : _elements(other._elements)
-    {
+    RefVector(const RefVector& other) : _elements(other._elements) {
         for (T* element : _elements) {
             element->retain();
         }
     }
 
-    RefVector(RefVector&& other) noexcept : _elements(std::move(other._elements))
-    {
-        other._elements.clear();
-    }
+    RefVector(RefVector&& other) noexcept : _elements(std::move(other._elements)) { other._elements.clear(); }
 
-    RefVector& operator=(const RefVector& other)
-    {
+    RefVector& operator=(const RefVector& other) {
         if (this != &other) {
             RefVector copy(other);
             swap(copy);
@@ -51,8 +45,7 @@ public:
         return *this;
     }
 
-    RefVector& operator=(RefVector&& other) noexcept
-    {
+    RefVector& operator=(RefVector&& other) noexcept {
         if (this != &other) {
             RefVector taken(std::move(other));
             swap(taken);
@@ -82,25 +75,21 @@ public:
     bool contains(const T* element) const { return std::find(begin(), end(), element) != end(); }
 
     // The index of the first occurrence, or size() when the element is absent.
-    std::size_t indexOf(const T* element) const
-    {
+    std::size_t indexOf(const T* element) const {
         return static_cast<std::size_t>(std::find(begin(), end(), element) - begin());
     }
 
-    void pushBack(T* element)
-    {
+    void pushBack(T* element) {
         _elements.push_back(element);
         element->retain();
     }
 
-    void insert(std::size_t index, T* element)
-    {
+    void insert(std::size_t index, T* element) {
         _elements.insert(_elements.begin() + static_cast<std::ptrdiff_t>(index), element);
         element->retain();
     }
 
-    void popBack()
-    {
+    void popBack() {
         T* last = _elements.back();
         _elements.pop_back();
         last->release();
@@ -108,16 +97,14 @@ public:
 
     // The element leaves the list before it is released, so a destructor that looks at the
     // list sees it without the element.
-    void erase(std::size_t index)
-    {
+    void erase(std::size_t index) {
         T* removed = _elements[index];
         _elements.erase(_elements.begin() + static_cast<std::ptrdiff_t>(index));
         removed->release();
     }
 
     // Removes the first occurrence; returns false when the element is not in the list.
-    bool eraseObject(const T* element)
-    {
+    bool eraseObject(const T* element) {
         const std::size_t index = indexOf(element);
         if (index == size()) {
             return false;
@@ -126,8 +113,7 @@ public:
         return true;
     }
 
-    void replace(std::size_t index, T* element)
-    {
+    void replace(std::size_t index, T* element) {
         element->retain();
         T* old = std::exchange(_elements[index], element);
         old->release();
@@ -135,8 +121,7 @@ public:
 
     // Releases first to last. The list is detached before the releases so that destructors
     // running meanwhile see an empty list.
-    void clear()
-    {
+    void clear() {
         std::vector<T*> detached;
         detached.swap(_elements);
         for (T* element : detached) {

@@ -11,8 +11,7 @@ constexpr std::size_t kMainThreadQueueReserve = 30;
 
 }  // namespace
 
-void Timer::setup(float interval, std::uint32_t repeat, float delay)
-{
+void Timer::setup(float interval, std::uint32_t repeat, float delay) {
     _elapsed = -1.0f;
     _interval = interval;
     _delay = delay;
@@ -23,8 +22,7 @@ void Timer::setup(float interval, std::uint32_t repeat, float delay)
     ++_setups;
 }
 
-void Timer::update(float dt)
-{
+void Timer::update(float dt) {
     if (_elapsed == -1.0f) {
         _elapsed = 0.0f;
         _timesExecuted = 0;
@@ -75,17 +73,13 @@ void Timer::update(float dt)
     }
 }
 
-void TimerTargetSelector::trigger(float dt)
-{
+void TimerTargetSelector::trigger(float dt) {
     if (_target != nullptr && _method != nullptr) {
         (_target->*_method)(dt);
     }
 }
 
-void TimerTargetSelector::cancel()
-{
-    _scheduler.unscheduleTimer(this, _target);
-}
+void TimerTargetSelector::cancel() { _scheduler.unscheduleTimer(this, _target); }
 
 struct Scheduler::UpdateEntry {
     UpdateCallback callback;
@@ -110,13 +104,9 @@ struct Scheduler::TimerElement {
     TimerElement* next = nullptr;
 };
 
-Scheduler::Scheduler()
-{
-    _mainThreadQueue.reserve(kMainThreadQueueReserve);
-}
+Scheduler::Scheduler() { _mainThreadQueue.reserve(kMainThreadQueueReserve); }
 
-Scheduler::~Scheduler()
-{
+Scheduler::~Scheduler() {
     unscheduleAll();
     // Entries unscheduled from inside an update that never finished are still waiting.
     for (UpdateEntry* entry : _entriesToDelete) {
@@ -124,8 +114,7 @@ Scheduler::~Scheduler()
     }
 }
 
-void Scheduler::scheduleEveryFrame(UpdateCallback callback, const void* target, int priority, bool paused)
-{
+void Scheduler::scheduleEveryFrame(UpdateCallback callback, const void* target, int priority, bool paused) {
     if (const auto found = _updatesByTarget.find(target); found != _updatesByTarget.end()) {
         if (found->second.entry->priority == priority) {
             return;
@@ -152,8 +141,7 @@ void Scheduler::scheduleEveryFrame(UpdateCallback callback, const void* target, 
     _updatesByTarget.emplace(target, Registration{list, entry});
 }
 
-void Scheduler::insertEntry(UpdateList& list, UpdateEntry* entry, UpdateEntry* before)
-{
+void Scheduler::insertEntry(UpdateList& list, UpdateEntry* entry, UpdateEntry* before) {
     entry->next = before;
     entry->previous = before != nullptr ? before->previous : list.tail;
     if (entry->previous != nullptr) {
@@ -168,8 +156,7 @@ void Scheduler::insertEntry(UpdateList& list, UpdateEntry* entry, UpdateEntry* b
     }
 }
 
-void Scheduler::unlinkEntry(UpdateList& list, UpdateEntry* entry)
-{
+void Scheduler::unlinkEntry(UpdateList& list, UpdateEntry* entry) {
     if (entry->previous != nullptr) {
         entry->previous->next = entry->next;
     } else {
@@ -184,8 +171,7 @@ void Scheduler::unlinkEntry(UpdateList& list, UpdateEntry* entry)
     entry->next = nullptr;
 }
 
-void Scheduler::unscheduleEveryFrame(const void* target)
-{
+void Scheduler::unscheduleEveryFrame(const void* target) {
     const auto found = _updatesByTarget.find(target);
     if (found == _updatesByTarget.end()) {
         return;
@@ -203,14 +189,12 @@ void Scheduler::unscheduleEveryFrame(const void* target)
     delete registration.entry;
 }
 
-Scheduler::TimerElement* Scheduler::findTimerElement(const void* target) const
-{
+Scheduler::TimerElement* Scheduler::findTimerElement(const void* target) const {
     const auto found = _timersByTarget.find(target);
     return found != _timersByTarget.end() ? found->second : nullptr;
 }
 
-void Scheduler::appendTimerElement(TimerElement* element)
-{
+void Scheduler::appendTimerElement(TimerElement* element) {
     element->previous = _lastTimerElement;
     if (_lastTimerElement != nullptr) {
         _lastTimerElement->next = element;
@@ -221,8 +205,7 @@ void Scheduler::appendTimerElement(TimerElement* element)
     _timersByTarget.emplace(element->target, element);
 }
 
-void Scheduler::removeTimerElement(TimerElement* element)
-{
+void Scheduler::removeTimerElement(TimerElement* element) {
     if (element->previous != nullptr) {
         element->previous->next = element->next;
     } else {
@@ -237,9 +220,8 @@ void Scheduler::removeTimerElement(TimerElement* element)
     delete element;
 }
 
-void Scheduler::scheduleTimer(TimerMethod method, Ref* target, float interval, std::uint32_t repeat, float delay,
-                              bool paused)
-{
+void Scheduler::scheduleTimer(TimerMethod method, Ref* target, float interval, std::uint32_t repeat,
+                              float delay, bool paused) {
     TimerElement* element = findTimerElement(target);
     if (element == nullptr) {
         element = new TimerElement;
@@ -263,13 +245,11 @@ void Scheduler::scheduleTimer(TimerMethod method, Ref* target, float interval, s
     timer->release();
 }
 
-void Scheduler::scheduleTimer(TimerMethod method, Ref* target, float interval, bool paused)
-{
+void Scheduler::scheduleTimer(TimerMethod method, Ref* target, float interval, bool paused) {
     scheduleTimer(method, target, interval, RepeatForever, 0.0f, paused);
 }
 
-void Scheduler::removeTimerAt(TimerElement& element, std::size_t index)
-{
+void Scheduler::removeTimerAt(TimerElement& element, std::size_t index) {
     Timer* timer = element.timers[index];
     if (timer == element.currentTimer && !timer->isAborted()) {
         // The running update still uses the timer; it drops this reference when done.
@@ -283,8 +263,7 @@ void Scheduler::removeTimerAt(TimerElement& element, std::size_t index)
     forgetTimerElementIfEmpty(element);
 }
 
-void Scheduler::forgetTimerElementIfEmpty(TimerElement& element)
-{
+void Scheduler::forgetTimerElementIfEmpty(TimerElement& element) {
     if (!element.timers.empty()) {
         return;
     }
@@ -295,8 +274,7 @@ void Scheduler::forgetTimerElementIfEmpty(TimerElement& element)
     }
 }
 
-void Scheduler::unscheduleTimer(TimerMethod method, Ref* target)
-{
+void Scheduler::unscheduleTimer(TimerMethod method, Ref* target) {
     if (method == nullptr || target == nullptr) {
         return;
     }
@@ -312,8 +290,7 @@ void Scheduler::unscheduleTimer(TimerMethod method, Ref* target)
     }
 }
 
-void Scheduler::unscheduleTimer(Timer* timer, Ref* target)
-{
+void Scheduler::unscheduleTimer(Timer* timer, Ref* target) {
     TimerElement* element = findTimerElement(target);
     if (element == nullptr) {
         return;
@@ -324,8 +301,7 @@ void Scheduler::unscheduleTimer(Timer* timer, Ref* target)
     }
 }
 
-void Scheduler::unscheduleAllFor(const void* target)
-{
+void Scheduler::unscheduleAllFor(const void* target) {
     if (target == nullptr) {
         return;
     }
@@ -341,8 +317,7 @@ void Scheduler::unscheduleAllFor(const void* target)
     unscheduleEveryFrame(target);
 }
 
-void Scheduler::unscheduleAll()
-{
+void Scheduler::unscheduleAll() {
     for (TimerElement* element = _firstTimerElement; element != nullptr;) {
         TimerElement* next = element->next;
         unscheduleAllFor(element->target);
@@ -359,8 +334,7 @@ void Scheduler::unscheduleAll()
     }
 }
 
-void Scheduler::pauseTarget(const void* target)
-{
+void Scheduler::pauseTarget(const void* target) {
     if (TimerElement* element = findTimerElement(target)) {
         element->paused = true;
     }
@@ -369,8 +343,7 @@ void Scheduler::pauseTarget(const void* target)
     }
 }
 
-void Scheduler::resumeTarget(const void* target)
-{
+void Scheduler::resumeTarget(const void* target) {
     if (TimerElement* element = findTimerElement(target)) {
         element->paused = false;
     }
@@ -379,8 +352,7 @@ void Scheduler::resumeTarget(const void* target)
     }
 }
 
-bool Scheduler::isTargetPaused(const void* target) const
-{
+bool Scheduler::isTargetPaused(const void* target) const {
     if (const TimerElement* element = findTimerElement(target)) {
         return element->paused;
     }
@@ -390,13 +362,9 @@ bool Scheduler::isTargetPaused(const void* target) const
     return false;
 }
 
-bool Scheduler::isScheduledEveryFrame(const void* target) const
-{
-    return _updatesByTarget.contains(target);
-}
+bool Scheduler::isScheduledEveryFrame(const void* target) const { return _updatesByTarget.contains(target); }
 
-bool Scheduler::isScheduled(TimerMethod method, const Ref* target) const
-{
+bool Scheduler::isScheduled(TimerMethod method, const Ref* target) const {
     const TimerElement* element = findTimerElement(target);
     if (element == nullptr) {
         return false;
@@ -409,14 +377,12 @@ bool Scheduler::isScheduled(TimerMethod method, const Ref* target) const
     return false;
 }
 
-void Scheduler::runOnMainThread(MainThreadFunction function)
-{
+void Scheduler::runOnMainThread(MainThreadFunction function) {
     const std::lock_guard lock(_queueMutex);
     _mainThreadQueue.push_back(std::move(function));
 }
 
-void Scheduler::update(float dt)
-{
+void Scheduler::update(float dt) {
     _updateListsLocked = true;
     if (_timeScale != 1.0f) {
         dt *= _timeScale;
@@ -433,8 +399,7 @@ void Scheduler::update(float dt)
     runMainThreadQueue();
 }
 
-void Scheduler::runUpdateList(const UpdateList& list, float dt)
-{
+void Scheduler::runUpdateList(const UpdateList& list, float dt) {
     for (UpdateEntry* entry = list.head; entry != nullptr;) {
         // Entries stay linked until the walk is over, so the next one is still valid after
         // the callback, whatever it unscheduled.
@@ -446,8 +411,7 @@ void Scheduler::runUpdateList(const UpdateList& list, float dt)
     }
 }
 
-void Scheduler::runTimers(float dt)
-{
+void Scheduler::runTimers(float dt) {
     for (TimerElement* element = _firstTimerElement; element != nullptr;) {
         _currentTimerElement = element;
         _currentElementSalvaged = false;
@@ -462,8 +426,7 @@ void Scheduler::runTimers(float dt)
     }
 }
 
-void Scheduler::runTimerElement(TimerElement& element, float dt)
-{
+void Scheduler::runTimerElement(TimerElement& element, float dt) {
     for (element.timerIndex = 0; element.timerIndex < static_cast<std::ptrdiff_t>(element.timers.size());
          ++element.timerIndex) {
         Timer* timer = element.timers[static_cast<std::size_t>(element.timerIndex)];
@@ -476,8 +439,7 @@ void Scheduler::runTimerElement(TimerElement& element, float dt)
     }
 }
 
-void Scheduler::finishUpdateLists()
-{
+void Scheduler::finishUpdateLists() {
     for (UpdateEntry* entry : _entriesAddedDuringUpdate) {
         entry->addedDuringUpdate = false;
     }
@@ -486,14 +448,15 @@ void Scheduler::finishUpdateLists()
     std::vector<UpdateEntry*> toDelete;
     toDelete.swap(_entriesToDelete);
     for (UpdateEntry* entry : toDelete) {
-        UpdateList& list = entry->priority == 0 ? _zeroList : entry->priority < 0 ? _negativeList : _positiveList;
+        UpdateList& list = entry->priority == 0  ? _zeroList
+                           : entry->priority < 0 ? _negativeList
+                                                 : _positiveList;
         unlinkEntry(list, entry);
         delete entry;
     }
 }
 
-void Scheduler::runMainThreadQueue()
-{
+void Scheduler::runMainThreadQueue() {
     std::vector<MainThreadFunction> queued;
     {
         const std::lock_guard lock(_queueMutex);

@@ -17,7 +17,8 @@ struct ColorRGB8 {
     std::uint8_t b = 0;
 
     constexpr ColorRGB8() = default;
-    constexpr ColorRGB8(std::uint8_t red, std::uint8_t green, std::uint8_t blue) : r(red), g(green), b(blue) {}
+    constexpr ColorRGB8(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
+        : r(red), g(green), b(blue) {}
     explicit ColorRGB8(const ColorRGBAF& color);
 
     static const ColorRGB8 WHITE;
@@ -34,9 +35,7 @@ struct ColorRGBA8 {
 
     constexpr ColorRGBA8() = default;
     constexpr ColorRGBA8(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::uint8_t alpha)
-        : r(red), g(green), b(blue), a(alpha)
-    {
-    }
+        : r(red), g(green), b(blue), a(alpha) {}
     explicit ColorRGBA8(const ColorRGBAF& color);
 
     static const ColorRGBA8 WHITE;
@@ -52,7 +51,8 @@ struct ColorRGBAF {
     float a = 0.0f;
 
     constexpr ColorRGBAF() = default;
-    constexpr ColorRGBAF(float red, float green, float blue, float alpha) : r(red), g(green), b(blue), a(alpha) {}
+    constexpr ColorRGBAF(float red, float green, float blue, float alpha)
+        : r(red), g(green), b(blue), a(alpha) {}
     ColorRGBAF(const ColorRGB8& color, float alpha);
 
     static const ColorRGBAF WHITE;

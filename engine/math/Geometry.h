@@ -19,8 +19,7 @@ struct Size {
 
     // Exact comparison; `equals` is the tolerant one.
     constexpr bool operator==(const Size&) const = default;
-    bool equals(const Size& other) const
-    {
+    bool equals(const Size& other) const {
         return std::fabs(width - other.width) < kFloatTolerance &&
                std::fabs(height - other.height) < kFloatTolerance;
     }
@@ -55,8 +54,7 @@ struct Rect {
     constexpr float maxY() const { return origin.y + size.height; }
 
     // Inclusive on all four edges.
-    constexpr bool containsPoint(const Vector2D& p) const
-    {
+    constexpr bool containsPoint(const Vector2D& p) const {
         return p.x >= minX() && p.x <= maxX() && p.y >= minY() && p.y <= maxY();
     }
 };

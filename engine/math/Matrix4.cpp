@@ -20,8 +20,7 @@ struct Axes {
     Vector3D z;
 };
 
-Quaternion quaternionFromRotationAxes(const Axes& axes)
-{
+Quaternion quaternionFromRotationAxes(const Axes& axes) {
     const Vector3D& xa = axes.x;
     const Vector3D& ya = axes.y;
     const Vector3D& za = axes.z;
@@ -44,13 +43,11 @@ Quaternion quaternionFromRotationAxes(const Axes& axes)
 
 }  // namespace
 
-bool Matrix4::operator==(const Matrix4& other) const
-{
+bool Matrix4::operator==(const Matrix4& other) const {
     return std::equal(std::begin(m), std::end(m), std::begin(other.m));
 }
 
-void Matrix4::multiply(const Matrix4& a, const Matrix4& b, Matrix4& out)
-{
+void Matrix4::multiply(const Matrix4& a, const Matrix4& b, Matrix4& out) {
     float product[16];
     for (int column = 0; column < 4; ++column) {
         for (int row = 0; row < 4; ++row) {
@@ -64,15 +61,13 @@ void Matrix4::multiply(const Matrix4& a, const Matrix4& b, Matrix4& out)
     std::memcpy(out.m, product, sizeof product);
 }
 
-Matrix4 Matrix4::operator*(const Matrix4& b) const
-{
+Matrix4 Matrix4::operator*(const Matrix4& b) const {
     Matrix4 out;
     multiply(*this, b, out);
     return out;
 }
 
-Matrix4& Matrix4::operator*=(const Matrix4& b)
-{
+Matrix4& Matrix4::operator*=(const Matrix4& b) {
     multiply(*this, b, *this);
     return *this;
 }
@@ -97,44 +92,30 @@ struct Minors {
           b2(m[8] * m[15] - m[11] * m[12]),
           b3(m[9] * m[14] - m[10] * m[13]),
           b4(m[9] * m[15] - m[11] * m[13]),
-          b5(m[10] * m[15] - m[11] * m[14])
-    {
-    }
+          b5(m[10] * m[15] - m[11] * m[14]) {}
 
     float determinant() const { return a0 * b5 - a1 * b4 + a2 * b3 + a3 * b2 - a4 * b1 + a5 * b0; }
 };
 
 }  // namespace
 
-float Matrix4::determinant() const
-{
-    return Minors(m).determinant();
-}
+float Matrix4::determinant() const { return Minors(m).determinant(); }
 
-bool Matrix4::invert()
-{
+bool Matrix4::invert() {
     const Minors n(m);
     const float det = n.determinant();
     if (std::fabs(det) <= kTooSmall) {
         return false;
     }
     const float adjugate[16] = {
-        m[5] * n.b5 - m[6] * n.b4 + m[7] * n.b3,
-        -m[1] * n.b5 + m[2] * n.b4 - m[3] * n.b3,
-        m[13] * n.a5 - m[14] * n.a4 + m[15] * n.a3,
-        -m[9] * n.a5 + m[10] * n.a4 - m[11] * n.a3,
-        -m[4] * n.b5 + m[6] * n.b2 - m[7] * n.b1,
-        m[0] * n.b5 - m[2] * n.b2 + m[3] * n.b1,
-        -m[12] * n.a5 + m[14] * n.a2 - m[15] * n.a1,
-        m[8] * n.a5 - m[10] * n.a2 + m[11] * n.a1,
-        m[4] * n.b4 - m[5] * n.b2 + m[7] * n.b0,
-        -m[0] * n.b4 + m[1] * n.b2 - m[3] * n.b0,
-        m[12] * n.a4 - m[13] * n.a2 + m[15] * n.a0,
-        -m[8] * n.a4 + m[9] * n.a2 - m[11] * n.a0,
-        -m[4] * n.b3 + m[5] * n.b1 - m[6] * n.b0,
-        m[0] * n.b3 - m[1] * n.b1 + m[2] * n.b0,
-        -m[12] * n.a3 + m[13] * n.a1 - m[14] * n.a0,
-        m[8] * n.a3 - m[9] * n.a1 + m[10] * n.a0,
+        m[5] * n.b5 - m[6] * n.b4 + m[7] * n.b3,     -m[1] * n.b5 + m[2] * n.b4 - m[3] * n.b3,
+        m[13] * n.a5 - m[14] * n.a4 + m[15] * n.a3,  -m[9] * n.a5 + m[10] * n.a4 - m[11] * n.a3,
+        -m[4] * n.b5 + m[6] * n.b2 - m[7] * n.b1,    m[0] * n.b5 - m[2] * n.b2 + m[3] * n.b1,
+        -m[12] * n.a5 + m[14] * n.a2 - m[15] * n.a1, m[8] * n.a5 - m[10] * n.a2 + m[11] * n.a1,
+        m[4] * n.b4 - m[5] * n.b2 + m[7] * n.b0,     -m[0] * n.b4 + m[1] * n.b2 - m[3] * n.b0,
+        m[12] * n.a4 - m[13] * n.a2 + m[15] * n.a0,  -m[8] * n.a4 + m[9] * n.a2 - m[11] * n.a0,
+        -m[4] * n.b3 + m[5] * n.b1 - m[6] * n.b0,    m[0] * n.b3 - m[1] * n.b1 + m[2] * n.b0,
+        -m[12] * n.a3 + m[13] * n.a1 - m[14] * n.a0, m[8] * n.a3 - m[9] * n.a1 + m[10] * n.a0,
     };
     const float scale = 1.0f / det;
     for (int i = 0; i < 16; ++i) {
@@ -143,15 +124,13 @@ bool Matrix4::invert()
     return true;
 }
 
-Matrix4 Matrix4::inverted() const
-{
+Matrix4 Matrix4::inverted() const {
     Matrix4 copy = *this;
     copy.invert();
     return copy;
 }
 
-void Matrix4::transform(const Vector4D& in, Vector4D& out) const
-{
+void Matrix4::transform(const Vector4D& in, Vector4D& out) const {
     const Vector4D v = in;
     out = {m[0] * v.x + m[4] * v.y + m[8] * v.z + m[12] * v.w,
            m[1] * v.x + m[5] * v.y + m[9] * v.z + m[13] * v.w,
@@ -159,33 +138,27 @@ void Matrix4::transform(const Vector4D& in, Vector4D& out) const
            m[3] * v.x + m[7] * v.y + m[11] * v.z + m[15] * v.w};
 }
 
-Vector4D Matrix4::transform(const Vector4D& in) const
-{
+Vector4D Matrix4::transform(const Vector4D& in) const {
     Vector4D out;
     transform(in, out);
     return out;
 }
 
-void Matrix4::transformPoint(float x, float y, float z, float w, Vector3D& out) const
-{
-    out = {m[0] * x + m[4] * y + m[8] * z + m[12] * w,
-           m[1] * x + m[5] * y + m[9] * z + m[13] * w,
+void Matrix4::transformPoint(float x, float y, float z, float w, Vector3D& out) const {
+    out = {m[0] * x + m[4] * y + m[8] * z + m[12] * w, m[1] * x + m[5] * y + m[9] * z + m[13] * w,
            m[2] * x + m[6] * y + m[10] * z + m[14] * w};
 }
 
-void Matrix4::transformPoint(Vector3D& point) const
-{
+void Matrix4::transformPoint(Vector3D& point) const {
     transformPoint(point.x, point.y, point.z, 1.0f, point);
 }
 
-void Matrix4::transformVector(Vector3D& vector) const
-{
+void Matrix4::transformVector(Vector3D& vector) const {
     transformPoint(vector.x, vector.y, vector.z, 0.0f, vector);
 }
 
 void Matrix4::makeOrthographic(float left, float right, float bottom, float top, float nearPlane,
-                               float farPlane, Matrix4& out)
-{
+                               float farPlane, Matrix4& out) {
     out = ZERO;
     out.m[0] = 2.0f / (right - left);
     out.m[5] = 2.0f / (top - bottom);
@@ -197,8 +170,7 @@ void Matrix4::makeOrthographic(float left, float right, float bottom, float top,
 }
 
 void Matrix4::makePerspective(float fieldOfViewDegrees, float aspect, float nearPlane, float farPlane,
-                              Matrix4& out)
-{
+                              Matrix4& out) {
     const float theta = fieldOfViewDegrees * kDegreesToRadians * 0.5f;
     if (std::fabs(std::fmod(static_cast<double>(theta), kQuarterTurn)) < 1e-6) {
         return;
@@ -212,8 +184,7 @@ void Matrix4::makePerspective(float fieldOfViewDegrees, float aspect, float near
     out.m[14] = -2.0f * farPlane * nearPlane / (farPlane - nearPlane);
 }
 
-void Matrix4::makeLookAt(const Vector3D& eye, const Vector3D& target, const Vector3D& up, Matrix4& out)
-{
+void Matrix4::makeLookAt(const Vector3D& eye, const Vector3D& target, const Vector3D& up, Matrix4& out) {
     const Vector3D u = up.normalized();
     Vector3D z;
     Vector3D::subtract(eye, target, z);
@@ -243,24 +214,21 @@ void Matrix4::makeLookAt(const Vector3D& eye, const Vector3D& target, const Vect
     out.m[15] = 1.0f;
 }
 
-void Matrix4::makeTranslation(float x, float y, float z, Matrix4& out)
-{
+void Matrix4::makeTranslation(float x, float y, float z, Matrix4& out) {
     out = IDENTITY;
     out.m[12] = x;
     out.m[13] = y;
     out.m[14] = z;
 }
 
-void Matrix4::makeScale(float x, float y, float z, Matrix4& out)
-{
+void Matrix4::makeScale(float x, float y, float z, Matrix4& out) {
     out = IDENTITY;
     out.m[0] = x;
     out.m[5] = y;
     out.m[10] = z;
 }
 
-void Matrix4::makeRotation(const Quaternion& q, Matrix4& out)
-{
+void Matrix4::makeRotation(const Quaternion& q, Matrix4& out) {
     const float x2 = q.x + q.x;
     const float y2 = q.y + q.y;
     const float z2 = q.z + q.z;
@@ -292,8 +260,7 @@ void Matrix4::makeRotation(const Quaternion& q, Matrix4& out)
     out.m[15] = 1.0f;
 }
 
-bool Matrix4::decompose(Vector3D* scale, Quaternion* rotation, Vector3D* translation) const
-{
+bool Matrix4::decompose(Vector3D* scale, Quaternion* rotation, Vector3D* translation) const {
     if (translation != nullptr) {
         *translation = {m[12], m[13], m[14]};
     }

@@ -13,26 +13,20 @@ struct Quaternion {
 
     constexpr Quaternion() = default;
     constexpr Quaternion(float xValue, float yValue, float zValue, float wValue)
-        : x(xValue), y(yValue), z(zValue), w(wValue)
-    {
-    }
+        : x(xValue), y(yValue), z(zValue), w(wValue) {}
 
     static const Quaternion IDENTITY;
 
     constexpr bool operator==(const Quaternion&) const = default;
 
     // Hamilton product: the rotation q followed by this one.
-    constexpr Quaternion operator*(const Quaternion& q) const
-    {
-        return {w * q.x + x * q.w + y * q.z - z * q.y,
-                w * q.y - x * q.z + y * q.w + z * q.x,
-                w * q.z + x * q.y - y * q.x + z * q.w,
-                w * q.w - x * q.x - y * q.y - z * q.z};
+    constexpr Quaternion operator*(const Quaternion& q) const {
+        return {w * q.x + x * q.w + y * q.z - z * q.y, w * q.y - x * q.z + y * q.w + z * q.x,
+                w * q.z + x * q.y - y * q.x + z * q.w, w * q.w - x * q.x - y * q.y - z * q.z};
     }
 
     // Leaves a quaternion too short to scale unchanged.
-    void normalize()
-    {
+    void normalize() {
         const float scale = unitLengthScale(x * x + y * y + z * z + w * w);
         x *= scale;
         y *= scale;

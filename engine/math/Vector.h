@@ -19,8 +19,7 @@ struct Vector2D {
 
     // Exact comparison; `equals` is the tolerant one.
     constexpr bool operator==(const Vector2D&) const = default;
-    bool equals(const Vector2D& other) const
-    {
+    bool equals(const Vector2D& other) const {
         return std::fabs(x - other.x) < kFloatTolerance && std::fabs(y - other.y) < kFloatTolerance;
     }
 
@@ -29,9 +28,21 @@ struct Vector2D {
     constexpr Vector2D operator-() const { return {-x, -y}; }
     constexpr Vector2D operator*(float s) const { return {x * s, y * s}; }
     constexpr Vector2D operator/(float s) const { return {x / s, y / s}; }
-    constexpr Vector2D& operator+=(const Vector2D& v) { x += v.x; y += v.y; return *this; }
-    constexpr Vector2D& operator-=(const Vector2D& v) { x -= v.x; y -= v.y; return *this; }
-    constexpr Vector2D& operator*=(float s) { x *= s; y *= s; return *this; }
+    constexpr Vector2D& operator+=(const Vector2D& v) {
+        x += v.x;
+        y += v.y;
+        return *this;
+    }
+    constexpr Vector2D& operator-=(const Vector2D& v) {
+        x -= v.x;
+        y -= v.y;
+        return *this;
+    }
+    constexpr Vector2D& operator*=(float s) {
+        x *= s;
+        y *= s;
+        return *this;
+    }
 
     constexpr float dot(const Vector2D& v) const { return x * v.x + y * v.y; }
     constexpr float lengthSquared() const { return x * x + y * y; }
@@ -52,8 +63,7 @@ struct Vector3D {
     static const Vector3D ZERO;
 
     constexpr bool operator==(const Vector3D&) const = default;
-    bool equals(const Vector3D& other) const
-    {
+    bool equals(const Vector3D& other) const {
         return std::fabs(x - other.x) < kFloatTolerance && std::fabs(y - other.y) < kFloatTolerance &&
                std::fabs(z - other.z) < kFloatTolerance;
     }
@@ -63,19 +73,16 @@ struct Vector3D {
     constexpr Vector3D operator-() const { return {-x, -y, -z}; }
     constexpr Vector3D operator*(float s) const { return {x * s, y * s, z * s}; }
 
-    static constexpr void subtract(const Vector3D& a, const Vector3D& b, Vector3D& out)
-    {
+    static constexpr void subtract(const Vector3D& a, const Vector3D& b, Vector3D& out) {
         out = {a.x - b.x, a.y - b.y, a.z - b.z};
     }
 
     // out may alias a or b.
-    static constexpr void cross(const Vector3D& a, const Vector3D& b, Vector3D& out)
-    {
+    static constexpr void cross(const Vector3D& a, const Vector3D& b, Vector3D& out) {
         out = {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
     }
 
-    static constexpr float dot(const Vector3D& a, const Vector3D& b)
-    {
+    static constexpr float dot(const Vector3D& a, const Vector3D& b) {
         return a.x * b.x + a.y * b.y + a.z * b.z;
     }
 
@@ -83,16 +90,14 @@ struct Vector3D {
 
     // Unit length unless the vector is already unit or too short to scale; those stay as
     // they are (the zero vector stays zero).
-    void normalize()
-    {
+    void normalize() {
         const float scale = unitLengthScale(x * x + y * y + z * z);
         x *= scale;
         y *= scale;
         z *= scale;
     }
 
-    Vector3D normalized() const
-    {
+    Vector3D normalized() const {
         Vector3D copy = *this;
         copy.normalize();
         return copy;
@@ -109,9 +114,7 @@ struct Vector4D {
 
     constexpr Vector4D() = default;
     constexpr Vector4D(float xValue, float yValue, float zValue, float wValue)
-        : x(xValue), y(yValue), z(zValue), w(wValue)
-    {
-    }
+        : x(xValue), y(yValue), z(zValue), w(wValue) {}
 
     constexpr bool operator==(const Vector4D&) const = default;
 };

@@ -11,21 +11,14 @@ namespace engine {
 
 namespace {
 
-const backend::DeviceInfo* currentDeviceInfo()
-{
-    return backend::Device::instance()->deviceInfo();
-}
+const backend::DeviceInfo* currentDeviceInfo() { return backend::Device::instance()->deviceInfo(); }
 
 // Driver strings are null when no context is current.
-const char* textOrEmpty(const char* text)
-{
-    return text != nullptr ? text : "";
-}
+const char* textOrEmpty(const char* text) { return text != nullptr ? text : ""; }
 
 }  // namespace
 
-void Configuration::gatherGpuInfo()
-{
+void Configuration::gatherGpuInfo() {
     const backend::DeviceInfo* device = currentDeviceInfo();
     if (device == nullptr) {
         writeLog("Configuration::gatherGpuInfo: the GPU device has no device information");
@@ -46,8 +39,7 @@ void Configuration::gatherGpuInfo()
     storeGpuInfo(info);
 }
 
-int Configuration::maxTextureSize() const
-{
+int Configuration::maxTextureSize() const {
     const backend::DeviceInfo* device = currentDeviceInfo();
     return device != nullptr ? device->maxTextureSize() : 0;
 }

@@ -14,8 +14,7 @@ protected:
     static Configuration& store() { return *Configuration::instance(); }
 };
 
-TEST_F(ConfigurationTest, AFreshStoreHoldsTheBuildFacts)
-{
+TEST_F(ConfigurationTest, AFreshStoreHoldsTheBuildFacts) {
     struct Case {
         const char* key;
         Value expected;
@@ -34,15 +33,13 @@ TEST_F(ConfigurationTest, AFreshStoreHoldsTheBuildFacts)
     }
 }
 
-TEST_F(ConfigurationTest, AnAbsentKeyAnswersTheDefault)
-{
+TEST_F(ConfigurationTest, AnAbsentKeyAnswersTheDefault) {
     EXPECT_EQ(store().value("engine.fps", Value(60)).asInt(), 60);
     EXPECT_EQ(store().value("engine.gl.projection", Value("3d")).asString(), "3d");
     EXPECT_TRUE(store().value("vendor").isNull());
 }
 
-TEST_F(ConfigurationTest, AStoredValueWinsOverTheDefaultUntilTheStoreIsDestroyed)
-{
+TEST_F(ConfigurationTest, AStoredValueWinsOverTheDefaultUntilTheStoreIsDestroyed) {
     store().setValue("engine.fps", Value(30));
     EXPECT_EQ(store().value("engine.fps", Value(60)).asInt(), 30);
     store().setValue("engine.fps", Value(24));
@@ -52,8 +49,7 @@ TEST_F(ConfigurationTest, AStoredValueWinsOverTheDefaultUntilTheStoreIsDestroyed
     EXPECT_EQ(store().value("engine.fps", Value(60)).asInt(), 60);
 }
 
-TEST_F(ConfigurationTest, BeforeTheGpuIsKnownNothingIsSupported)
-{
+TEST_F(ConfigurationTest, BeforeTheGpuIsKnownNothingIsSupported) {
     const Configuration& c = store();
     EXPECT_FALSE(c.supportsPVRTC() || c.supportsETC1() || c.supportsS3TC() || c.supportsATITC() ||
                  c.supportsNPOT() || c.supportsBGRA8888() || c.supportsDiscardFramebuffer() ||
@@ -65,8 +61,7 @@ TEST_F(ConfigurationTest, BeforeTheGpuIsKnownNothingIsSupported)
     EXPECT_EQ(c.maxSpotLights(), 1);
 }
 
-TEST_F(ConfigurationTest, GpuInfoIsStoredUnderItsKeys)
-{
+TEST_F(ConfigurationTest, GpuInfoIsStoredUnderItsKeys) {
     GpuInfo info;
     info.vendor = "Mesa";
     info.renderer = "llvmpipe";
@@ -90,8 +85,7 @@ TEST_F(ConfigurationTest, GpuInfoIsStoredUnderItsKeys)
     EXPECT_TRUE(store().supportsNPOT());
 }
 
-TEST_F(ConfigurationTest, EachFeatureLandsInItsKeyAndFlag)
-{
+TEST_F(ConfigurationTest, EachFeatureLandsInItsKeyAndFlag) {
     struct Case {
         const char* key;
         bool (Configuration::*flag)() const;

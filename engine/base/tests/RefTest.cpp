@@ -15,7 +15,8 @@ namespace {
 // Records its destruction in a shared journal so tests can check who died and in what order.
 class Tracked : public Ref {
 public:
-    Tracked(std::string name, std::vector<std::string>& journal) : _name(std::move(name)), _journal(journal) {}
+    Tracked(std::string name, std::vector<std::string>& journal)
+        : _name(std::move(name)), _journal(journal) {}
     ~Tracked() override { _journal.push_back(_name); }
 
 private:
@@ -28,8 +29,7 @@ private:
 class AutoreleasesOnDestruction : public Ref {
 public:
     explicit AutoreleasesOnDestruction(std::vector<std::string>& journal) : _journal(journal) {}
-    ~AutoreleasesOnDestruction() override
-    {
+    ~AutoreleasesOnDestruction() override {
         _journal.push_back("outer");
         (new Tracked("temporary", _journal))->autorelease();
     }
@@ -47,8 +47,7 @@ protected:
     std::vector<std::string> journal;
 };
 
-TEST_F(RefTest, ReleaseOfTheLastReferenceDestroysAtOnce)
-{
+TEST_F(RefTest, ReleaseOfTheLastReferenceDestroysAtOnce) {
     auto* object = new Tracked("a", journal);
     EXPECT_EQ(object->referenceCount(), 1u);
     object->retain();
@@ -59,8 +58,7 @@ TEST_F(RefTest, ReleaseOfTheLastReferenceDestroysAtOnce)
     EXPECT_EQ(journal, std::vector<std::string>{"a"});
 }
 
-TEST_F(RefTest, AutoreleaseKeepsTheCountAndReturnsTheObject)
-{
+TEST_F(RefTest, AutoreleaseKeepsTheCountAndReturnsTheObject) {
     auto* object = new Tracked("a", journal);
     EXPECT_EQ(object->autorelease(), object);
     EXPECT_EQ(object->referenceCount(), 1u);
@@ -70,8 +68,7 @@ TEST_F(RefTest, AutoreleaseKeepsTheCountAndReturnsTheObject)
     EXPECT_EQ(currentPool().objectCount(), 0u);
 }
 
-TEST_F(RefTest, ARetainAfterAutoreleaseSurvivesTheDrain)
-{
+TEST_F(RefTest, ARetainAfterAutoreleaseSurvivesTheDrain) {
     auto* object = new Tracked("a", journal);
     object->autorelease();
     object->retain();
@@ -82,8 +79,7 @@ TEST_F(RefTest, ARetainAfterAutoreleaseSurvivesTheDrain)
     EXPECT_EQ(journal, std::vector<std::string>{"a"});
 }
 
-TEST_F(RefTest, AnObjectListedTwiceIsReleasedTwice)
-{
+TEST_F(RefTest, AnObjectListedTwiceIsReleasedTwice) {
     auto* object = new Tracked("a", journal);
     object->autorelease();
     object->retain();
@@ -93,8 +89,7 @@ TEST_F(RefTest, AnObjectListedTwiceIsReleasedTwice)
     EXPECT_EQ(journal, std::vector<std::string>{"a"});
 }
 
-TEST_F(RefTest, DrainReleasesOldestFirst)
-{
+TEST_F(RefTest, DrainReleasesOldestFirst) {
     (new Tracked("first", journal))->autorelease();
     (new Tracked("second", journal))->autorelease();
     (new Tracked("third", journal))->autorelease();
@@ -102,8 +97,7 @@ TEST_F(RefTest, DrainReleasesOldestFirst)
     EXPECT_EQ(journal, (std::vector<std::string>{"first", "second", "third"}));
 }
 
-TEST_F(RefTest, AnObjectAutoreleasedDuringADrainWaitsForTheNextDrain)
-{
+TEST_F(RefTest, AnObjectAutoreleasedDuringADrainWaitsForTheNextDrain) {
     (new AutoreleasesOnDestruction(journal))->autorelease();
     currentPool().drain();
     EXPECT_EQ(journal, std::vector<std::string>{"outer"});
@@ -112,23 +106,20 @@ TEST_F(RefTest, AnObjectAutoreleasedDuringADrainWaitsForTheNextDrain)
     EXPECT_EQ(journal, (std::vector<std::string>{"outer", "temporary"}));
 }
 
-TEST_F(RefTest, DestroyingAPoolReleasesWhatItsOwnDrainAutoreleased)
-{
+TEST_F(RefTest, DestroyingAPoolReleasesWhatItsOwnDrainAutoreleased) {
     auto* pool = new AutoreleasePool("inner");
     (new AutoreleasesOnDestruction(journal))->autorelease();
     delete pool;
     EXPECT_EQ(journal, (std::vector<std::string>{"outer", "temporary"}));
 }
 
-TEST_F(RefTest, TheStackStartsWithTheDefaultPool)
-{
+TEST_F(RefTest, TheStackStartsWithTheDefaultPool) {
     AutoreleasePoolStack& stack = AutoreleasePoolStack::instance();
     EXPECT_EQ(stack.poolCount(), 1u);
     EXPECT_EQ(stack.currentPool()->name(), "engine autorelease pool");
 }
 
-TEST_F(RefTest, ANestedPoolIsCurrentUntilItIsDestroyed)
-{
+TEST_F(RefTest, ANestedPoolIsCurrentUntilItIsDestroyed) {
     AutoreleasePool* defaultPool = &currentPool();
     auto* outer = new Tracked("outer", journal);
     outer->autorelease();
@@ -142,8 +133,7 @@ TEST_F(RefTest, ANestedPoolIsCurrentUntilItIsDestroyed)
     EXPECT_EQ(defaultPool->objectCount(), 1u);
 }
 
-TEST_F(RefTest, DestroyInstanceDestroysTheInnermostPoolFirst)
-{
+TEST_F(RefTest, DestroyInstanceDestroysTheInnermostPoolFirst) {
     (new Tracked("in default", journal))->autorelease();
     new AutoreleasePool("middle");
     (new Tracked("in middle", journal))->autorelease();
@@ -160,8 +150,7 @@ TEST_F(RefTest, DestroyInstanceDestroysTheInnermostPoolFirst)
 class RefVectorTest : public RefTest {
 protected:
     // Each object's only reference is handed to the vector.
-    Tracked* make(const char* name)
-    {
+    Tracked* make(const char* name) {
         auto* object = new Tracked(name, journal);
         object->autorelease();
         return object;
@@ -171,8 +160,7 @@ protected:
     void dropCreatorReferences() { currentPool().drain(); }
 };
 
-TEST_F(RefVectorTest, PushBackRetainsAndClearReleasesFirstToLast)
-{
+TEST_F(RefVectorTest, PushBackRetainsAndClearReleasesFirstToLast) {
     RefVector<Tracked> list;
     list.pushBack(make("a"));
     list.pushBack(make("b"));
@@ -185,8 +173,7 @@ TEST_F(RefVectorTest, PushBackRetainsAndClearReleasesFirstToLast)
     EXPECT_EQ(journal, (std::vector<std::string>{"a", "b", "c"}));
 }
 
-TEST_F(RefVectorTest, PopBackReleasesOnlyTheLast)
-{
+TEST_F(RefVectorTest, PopBackReleasesOnlyTheLast) {
     RefVector<Tracked> list;
     list.pushBack(make("a"));
     list.pushBack(make("b"));
@@ -197,8 +184,7 @@ TEST_F(RefVectorTest, PopBackReleasesOnlyTheLast)
     EXPECT_EQ(list[0]->referenceCount(), 1u);
 }
 
-TEST_F(RefVectorTest, DestructionReleasesLikeClear)
-{
+TEST_F(RefVectorTest, DestructionReleasesLikeClear) {
     {
         RefVector<Tracked> list;
         list.pushBack(make("a"));
@@ -208,8 +194,7 @@ TEST_F(RefVectorTest, DestructionReleasesLikeClear)
     EXPECT_EQ(journal, (std::vector<std::string>{"a", "b"}));
 }
 
-TEST_F(RefVectorTest, ACopySharesTheElementsAndReleasesIndependently)
-{
+TEST_F(RefVectorTest, ACopySharesTheElementsAndReleasesIndependently) {
     auto original = std::make_unique<RefVector<Tracked>>();
     original->pushBack(make("a"));
     dropCreatorReferences();
@@ -225,8 +210,7 @@ TEST_F(RefVectorTest, ACopySharesTheElementsAndReleasesIndependently)
     EXPECT_EQ(journal, std::vector<std::string>{"a"});
 }
 
-TEST_F(RefVectorTest, CopyAssignmentReleasesTheOldElementsAndRetainsTheNew)
-{
+TEST_F(RefVectorTest, CopyAssignmentReleasesTheOldElementsAndRetainsTheNew) {
     RefVector<Tracked> target;
     target.pushBack(make("old"));
     RefVector<Tracked> source;
@@ -242,8 +226,7 @@ TEST_F(RefVectorTest, CopyAssignmentReleasesTheOldElementsAndRetainsTheNew)
     EXPECT_EQ(target[0]->referenceCount(), 2u);
 }
 
-TEST_F(RefVectorTest, MoveHandsTheReferencesOverAndLeavesTheSourceEmpty)
-{
+TEST_F(RefVectorTest, MoveHandsTheReferencesOverAndLeavesTheSourceEmpty) {
     RefVector<Tracked> source;
     source.pushBack(make("a"));
     dropCreatorReferences();
@@ -261,8 +244,7 @@ TEST_F(RefVectorTest, MoveHandsTheReferencesOverAndLeavesTheSourceEmpty)
     EXPECT_TRUE(moved.empty());  // NOLINT(bugprone-use-after-move)
 }
 
-TEST_F(RefVectorTest, InsertEraseAndReplaceKeepTheCountsRight)
-{
+TEST_F(RefVectorTest, InsertEraseAndReplaceKeepTheCountsRight) {
     RefVector<Tracked> list;
     Tracked* a = make("a");
     Tracked* b = make("b");

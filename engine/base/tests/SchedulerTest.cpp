@@ -21,8 +21,7 @@ struct Firing {
     bool operator==(const Firing&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& out, const Firing& f)
-{
+std::ostream& operator<<(std::ostream& out, const Firing& f) {
     return out << "{" << f.name << ", frame " << f.frame << ", dt " << f.dt << "}";
 }
 
@@ -30,8 +29,7 @@ class SchedulerTest : public ::testing::Test {
 protected:
     ~SchedulerTest() override { scheduler->release(); }
 
-    void runFrames(const std::vector<float>& deltas)
-    {
+    void runFrames(const std::vector<float>& deltas) {
         for (float dt : deltas) {
             scheduler->update(dt);
             ++frame;
@@ -39,8 +37,7 @@ protected:
     }
 
     // Records its call under the name, then runs the optional hook.
-    Scheduler::UpdateCallback recorder(std::string name, std::function<void()> hook = {})
-    {
+    Scheduler::UpdateCallback recorder(std::string name, std::function<void()> hook = {}) {
         return [this, name = std::move(name), hook = std::move(hook)](float dt) {
             firings.push_back({name, frame, dt});
             if (hook) {
@@ -58,9 +55,7 @@ protected:
 class Ticker : public Ref {
 public:
     Ticker(std::string name, std::vector<Firing>& firings, const int& frame)
-        : _name(std::move(name)), _firings(firings), _frame(frame)
-    {
-    }
+        : _name(std::move(name)), _firings(firings), _frame(frame) {}
 
     void tick(float dt) { record(_name, dt, onTick); }
     void tock(float dt) { record(_name + ".tock", dt, onTock); }
@@ -69,8 +64,7 @@ public:
     std::function<void()> onTock;
 
 private:
-    void record(const std::string& name, float dt, const std::function<void()>& hook)
-    {
+    void record(const std::string& name, float dt, const std::function<void()>& hook) {
         _firings.push_back({name, _frame, dt});
         if (hook) {
             hook();
@@ -85,8 +79,7 @@ private:
 const TimerMethod kTick = timerMethod(&Ticker::tick);
 const TimerMethod kTock = timerMethod(&Ticker::tock);
 
-std::vector<std::string> names(const std::vector<Firing>& firings)
-{
+std::vector<std::string> names(const std::vector<Firing>& firings) {
     std::vector<std::string> result;
     for (const Firing& f : firings) {
         result.push_back(f.name);
@@ -94,8 +87,7 @@ std::vector<std::string> names(const std::vector<Firing>& firings)
     return result;
 }
 
-TEST_F(SchedulerTest, PriorityOrderTable)
-{
+TEST_F(SchedulerTest, PriorityOrderTable) {
     struct Registration {
         const char* name;
         int priority;
@@ -132,8 +124,7 @@ TEST_F(SchedulerTest, PriorityOrderTable)
     }
 }
 
-TEST_F(SchedulerTest, ReRegisteringWithTheSamePriorityKeepsTheOldCallback)
-{
+TEST_F(SchedulerTest, ReRegisteringWithTheSamePriorityKeepsTheOldCallback) {
     int target = 0;
     int other = 0;
     scheduler->scheduleEveryFrame(recorder("old"), &target, 2, false);
@@ -148,8 +139,7 @@ TEST_F(SchedulerTest, ReRegisteringWithTheSamePriorityKeepsTheOldCallback)
     EXPECT_EQ(names(firings), (std::vector<std::string>{"moved", "other"}));
 }
 
-TEST_F(SchedulerTest, EveryFrameCallbackGetsTheScaledDelta)
-{
+TEST_F(SchedulerTest, EveryFrameCallbackGetsTheScaledDelta) {
     int target = 0;
     scheduler->scheduleEveryFrame(recorder("a"), &target, 0, false);
     scheduler->setTimeScale(0.5f);
@@ -160,8 +150,7 @@ TEST_F(SchedulerTest, EveryFrameCallbackGetsTheScaledDelta)
     EXPECT_EQ(scheduler->timeScale(), 1.0f);
 }
 
-TEST_F(SchedulerTest, ACallbackThatUnschedulesItselfIsFreedOnlyAfterTheWalk)
-{
+TEST_F(SchedulerTest, ACallbackThatUnschedulesItselfIsFreedOnlyAfterTheWalk) {
     int target = 0;
     int later = 0;
     // The token lives as long as the callback that captured it, so it tells when the
@@ -179,11 +168,12 @@ TEST_F(SchedulerTest, ACallbackThatUnschedulesItselfIsFreedOnlyAfterTheWalk)
             },
             &target, 0, false);
     }
-    scheduler->scheduleEveryFrame(recorder("later", [&] {
-                                      if (frame == 0) {
-                                          EXPECT_FALSE(callbackAlive.expired());
-                                      }
-                                  }),
+    scheduler->scheduleEveryFrame(recorder("later",
+                                           [&] {
+                                               if (frame == 0) {
+                                                   EXPECT_FALSE(callbackAlive.expired());
+                                               }
+                                           }),
                                   &later, 0, false);
     EXPECT_TRUE(scheduler->isScheduledEveryFrame(&target));
     runFrames({0.25f});
@@ -194,17 +184,17 @@ TEST_F(SchedulerTest, ACallbackThatUnschedulesItselfIsFreedOnlyAfterTheWalk)
     EXPECT_EQ(names(firings), (std::vector<std::string>{"self", "later", "later"}));
 }
 
-TEST_F(SchedulerTest, UnschedulingOthersFromACallbackSkipsOnlyThem)
-{
+TEST_F(SchedulerTest, UnschedulingOthersFromACallbackSkipsOnlyThem) {
     int a = 0;
     int b = 0;
     int c = 0;
     int d = 0;
     scheduler->scheduleEveryFrame(recorder("a"), &a, -1, false);
-    scheduler->scheduleEveryFrame(recorder("b", [&] {
-                                      scheduler->unscheduleEveryFrame(&a);
-                                      scheduler->unscheduleEveryFrame(&c);
-                                  }),
+    scheduler->scheduleEveryFrame(recorder("b",
+                                           [&] {
+                                               scheduler->unscheduleEveryFrame(&a);
+                                               scheduler->unscheduleEveryFrame(&c);
+                                           }),
                                   &b, 0, false);
     scheduler->scheduleEveryFrame(recorder("c"), &c, 0, false);
     scheduler->scheduleEveryFrame(recorder("d"), &d, 0, false);
@@ -212,8 +202,7 @@ TEST_F(SchedulerTest, UnschedulingOthersFromACallbackSkipsOnlyThem)
     EXPECT_EQ(names(firings), (std::vector<std::string>{"a", "b", "d", "b", "d"}));
 }
 
-TEST_F(SchedulerTest, UnscheduleAllFromACallbackStopsTheRestOfTheFrame)
-{
+TEST_F(SchedulerTest, UnscheduleAllFromACallbackStopsTheRestOfTheFrame) {
     int a = 0;
     int b = 0;
     Ticker ticker("timer", firings, frame);
@@ -225,21 +214,22 @@ TEST_F(SchedulerTest, UnscheduleAllFromACallbackStopsTheRestOfTheFrame)
     EXPECT_FALSE(scheduler->isScheduled(kTick, &ticker));
 }
 
-TEST_F(SchedulerTest, WorkAddedDuringAnUpdateStartsWithTheNextOne)
-{
+TEST_F(SchedulerTest, WorkAddedDuringAnUpdateStartsWithTheNextOne) {
     int early = 0;
     int added = 0;
     int moved = 0;
     scheduler->scheduleEveryFrame(recorder("moved"), &moved, -5, false);
-    scheduler->scheduleEveryFrame(recorder("early", [&] {
-                                      if (frame == 0) {
-                                          scheduler->scheduleEveryFrame(recorder("added"), &added, 3, false);
-                                          // Already ran this frame: moving it later must not
-                                          // make it run twice.
-                                          scheduler->scheduleEveryFrame(recorder("moved"), &moved, 7, false);
-                                      }
-                                  }),
-                                  &early, 0, false);
+    scheduler->scheduleEveryFrame(
+        recorder("early",
+                 [&] {
+                     if (frame == 0) {
+                         scheduler->scheduleEveryFrame(recorder("added"), &added, 3, false);
+                         // Already ran this frame: moving it later must not
+                         // make it run twice.
+                         scheduler->scheduleEveryFrame(recorder("moved"), &moved, 7, false);
+                     }
+                 }),
+        &early, 0, false);
     runFrames({0.25f, 0.25f});
     EXPECT_EQ(firings, (std::vector<Firing>{{"moved", 0, 0.25f},
                                             {"early", 0, 0.25f},
@@ -248,8 +238,7 @@ TEST_F(SchedulerTest, WorkAddedDuringAnUpdateStartsWithTheNextOne)
                                             {"moved", 1, 0.25f}}));
 }
 
-TEST_F(SchedulerTest, PauseAndResumeCoverUpdatesAndTimers)
-{
+TEST_F(SchedulerTest, PauseAndResumeCoverUpdatesAndTimers) {
     Ticker ticker("timer", firings, frame);
     scheduler->scheduleEveryFrame(recorder("update"), &ticker, 0, false);
     scheduler->scheduleTimer(kTick, &ticker, 0, false);
@@ -260,11 +249,11 @@ TEST_F(SchedulerTest, PauseAndResumeCoverUpdatesAndTimers)
     scheduler->resumeTarget(&ticker);
     runFrames({0.25f});
     // The timer's first update only starts its clock; while paused nothing runs.
-    EXPECT_EQ(firings, (std::vector<Firing>{{"update", 0, 0.25f}, {"update", 3, 0.25f}, {"timer", 3, 0.25f}}));
+    EXPECT_EQ(firings,
+              (std::vector<Firing>{{"update", 0, 0.25f}, {"update", 3, 0.25f}, {"timer", 3, 0.25f}}));
 }
 
-TEST_F(SchedulerTest, APausedScheduleStartsPausedAndAnExistingElementKeepsItsFlag)
-{
+TEST_F(SchedulerTest, APausedScheduleStartsPausedAndAnExistingElementKeepsItsFlag) {
     Ticker ticker("tick", firings, frame);
     scheduler->scheduleTimer(kTick, &ticker, 0, true);
     scheduler->scheduleTimer(kTock, &ticker, 0, false);
@@ -273,8 +262,7 @@ TEST_F(SchedulerTest, APausedScheduleStartsPausedAndAnExistingElementKeepsItsFla
     EXPECT_TRUE(scheduler->isTargetPaused(&ticker));
 }
 
-TEST_F(SchedulerTest, TimerFiringSequenceTable)
-{
+TEST_F(SchedulerTest, TimerFiringSequenceTable) {
     struct Case {
         const char* name;
         float interval;
@@ -285,23 +273,57 @@ TEST_F(SchedulerTest, TimerFiringSequenceTable)
         bool scheduledAfterwards;
     };
     const Case cases[] = {
-        {"interval 1, repeat 2: three firings then gone", 1, 2, 0,
+        {"interval 1, repeat 2: three firings then gone",
+         1,
+         2,
+         0,
          {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f},
-         {{2, 1}, {4, 1}, {6, 1}}, false},
-        {"the first update only starts the clock", 0.5f, RepeatForever, 0,
-         {5, 0.25f, 0.25f}, {{2, 0.5f}}, true},
-        {"delay 0.5, interval 0: once with 0.5, then every frame", 0, RepeatForever, 0.5f,
+         {{2, 1}, {4, 1}, {6, 1}},
+         false},
+        {"the first update only starts the clock",
+         0.5f,
+         RepeatForever,
+         0,
+         {5, 0.25f, 0.25f},
+         {{2, 0.5f}},
+         true},
+        {"delay 0.5, interval 0: once with 0.5, then every frame",
+         0,
+         RepeatForever,
+         0.5f,
          {0.25f, 0.25f, 0.25f, 0.25f, 0.25f, 0.25f},
-         {{2, 0.5f}, {3, 0.25f}, {4, 0.25f}, {5, 0.25f}}, true},
-        {"a long frame catches up, each firing passing the interval", 0.25f, RepeatForever, 0,
-         {0.125f, 1}, {{1, 0.25f}, {1, 0.25f}, {1, 0.25f}, {1, 0.25f}}, true},
+         {{2, 0.5f}, {3, 0.25f}, {4, 0.25f}, {5, 0.25f}},
+         true},
+        {"a long frame catches up, each firing passing the interval",
+         0.25f,
+         RepeatForever,
+         0,
+         {0.125f, 1},
+         {{1, 0.25f}, {1, 0.25f}, {1, 0.25f}, {1, 0.25f}},
+         true},
         {"catch-up stops when the repeats run out", 0.25f, 1, 0, {0, 1, 1}, {{1, 0.25f}, {1, 0.25f}}, false},
-        {"delay then interval", 0.5f, RepeatForever, 1, {0, 0.5f, 0.5f, 0.5f, 1},
-         {{2, 1}, {3, 0.5f}, {4, 0.5f}, {4, 0.5f}}, true},
+        {"delay then interval",
+         0.5f,
+         RepeatForever,
+         1,
+         {0, 0.5f, 0.5f, 0.5f, 1},
+         {{2, 1}, {3, 0.5f}, {4, 0.5f}, {4, 0.5f}},
+         true},
         {"repeat 0 fires once", 0.25f, 0, 0, {0, 0.25f, 0.25f}, {{1, 0.25f}}, false},
-        {"delay with repeat 0 fires once, passing the delay", 0.25f, 0, 0.5f, {0, 0.5f, 0.5f}, {{1, 0.5f}}, false},
-        {"interval 0 passes the accumulated time", 0, RepeatForever, 0, {0, 0.25f, 0.5f},
-         {{1, 0.25f}, {2, 0.5f}}, true},
+        {"delay with repeat 0 fires once, passing the delay",
+         0.25f,
+         0,
+         0.5f,
+         {0, 0.5f, 0.5f},
+         {{1, 0.5f}},
+         false},
+        {"interval 0 passes the accumulated time",
+         0,
+         RepeatForever,
+         0,
+         {0, 0.25f, 0.5f},
+         {{1, 0.25f}, {2, 0.5f}},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -324,8 +346,7 @@ TEST_F(SchedulerTest, TimerFiringSequenceTable)
     }
 }
 
-TEST_F(SchedulerTest, TimersOfATargetRunInSchedulingOrderAndTargetsInInsertionOrder)
-{
+TEST_F(SchedulerTest, TimersOfATargetRunInSchedulingOrderAndTargetsInInsertionOrder) {
     Ticker first("first", firings, frame);
     Ticker second("second", firings, frame);
     scheduler->scheduleTimer(kTock, &second, 0, false);
@@ -335,8 +356,7 @@ TEST_F(SchedulerTest, TimersOfATargetRunInSchedulingOrderAndTargetsInInsertionOr
     EXPECT_EQ(names(firings), (std::vector<std::string>{"second.tock", "second", "first"}));
 }
 
-TEST_F(SchedulerTest, SchedulingAScheduledTimerAgainSetsItUpAnew)
-{
+TEST_F(SchedulerTest, SchedulingAScheduledTimerAgainSetsItUpAnew) {
     Ticker ticker("t", firings, frame);
     scheduler->scheduleTimer(kTick, &ticker, 0.5f, false);
     runFrames({0, 0.25f});
@@ -346,20 +366,19 @@ TEST_F(SchedulerTest, SchedulingAScheduledTimerAgainSetsItUpAnew)
     EXPECT_EQ(firings, (std::vector<Firing>{{"t", 3, 0.25f}, {"t", 4, 0.25f}}));
 }
 
-TEST_F(SchedulerTest, ATimerThatUnschedulesItselfFinishesItsUpdateAndSkipsNothing)
-{
+TEST_F(SchedulerTest, ATimerThatUnschedulesItselfFinishesItsUpdateAndSkipsNothing) {
     Ticker ticker("t", firings, frame);
     ticker.onTick = [&] { scheduler->unscheduleTimer(kTick, &ticker); };
     scheduler->scheduleTimer(kTick, &ticker, 0.25f, false);
     scheduler->scheduleTimer(kTock, &ticker, 0.25f, false);
     // The long frame would fire tick four times; it stops after the first.
     runFrames({0, 1, 0.25f});
-    EXPECT_EQ(names(firings), (std::vector<std::string>{"t", "t.tock", "t.tock", "t.tock", "t.tock", "t.tock"}));
+    EXPECT_EQ(names(firings),
+              (std::vector<std::string>{"t", "t.tock", "t.tock", "t.tock", "t.tock", "t.tock"}));
     EXPECT_FALSE(scheduler->isScheduled(kTick, &ticker));
 }
 
-TEST_F(SchedulerTest, ATimerThatUnschedulesAnotherOfItsTargetSkipsOnlyThatOne)
-{
+TEST_F(SchedulerTest, ATimerThatUnschedulesAnotherOfItsTargetSkipsOnlyThatOne) {
     Ticker ticker("t", firings, frame);
     Ticker other("other", firings, frame);
     ticker.onTock = [&] {
@@ -373,8 +392,7 @@ TEST_F(SchedulerTest, ATimerThatUnschedulesAnotherOfItsTargetSkipsOnlyThatOne)
     EXPECT_EQ(names(firings), (std::vector<std::string>{"t.tock", "t.tock"}));
 }
 
-TEST_F(SchedulerTest, ATimerThatUnschedulesAnEarlierTimerDoesNotSkipTheNextOne)
-{
+TEST_F(SchedulerTest, ATimerThatUnschedulesAnEarlierTimerDoesNotSkipTheNextOne) {
     Ticker ticker("t", firings, frame);
     Ticker third("third", firings, frame);
     ticker.onTock = [&] { scheduler->unscheduleTimer(kTick, &ticker); };
@@ -385,8 +403,7 @@ TEST_F(SchedulerTest, ATimerThatUnschedulesAnEarlierTimerDoesNotSkipTheNextOne)
     EXPECT_EQ(names(firings), (std::vector<std::string>{"t", "t.tock", "third", "t.tock", "third"}));
 }
 
-TEST_F(SchedulerTest, UnscheduleAllForFromItsOwnTimerSalvagesTheElement)
-{
+TEST_F(SchedulerTest, UnscheduleAllForFromItsOwnTimerSalvagesTheElement) {
     Ticker ticker("t", firings, frame);
     Ticker next("next", firings, frame);
     ticker.onTick = [&] {
@@ -405,8 +422,7 @@ TEST_F(SchedulerTest, UnscheduleAllForFromItsOwnTimerSalvagesTheElement)
     EXPECT_TRUE(scheduler->isScheduled(kTock, &ticker));
 }
 
-TEST_F(SchedulerTest, ATimerRescheduledInItsLastFiringSurvivesItsOwnCancel)
-{
+TEST_F(SchedulerTest, ATimerRescheduledInItsLastFiringSurvivesItsOwnCancel) {
     Ticker ticker("t", firings, frame);
     ticker.onTick = [&] { scheduler->scheduleTimer(kTick, &ticker, 0.25f, 0, 0, false); };
     scheduler->scheduleTimer(kTick, &ticker, 0.25f, 0, 0, false);
@@ -417,8 +433,7 @@ TEST_F(SchedulerTest, ATimerRescheduledInItsLastFiringSurvivesItsOwnCancel)
     EXPECT_TRUE(scheduler->isScheduled(kTick, &ticker));
 }
 
-TEST_F(SchedulerTest, ATimerReplacedFromItsLastFiringLeavesTheReplacementScheduled)
-{
+TEST_F(SchedulerTest, ATimerReplacedFromItsLastFiringLeavesTheReplacementScheduled) {
     Ticker ticker("t", firings, frame);
     ticker.onTick = [&] {
         scheduler->unscheduleTimer(kTick, &ticker);
@@ -432,8 +447,7 @@ TEST_F(SchedulerTest, ATimerReplacedFromItsLastFiringLeavesTheReplacementSchedul
     EXPECT_EQ(firings, (std::vector<Firing>{{"t", 1, 0.25f}, {"t", 2, 0.25f}}));
 }
 
-TEST_F(SchedulerTest, ATimerSetUpAnewFromItsOwnFiringRestartsItsClock)
-{
+TEST_F(SchedulerTest, ATimerSetUpAnewFromItsOwnFiringRestartsItsClock) {
     Ticker ticker("t", firings, frame);
     ticker.onTick = [&] { scheduler->scheduleTimer(kTick, &ticker, 0.25f, false); };
     scheduler->scheduleTimer(kTick, &ticker, 0.25f, false);
@@ -442,24 +456,24 @@ TEST_F(SchedulerTest, ATimerSetUpAnewFromItsOwnFiringRestartsItsClock)
     EXPECT_EQ(firings, (std::vector<Firing>{{"t", 1, 0.25f}, {"t", 3, 0.25f}}));
 }
 
-TEST_F(SchedulerTest, AnIntervalTooSmallToCountEndsTheCatchUp)
-{
+TEST_F(SchedulerTest, AnIntervalTooSmallToCountEndsTheCatchUp) {
     Ticker ticker("t", firings, frame);
     scheduler->scheduleTimer(kTick, &ticker, 1e-9f, false);
     runFrames({0, 1});
     EXPECT_EQ(firings.size(), 1u);
 }
 
-TEST_F(SchedulerTest, MainThreadQueueRunsAfterUpdatesAndTimersInQueueOrder)
-{
+TEST_F(SchedulerTest, MainThreadQueueRunsAfterUpdatesAndTimersInQueueOrder) {
     Ticker ticker("timer", firings, frame);
     scheduler->scheduleTimer(kTick, &ticker, 0, false);
-    scheduler->scheduleEveryFrame(recorder("update", [&] {
-                                      if (frame == 1) {
-                                          scheduler->runOnMainThread([&] { firings.push_back({"queued", frame, 0}); });
-                                      }
-                                  }),
-                                  &firings, 0, false);
+    scheduler->scheduleEveryFrame(
+        recorder("update",
+                 [&] {
+                     if (frame == 1) {
+                         scheduler->runOnMainThread([&] { firings.push_back({"queued", frame, 0}); });
+                     }
+                 }),
+        &firings, 0, false);
     scheduler->runOnMainThread([&] {
         firings.push_back({"first", frame, 0});
         scheduler->runOnMainThread([&] { firings.push_back({"from the queue", frame, 0}); });
@@ -477,8 +491,7 @@ TEST_F(SchedulerTest, MainThreadQueueRunsAfterUpdatesAndTimersInQueueOrder)
                                             {"timer", 2, 0.25f}}));
 }
 
-TEST_F(SchedulerTest, MainThreadQueueFilledFromSeveralThreadsWhileItRuns)
-{
+TEST_F(SchedulerTest, MainThreadQueueFilledFromSeveralThreadsWhileItRuns) {
     constexpr int kThreads = 4;
     constexpr int kPerThread = 2000;
     std::vector<std::vector<int>> received(kThreads);
@@ -486,7 +499,8 @@ TEST_F(SchedulerTest, MainThreadQueueFilledFromSeveralThreadsWhileItRuns)
     for (int t = 0; t < kThreads; ++t) {
         producers.emplace_back([this, t, &received] {
             for (int i = 0; i < kPerThread; ++i) {
-                scheduler->runOnMainThread([&received, t, i] { received[static_cast<std::size_t>(t)].push_back(i); });
+                scheduler->runOnMainThread(
+                    [&received, t, i] { received[static_cast<std::size_t>(t)].push_back(i); });
             }
         });
     }
@@ -509,8 +523,7 @@ TEST_F(SchedulerTest, MainThreadQueueFilledFromSeveralThreadsWhileItRuns)
     }
 }
 
-TEST_F(SchedulerTest, UnscheduleAllAndDestructionLeaveNothingBehind)
-{
+TEST_F(SchedulerTest, UnscheduleAllAndDestructionLeaveNothingBehind) {
     Ticker ticker("t", firings, frame);
     int target = 0;
     scheduler->scheduleTimer(kTick, &ticker, 0, false);
@@ -526,8 +539,7 @@ TEST_F(SchedulerTest, UnscheduleAllAndDestructionLeaveNothingBehind)
     scheduler->runOnMainThread([] {});
 }
 
-TEST_F(SchedulerTest, UnscheduleWithoutTargetOrMethodDoesNothing)
-{
+TEST_F(SchedulerTest, UnscheduleWithoutTargetOrMethodDoesNothing) {
     Ticker ticker("t", firings, frame);
     scheduler->scheduleTimer(kTick, &ticker, 0, false);
     scheduler->unscheduleTimer(kTick, nullptr);

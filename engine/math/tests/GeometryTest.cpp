@@ -10,8 +10,7 @@
 namespace engine {
 namespace {
 
-TEST(GeometryTest, RectContainsPointIsInclusiveOnEveryEdge)
-{
+TEST(GeometryTest, RectContainsPointIsInclusiveOnEveryEdge) {
     struct Case {
         const char* name;
         Vector2D point;
@@ -33,8 +32,7 @@ TEST(GeometryTest, RectContainsPointIsInclusiveOnEveryEdge)
     }
 }
 
-TEST(GeometryTest, RectEdges)
-{
+TEST(GeometryTest, RectEdges) {
     const Rect rect(1, 2, 3, 4);
     EXPECT_EQ(rect.minX(), 1.0f);
     EXPECT_EQ(rect.minY(), 2.0f);
@@ -44,8 +42,7 @@ TEST(GeometryTest, RectEdges)
     EXPECT_EQ(rect.midY(), 4.0f);
 }
 
-TEST(GeometryTest, TolerantEqualityUsesTheMachineEpsilon)
-{
+TEST(GeometryTest, TolerantEqualityUsesTheMachineEpsilon) {
     struct Case {
         const char* name;
         float delta;
@@ -67,15 +64,13 @@ TEST(GeometryTest, TolerantEqualityUsesTheMachineEpsilon)
     }
 }
 
-TEST(GeometryTest, SizeArithmetic)
-{
+TEST(GeometryTest, SizeArithmetic) {
     EXPECT_EQ(Size(9, 6) / 3.0f, Size(3, 2));
     EXPECT_EQ(Size(450, 240) * 2.0f, Size(900, 480));
     EXPECT_TRUE(Size::ZERO.equals(Size()));
 }
 
-TEST(GeometryTest, Vector3DOperations)
-{
+TEST(GeometryTest, Vector3DOperations) {
     const Vector3D a(1, 2, 3);
     const Vector3D b(4, 5, 6);
     Vector3D out;
@@ -90,8 +85,7 @@ TEST(GeometryTest, Vector3DOperations)
     EXPECT_EQ(aliased, Vector3D(-3, 6, -3));
 }
 
-TEST(GeometryTest, NormalizeLeavesUnitAndTinyVectorsAlone)
-{
+TEST(GeometryTest, NormalizeLeavesUnitAndTinyVectorsAlone) {
     struct Case {
         const char* name;
         Vector3D input;
@@ -112,8 +106,7 @@ TEST(GeometryTest, NormalizeLeavesUnitAndTinyVectorsAlone)
     }
 }
 
-TEST(ColorTest, FloatToByteTruncatesAndSaturates)
-{
+TEST(ColorTest, FloatToByteTruncatesAndSaturates) {
     constexpr float nan = std::numeric_limits<float>::quiet_NaN();
     constexpr float infinity = std::numeric_limits<float>::infinity();
     struct Case {
@@ -140,8 +133,7 @@ TEST(ColorTest, FloatToByteTruncatesAndSaturates)
     }
 }
 
-TEST(ColorTest, Conversions)
-{
+TEST(ColorTest, Conversions) {
     EXPECT_EQ(ColorRGB8(ColorRGBAF(0.999f, 0.5f, 0, 1)), ColorRGB8(254, 127, 0));
     EXPECT_EQ(ColorRGBA8(ColorRGBAF(1, 0, 0.25f, 0.5f)), ColorRGBA8(255, 0, 63, 127));
 
@@ -149,8 +141,7 @@ TEST(ColorTest, Conversions)
     EXPECT_EQ(fromBytes, ColorRGBAF(1.0f, 0.0f, 51.0f / 255.0f, 0.25f));
 }
 
-TEST(ColorTest, CrossTypeEqualityFollowsTheDirectionOfTheComparison)
-{
+TEST(ColorTest, CrossTypeEqualityFollowsTheDirectionOfTheComparison) {
     // Bytes against floats convert the floats, so anything truncating to the byte matches.
     EXPECT_TRUE(ColorRGBA8(127, 0, 255, 255) == ColorRGBAF(0.5f, 0, 1, 1));
     EXPECT_FALSE(ColorRGBA8(128, 0, 255, 255) == ColorRGBAF(0.5f, 0, 1, 1));

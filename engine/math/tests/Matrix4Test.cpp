@@ -10,8 +10,7 @@ namespace {
 
 using Elements = std::array<float, 16>;
 
-Matrix4 fromElements(const Elements& elements)
-{
+Matrix4 fromElements(const Elements& elements) {
     Matrix4 matrix;
     for (int i = 0; i < 16; ++i) {
         matrix.m[i] = elements[static_cast<std::size_t>(i)];
@@ -19,10 +18,10 @@ Matrix4 fromElements(const Elements& elements)
     return matrix;
 }
 
-void expectElementsNear(const Matrix4& actual, const Elements& expected, float tolerance)
-{
+void expectElementsNear(const Matrix4& actual, const Elements& expected, float tolerance) {
     for (int i = 0; i < 16; ++i) {
-        EXPECT_NEAR(actual.m[i], expected[static_cast<std::size_t>(i)], tolerance) << "element m[" << i << "]";
+        EXPECT_NEAR(actual.m[i], expected[static_cast<std::size_t>(i)], tolerance)
+            << "element m[" << i << "]";
     }
 }
 
@@ -30,19 +29,17 @@ void expectElementsNear(const Matrix4& actual, const Elements& expected, float t
 // out[c*4 + r] = sum over k of a[k*4 + r] * b[c*4 + k].
 const Elements kFirst = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
 const Elements kSecond = {17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32};
-const Elements kFirstTimesSecond = {538, 612, 686, 760, 650, 740, 830, 920,
+const Elements kFirstTimesSecond = {538, 612, 686, 760,  650, 740, 830,  920,
                                     762, 868, 974, 1080, 874, 996, 1118, 1240};
 
-TEST(Matrix4Test, DefaultIsIdentityAndLayoutIsColumnMajor)
-{
+TEST(Matrix4Test, DefaultIsIdentityAndLayoutIsColumnMajor) {
     EXPECT_EQ(Matrix4(), Matrix4::IDENTITY);
     Matrix4 translation;
     Matrix4::makeTranslation(7, 8, 9, translation);
     expectElementsNear(translation, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 7, 8, 9, 1}, 0);
 }
 
-TEST(Matrix4Test, MultiplyTable)
-{
+TEST(Matrix4Test, MultiplyTable) {
     Matrix4 translate;
     Matrix4::makeTranslation(1, 2, 3, translate);
     Matrix4 scale;
@@ -69,8 +66,7 @@ TEST(Matrix4Test, MultiplyTable)
     }
 }
 
-TEST(Matrix4Test, MultiplyIsSafeWhenTheOutputAliasesAnInput)
-{
+TEST(Matrix4Test, MultiplyIsSafeWhenTheOutputAliasesAnInput) {
     Matrix4 left = fromElements(kFirst);
     Matrix4::multiply(left, fromElements(kSecond), left);
     expectElementsNear(left, kFirstTimesSecond, 0);
@@ -90,8 +86,7 @@ TEST(Matrix4Test, MultiplyIsSafeWhenTheOutputAliasesAnInput)
     expectElementsNear(compound, kFirstTimesSecond, 0);
 }
 
-TEST(Matrix4Test, InvertTable)
-{
+TEST(Matrix4Test, InvertTable) {
     Matrix4 translate;
     Matrix4::makeTranslation(1, -2, 3, translate);
     Matrix4 scale;
@@ -106,7 +101,8 @@ TEST(Matrix4Test, InvertTable)
         {"translation", translate, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -1, 2, -3, 1}},
         {"scale", scale, {0.5f, 0, 0, 0, 0, 0.25f, 0, 0, 0, 0, 0.125f, 0, 0, 0, 0, 1}},
         // Rows (2 0 0 1), (0 1 0 0), (0 0 1 0), (0 0 0 1): the inverse of x' = 2x + 1.
-        {"affine in x", fromElements({2, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 1}),
+        {"affine in x",
+         fromElements({2, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 1}),
          {0.5f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -0.5f, 0, 0, 1}},
     };
     for (const Case& c : cases) {
@@ -118,16 +114,14 @@ TEST(Matrix4Test, InvertTable)
     }
 }
 
-TEST(Matrix4Test, InvertOfAGeneralMatrixGivesTheIdentityProduct)
-{
+TEST(Matrix4Test, InvertOfAGeneralMatrixGivesTheIdentityProduct) {
     const Matrix4 matrix = fromElements({4, 3, 0, 1, -1, 2, 5, 0, 0, 1, 3, 2, 2, 0, 1, 1});
     const Matrix4 inverse = matrix.inverted();
     expectElementsNear(matrix * inverse, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, 1e-5f);
     expectElementsNear(inverse * matrix, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, 1e-5f);
 }
 
-TEST(Matrix4Test, InvertOfASingularMatrixChangesNothing)
-{
+TEST(Matrix4Test, InvertOfASingularMatrixChangesNothing) {
     struct Case {
         const char* name;
         Elements input;
@@ -136,7 +130,8 @@ TEST(Matrix4Test, InvertOfASingularMatrixChangesNothing)
         {"zero column", {0, 0, 0, 0, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},
         {"all zero", {}},
         {"dependent columns", kFirst},
-        {"determinant below the threshold", {1e-10f, 0, 0, 0, 0, 1e-10f, 0, 0, 0, 0, 1e-10f, 0, 0, 0, 0, 1e-10f}},
+        {"determinant below the threshold",
+         {1e-10f, 0, 0, 0, 0, 1e-10f, 0, 0, 0, 0, 1e-10f, 0, 0, 0, 0, 1e-10f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -147,8 +142,7 @@ TEST(Matrix4Test, InvertOfASingularMatrixChangesNothing)
     }
 }
 
-TEST(Matrix4Test, TransformUsesTheVectorAsAColumn)
-{
+TEST(Matrix4Test, TransformUsesTheVectorAsAColumn) {
     const Matrix4 matrix = fromElements(kFirst);
     // Row r of the product is m[r] * x + m[4 + r] * y + m[8 + r] * z + m[12 + r] * w.
     Vector4D out;
@@ -173,12 +167,11 @@ TEST(Matrix4Test, TransformUsesTheVectorAsAColumn)
     EXPECT_EQ(direction, Vector3D(1, 1, 1));
 }
 
-TEST(Matrix4Test, ProjectionTable)
-{
+TEST(Matrix4Test, ProjectionTable) {
     Matrix4 orthographic;
     Matrix4::makeOrthographic(0, 900, 0, 480, -1024, 1024, orthographic);
-    expectElementsNear(orthographic,
-                       {2.0f / 900, 0, 0, 0, 0, 2.0f / 480, 0, 0, 0, 0, -1.0f / 1024, 0, -1, -1, 0, 1}, 1e-7f);
+    expectElementsNear(
+        orthographic, {2.0f / 900, 0, 0, 0, 0, 2.0f / 480, 0, 0, 0, 0, -1.0f / 1024, 0, -1, -1, 0, 1}, 1e-7f);
 
     Matrix4 perspective;
     Matrix4::makePerspective(60, 2, 10, 100, perspective);
@@ -188,8 +181,7 @@ TEST(Matrix4Test, ProjectionTable)
                        1e-5f);
 }
 
-TEST(Matrix4Test, PerspectiveWithoutAFiniteProjectionLeavesTheOutputUntouched)
-{
+TEST(Matrix4Test, PerspectiveWithoutAFiniteProjectionLeavesTheOutputUntouched) {
     for (float fieldOfView : {0.0f, 180.0f, 360.0f, -180.0f}) {
         SCOPED_TRACE(fieldOfView);
         Matrix4 out = fromElements(kFirst);
@@ -198,8 +190,7 @@ TEST(Matrix4Test, PerspectiveWithoutAFiniteProjectionLeavesTheOutputUntouched)
     }
 }
 
-TEST(Matrix4Test, LookAtTable)
-{
+TEST(Matrix4Test, LookAtTable) {
     struct Case {
         const char* name;
         Vector3D eye;
@@ -208,11 +199,22 @@ TEST(Matrix4Test, LookAtTable)
         Elements expected;
     };
     const Case cases[] = {
-        {"down the z axis", {0, 0, 5}, {0, 0, 0}, {0, 1, 0}, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -5, 1}},
-        {"the 2d camera", {450, 240, 10}, {450, 240, 0}, {0, 2, 0},
+        {"down the z axis",
+         {0, 0, 5},
+         {0, 0, 0},
+         {0, 1, 0},
+         {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -5, 1}},
+        {"the 2d camera",
+         {450, 240, 10},
+         {450, 240, 0},
+         {0, 2, 0},
          {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -450, -240, -10, 1}},
         // Looking along -x from (3, 0, 0): the view's z axis is world +x.
-        {"from the side", {3, 0, 0}, {0, 0, 0}, {0, 1, 0}, {0, 0, 1, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, -3, 1}},
+        {"from the side",
+         {3, 0, 0},
+         {0, 0, 0},
+         {0, 1, 0},
+         {0, 0, 1, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, -3, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -222,8 +224,7 @@ TEST(Matrix4Test, LookAtTable)
     }
 }
 
-TEST(Matrix4Test, RotationFromQuaternionTable)
-{
+TEST(Matrix4Test, RotationFromQuaternionTable) {
     const float h = std::sqrt(0.5f);
     struct Case {
         const char* name;
@@ -244,19 +245,19 @@ TEST(Matrix4Test, RotationFromQuaternionTable)
     }
 }
 
-void expectQuaternionNear(const Quaternion& actual, const Quaternion& expected)
-{
+void expectQuaternionNear(const Quaternion& actual, const Quaternion& expected) {
     // q and -q are the same rotation.
-    const float sign = (actual.x * expected.x + actual.y * expected.y + actual.z * expected.z +
-                        actual.w * expected.w) < 0 ? -1.0f : 1.0f;
+    const float sign =
+        (actual.x * expected.x + actual.y * expected.y + actual.z * expected.z + actual.w * expected.w) < 0
+            ? -1.0f
+            : 1.0f;
     EXPECT_NEAR(actual.x * sign, expected.x, 1e-5f);
     EXPECT_NEAR(actual.y * sign, expected.y, 1e-5f);
     EXPECT_NEAR(actual.z * sign, expected.z, 1e-5f);
     EXPECT_NEAR(actual.w * sign, expected.w, 1e-5f);
 }
 
-TEST(Matrix4Test, DecomposeRecoversScaleRotationAndTranslation)
-{
+TEST(Matrix4Test, DecomposeRecoversScaleRotationAndTranslation) {
     const float h = std::sqrt(0.5f);
     struct Case {
         const char* name;
@@ -296,8 +297,7 @@ TEST(Matrix4Test, DecomposeRecoversScaleRotationAndTranslation)
     }
 }
 
-TEST(Matrix4Test, DecomposeNegatesTheZScaleOfAMirroringMatrix)
-{
+TEST(Matrix4Test, DecomposeNegatesTheZScaleOfAMirroringMatrix) {
     Matrix4 mirror;
     Matrix4::makeScale(2, 3, -4, mirror);
     Vector3D scale;
@@ -307,8 +307,7 @@ TEST(Matrix4Test, DecomposeNegatesTheZScaleOfAMirroringMatrix)
     expectQuaternionNear(rotation, Quaternion::IDENTITY);
 }
 
-TEST(Matrix4Test, DecomposeOfAZeroScaleFailsOnlyWhenARotationIsAsked)
-{
+TEST(Matrix4Test, DecomposeOfAZeroScaleFailsOnlyWhenARotationIsAsked) {
     Matrix4 flat;
     Matrix4::makeScale(1, 0, 1, flat);
     flat.m[12] = 8;

@@ -5,9 +5,7 @@
 namespace engine::detail {
 
 // Standard output is the log on Linux; a debugger shows it in its console.
-void writeLogPieceToPlatform(std::string_view piece) {
-    std::fwrite(piece.data(), 1, piece.size(), stdout);
-}
+void writeLogPieceToPlatform(std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), stdout); }
 
 void flushPlatformLog() { std::fflush(stdout); }
 

@@ -15,8 +15,7 @@ protected:
     void TearDown() override { Configuration::destroyInstance(); }
 };
 
-TEST_F(ConfigurationGpuTest, GatheringStoresWhatTheDeviceReports)
-{
+TEST_F(ConfigurationGpuTest, GatheringStoresWhatTheDeviceReports) {
     Configuration& store = *Configuration::instance();
     ASSERT_TRUE(store.value("vendor").isNull());
     store.gatherGpuInfo();
