@@ -18,3 +18,6 @@ packages=(
 # shellcheck source=scripts/debian-packages.sh
 source "$(dirname "${BASH_SOURCE[0]}")/debian-packages.sh"
 install_missing_packages "${packages[@]}"
+
+# The Windows cross toolchain, Wine and the Windows builds of the libraries.
+bash "$(dirname "${BASH_SOURCE[0]}")/setup-windows.sh"
