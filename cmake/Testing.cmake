@@ -1,6 +1,18 @@
 include_guard(GLOBAL)
 include(GoogleTest)
 
+# The Windows cross build runs its programs under Wine, in one prefix inside the build tree:
+# test discovery at build time, and every test ctest runs.
+if(WIN32 AND CMAKE_CROSSCOMPILING)
+  set(CMAKE_CROSSCOMPILING_EMULATOR "${PROJECT_SOURCE_DIR}/cmake/wine-run.sh;${PROJECT_BINARY_DIR}/wine-prefix")
+  # Wine sees the host's root as drive Z:, so the paths handed to tests (the sources, the
+  # programs they start) are given under that drive.
+  set(POINTBRIDGE_TEST_PATH_PREFIX "Z:")
+else()
+  set(POINTBRIDGE_TEST_PATH_PREFIX "")
+endif()
+set(POINTBRIDGE_TEST_SOURCE_DIR "${POINTBRIDGE_TEST_PATH_PREFIX}${PROJECT_SOURCE_DIR}")
+
 # pointbridge_add_test(NAME <target> SOURCES <files...> LIBRARIES <targets...> [DISPLAY])
 # Builds one GoogleTest executable and registers its cases with ctest. DISPLAY marks tests
 # that need an X display and an OpenGL context; the test command runs those under Xvfb.
@@ -8,7 +20,7 @@ function(pointbridge_add_test)
   cmake_parse_arguments(ARG "DISPLAY" "NAME" "SOURCES;LIBRARIES" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gmock GTest::gtest_main pointbridge::warnings)
-  target_compile_definitions(${ARG_NAME} PRIVATE POINTBRIDGE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  target_compile_definitions(${ARG_NAME} PRIVATE POINTBRIDGE_SOURCE_DIR="${POINTBRIDGE_TEST_SOURCE_DIR}")
   if(ARG_DISPLAY)
     set(labels display)
   else()

@@ -7,6 +7,7 @@
 
 #include "app/core/DkpEntryParser.h"
 #include "app/core/LootHistoryParser.h"
+#include "engine/platform/FileUtils.h"
 
 namespace vemra::tallymark::tallymarker::parsers {
 
@@ -23,6 +24,22 @@ bool isAbsentDocument(tinyxml2::XMLError error) {
         default:
             return false;
     }
+}
+
+// The bytes come through the file utilities, which open UTF-8 paths as such on every platform;
+// tinyxml2's own loading goes through the C library, which on Windows reads the path in the
+// ANSI code page and cannot open a name such as "Zoë-export.xml".
+tinyxml2::XMLError loadDocument(tinyxml2::XMLDocument& document, const std::string& path) {
+    engine::FileUtils* files = engine::FileUtils::instance();
+    if (files == nullptr || !files->fileExists(path)) {
+        return tinyxml2::XML_ERROR_FILE_NOT_FOUND;
+    }
+    std::string bytes;
+    engine::ResizableBufferAdapter<std::string> sink(bytes);
+    if (files->readContents(path, sink) != engine::ReadStatus::success) {
+        return tinyxml2::XML_ERROR_FILE_READ_ERROR;
+    }
+    return document.Parse(bytes.data(), bytes.size());
 }
 
 [[noreturn]] void throwMissingFirstElement(const std::string& path) {
@@ -72,7 +89,7 @@ XmlParserRegistry::XmlParserRegistry(const NamesTableHolder* namesTable) : names
 
 ParseResult XmlParserRegistry::parse(const std::string& path) const {
     tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
-    const tinyxml2::XMLError loadError = document.LoadFile(path.c_str());
+    const tinyxml2::XMLError loadError = loadDocument(document, path);
     return convertDocument(document, loadError, path, namesTable_);
 }
 

@@ -60,30 +60,29 @@ TEST_F(XmlParserRegistryTest, TheRootElementChoosesTheParser) {
 }
 
 TEST_F(XmlParserRegistryTest, RefusedFiles) {
-    const std::string directory = directory_.path().string();
+    // The path as the platform writes it: its separators differ on Windows.
+    const std::string file = (directory_.path() / "export.xml").string();
     struct Case {
         const char* name;
         const char* bytes;
         std::string text;
     };
     const Case cases[] = {
-        {"empty file", "", "Missing first element of XML under path '" + directory + "/export.xml'."},
-        {"blank file", " \r\n\t\r\n",
-         "Missing first element of XML under path '" + directory + "/export.xml'."},
+        {"empty file", "", "Missing first element of XML under path '" + file + "'."},
+        {"blank file", " \r\n\t\r\n", "Missing first element of XML under path '" + file + "'."},
         {"only a declaration and a comment", "<?xml version=\"1.0\"?>\n<!-- nothing -->\n",
-         "Missing first element of XML under path '" + directory + "/export.xml'."},
+         "Missing first element of XML under path '" + file + "'."},
         {"other case", "<DKPHISTORY></DKPHISTORY>",
-         "No parser for XML of type 'DKPHISTORY' from file '" + directory + "/export.xml'."},
+         "No parser for XML of type 'DKPHISTORY' from file '" + file + "'."},
         {"other root", "<?xml version=\"1.0\"?><raids/>",
-         "No parser for XML of type 'raids' from file '" + directory + "/export.xml'."},
+         "No parser for XML of type 'raids' from file '" + file + "'."},
         {"mismatched element",
          "<dkphistory>\n<historyentry>\n<dkp>1</reason>\n</historyentry>\n</dkphistory>",
-         "The file '" + directory +
-             "/export.xml' is not well-formed XML: XML_ERROR_MISMATCHED_ELEMENT at line 3."},
+         "The file '" + file + "' is not well-formed XML: XML_ERROR_MISMATCHED_ELEMENT at line 3."},
         {"unclosed root", "<dkphistory>\r\n<historyentry>\r\n",
-         "The file '" + directory + "/export.xml' is not well-formed XML: XML_ERROR_PARSING at line 2."},
+         "The file '" + file + "' is not well-formed XML: XML_ERROR_PARSING at line 2."},
         {"not XML at all", "playerstring,dkp\nAnna,10\n",
-         "The file '" + directory + "/export.xml' is not well-formed XML: XML_ERROR_PARSING_TEXT at line 1."},
+         "The file '" + file + "' is not well-formed XML: XML_ERROR_PARSING_TEXT at line 1."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

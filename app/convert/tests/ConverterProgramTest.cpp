@@ -1,0 +1,73 @@
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/convert/tests/ProgramRunner.h"
+#include "app/core/tests/CoreTestSupport.h"
+
+namespace {
+
+namespace core = vemra::tallymark::tallymarker;
+using core::testing::readFileBytes;
+using core::testing::sourcePath;
+using vemra::tallymark::converter::testing::ProgramRun;
+
+const std::string kSamples = sourcePath("data/samples").string();
+
+std::filesystem::path utf8Path(const std::string& text) { return std::u8string(text.begin(), text.end()); }
+
+// The built program itself: its streams and exit status, started from another directory.
+class ConverterProgramTest : public ::testing::Test {
+protected:
+    ProgramRun start(const std::string& workingDirectory, const std::vector<std::string>& arguments) const {
+        return vemra::tallymark::converter::testing::runProgram(POINTBRIDGE_CONVERT_BINARY, workingDirectory,
+                                                                arguments, directory_.path());
+    }
+
+    core::testing::TemporaryDirectory directory_;
+};
+
+TEST_F(ConverterProgramTest, ConvertsWithPathsRelativeToTheWorkingDirectory) {
+    const ProgramRun run = start(kSamples, {"--names", "names.csv", "dkp-history.xml"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.standardOutput, readFileBytes(kSamples + "/dkp-history.clipboard"));
+    EXPECT_EQ(run.standardError, "");
+}
+
+// Names outside ASCII reach the program intact from its command line, and open.
+TEST_F(ConverterProgramTest, ConvertsFilesWithNonAsciiNames) {
+    const std::filesystem::path folder = directory_.path() / utf8Path("Экспорт");
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(sourcePath("data/samples/names.csv"), folder / utf8Path("Имена.csv"));
+    std::filesystem::copy_file(sourcePath("data/samples/loot-history.xml"),
+                               folder / utf8Path("Zoë-export.xml"));
+    const std::u8string folderText = folder.u8string();
+
+    const ProgramRun run =
+        start(std::string(folderText.begin(), folderText.end()), {"--names", "Имена.csv", "Zoë-export.xml"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.standardOutput, readFileBytes(kSamples + "/loot-history.clipboard"));
+    EXPECT_EQ(run.standardError, "");
+}
+
+TEST_F(ConverterProgramTest, FailureLeavesStandardOutputEmpty) {
+    const ProgramRun run = start(kSamples, {"--names", "missing.csv", "dkp-history.xml"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.standardOutput, "");
+    EXPECT_NE(run.standardError.find("error: CSV is empty.\n"), std::string::npos);
+}
+
+TEST_F(ConverterProgramTest, UsageErrorAndHelpStatuses) {
+    const ProgramRun usage = start(kSamples, {"--bogus"});
+    EXPECT_EQ(usage.status, 2);
+    EXPECT_EQ(usage.standardOutput, "");
+    EXPECT_TRUE(usage.standardError.starts_with("pointbridge-convert: unknown option '--bogus'\n"));
+
+    const ProgramRun help = start(kSamples, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.standardOutput.starts_with("Usage: pointbridge-convert"));
+}
+
+}  // namespace

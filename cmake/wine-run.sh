@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Runs a Windows program of the cross build under Wine: the emulator CMake and ctest put in
+# front of every Windows executable (test discovery, the tests themselves).
+#
+# Usage: wine-run.sh PREFIX_DIR PROGRAM.exe [ARGUMENTS...]
+#
+# Every run shares one Wine prefix, made on first use under the build tree; making a prefix
+# takes many seconds, so parallel first runs wait for the one that makes it. Wine's own
+# messages are silenced: the tests compare what the programs write.
+set -euo pipefail
+
+prefix="$(realpath -m "$1")"
+shift
+
+export WINEPREFIX="$prefix"
+export WINEDEBUG="${WINEDEBUG:--all}"
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+export WINEARCH=win64
+# The 64-bit loader itself: the "wine" front end warns on standard error about the missing
+# 32-bit half, which would land in the output the tests compare.
+wine=/usr/lib/wine/wine64
+
+if [[ ! -f "$prefix/.ready" ]]; then
+  mkdir -p "$(dirname "$prefix")"
+  exec 9>"$prefix.lock"
+  flock 9
+  if [[ ! -f "$prefix/.ready" ]]; then
+    rm -rf "$prefix"
+    DISPLAY="" "$wine" wineboot --init >/dev/null 2>&1 || true
+    # No crash dialog: a crashing test must end, not wait for a click.
+    "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+    wineserver --wait
+    touch "$prefix/.ready"
+  fi
+  flock -u 9
+  exec 9>&-
+fi
+
+exec "$wine" "$@"
