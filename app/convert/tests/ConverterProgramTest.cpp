@@ -23,10 +23,10 @@ class ConverterProgramTest : public ::testing::Test {
 protected:
     ProgramRun start(const std::string& workingDirectory, const std::vector<std::string>& arguments) const {
         return vemra::tallymark::converter::testing::runProgram(POINTBRIDGE_CONVERT_BINARY, workingDirectory,
-                                                                arguments, directory_.path());
+                                                                arguments, _directory.path());
     }
 
-    core::testing::TemporaryDirectory directory_;
+    core::testing::TemporaryDirectory _directory;
 };
 
 TEST_F(ConverterProgramTest, ConvertsWithPathsRelativeToTheWorkingDirectory) {
@@ -38,7 +38,7 @@ TEST_F(ConverterProgramTest, ConvertsWithPathsRelativeToTheWorkingDirectory) {
 
 // Names outside ASCII reach the program intact from its command line, and open.
 TEST_F(ConverterProgramTest, ConvertsFilesWithNonAsciiNames) {
-    const std::filesystem::path folder = directory_.path() / utf8Path("Экспорт");
+    const std::filesystem::path folder = _directory.path() / utf8Path("Экспорт");
     std::filesystem::create_directories(folder);
     std::filesystem::copy_file(sourcePath("data/samples/names.csv"), folder / utf8Path("Имена.csv"));
     std::filesystem::copy_file(sourcePath("data/samples/loot-history.xml"),
