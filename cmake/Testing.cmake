@@ -13,12 +13,15 @@ else()
 endif()
 set(POINTBRIDGE_TEST_SOURCE_DIR "${POINTBRIDGE_TEST_PATH_PREFIX}${PROJECT_SOURCE_DIR}")
 
-# pointbridge_add_test(NAME <target> SOURCES <files...> LIBRARIES <targets...> [DISPLAY])
+# pointbridge_add_test(NAME <target> SOURCES <files...> LIBRARIES <targets...> [DISPLAY]
+#                      [ENVIRONMENT <NAME=value...>])
 # Builds one GoogleTest executable and registers its cases with ctest. DISPLAY marks tests
 # that need an X display and an OpenGL context; the test command runs those under Xvfb.
+# ENVIRONMENT sets variables for every case of the executable.
 function(pointbridge_add_test)
-  cmake_parse_arguments(ARG "DISPLAY" "NAME" "SOURCES;LIBRARIES" ${ARGN})
+  cmake_parse_arguments(ARG "DISPLAY" "NAME" "SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})
+  pointbridge_add_version_resource(${ARG_NAME} "Pointbridge test ${ARG_NAME}")
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gmock GTest::gtest_main pointbridge::warnings)
   target_compile_definitions(${ARG_NAME} PRIVATE POINTBRIDGE_SOURCE_DIR="${POINTBRIDGE_TEST_SOURCE_DIR}")
   if(ARG_DISPLAY)
@@ -28,6 +31,6 @@ function(pointbridge_add_test)
   endif()
   gtest_discover_tests(${ARG_NAME}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS "${labels}"
+    PROPERTIES LABELS "${labels}" ENVIRONMENT "${ARG_ENVIRONMENT}"
     DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -20,17 +20,20 @@ export WINEARCH=win64
 # 32-bit half, which would land in the output the tests compare.
 wine=/usr/lib/wine/wine64
 
-if [[ ! -f "$prefix/.ready" ]]; then
+if [[ ! -f "$prefix/.pointbridge-ready" ]]; then
   mkdir -p "$(dirname "$prefix")"
   exec 9>"$prefix.lock"
   flock 9
-  if [[ ! -f "$prefix/.ready" ]]; then
+  if [[ ! -f "$prefix/.pointbridge-ready" ]]; then
     rm -rf "$prefix"
     DISPLAY="" "$wine" wineboot --init >/dev/null 2>&1 || true
-    # No crash dialog: a crashing test must end, not wait for a click.
+    # No debugger on a crash: a crashing test must end with its exception code, not wait in
+    # winedbg for someone to look.
+    "$wine" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /t REG_SZ /d '' /f >/dev/null 2>&1
+    "$wine" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Auto /t REG_SZ /d 0 /f >/dev/null 2>&1
     "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
     wineserver --wait
-    touch "$prefix/.ready"
+    touch "$prefix/.pointbridge-ready"
   fi
   flock -u 9
   exec 9>&-
