@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Pointbridge twice (optimised, and with AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs every test: the whole suite, display tests included, on
-# a private Xvfb server, then the display-free tests again under the sanitizers.
+# a private Xvfb server, then the display-free tests again under the sanitizers. Then the
+# Windows pass: the cross-built Windows programs and tests, run under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,3 +18,5 @@ xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24 -nolisten tcp" \
 cmake --preset asan
 cmake --build --preset asan --parallel "$jobs"
 ctest --preset asan
+
+bash scripts/test-windows.sh "$jobs"
