@@ -1,70 +1,43 @@
 #!/usr/bin/env bash
-# Fails when a lower layer reaches a higher one: a source of engine_base, engine_render,
-# pointbridge_core or pointbridge-convert that includes (directly or through other headers) a
-# header of a higher target or of GL, GLFW, GTK or X11, or a pointbridge-convert that links
-# one of those libraries.
+# Fails when a lower layer reaches a higher one: a source of a checked target that includes
+# (directly or through other headers) a header of a target it does not link, or a GL, GLFW,
+# GTK or X11 header without linking those libraries; and when pointbridge-convert links one
+# of them.
 #
-# Usage: check-layers.sh BUILD_DIR CONVERTER_BINARY TARGET...
-# Checks the named targets (of those above) that the build configured. Reads the include lists from Ninja's dependency log, so the build must be up to date.
+# Usage: check-layers.sh BUILD_DIR CONVERTER_BINARY TARGET=LINKED,LINKED...
+# Each rule names a target and every target it links (cmake/LayeringCheck.cmake writes them).
+# Reads the include lists from Ninja's dependency log, so the build must be up to date.
 set -euo pipefail
 
 build_dir="$1"
 converter="$2"
 shift 2
-checked_targets=("$@")
 source_dir="$(cd "$(dirname "$0")/.." && pwd)"
+
+declare -A allowed=()
+for rule in "$@"; do
+    allowed["${rule%%=*}"]=" ${rule#*=} "
+    allowed["${rule%%=*}"]="${allowed[${rule%%=*}]//,/ }"
+done
+window_libraries=(OpenGL::GL GLEW::GLEW glfw PkgConfig::GTK3 X11::X11)
+window_headers='/(GL|GLFW|X11)/|/gtk-3\.0/|/gdk|/glew'
 
 deps="$(ninja -C "$build_dir" -t deps)"
 
-# "object-target source-file" for every object of a library or program.
-sources_by_target="$(awk '
-    /^[^ ]/ { target = ""; if (match($1, /CMakeFiles\/[^\/]+\.dir\//)) target = substr($1, RSTART + 11, RLENGTH - 16); first = 1; next }
-    first && NF { print target, $1; first = 0 }
-' <<<"$deps")"
-
-# The target that owns a project header: the target that compiles the source of the same
-# name (test programs that compile a library's source aside), otherwise the layer of its folder. Header-only files in engine/base, math and platform
-# count as engine_base.
+# Who owns a project header: the library or program that compiles the source of the same name
+# (test programs that compile a library's source aside); a header without a source belongs to
+# the targets that compile the other sources of its folder.
 declare -A owner_of_stem=()
+declare -A owners_of_folder=()
 while read -r target source; do
     [[ "$target" == *_tests || "$target" == *_benchmark ]] && continue
     owner_of_stem["${source%.*}"]="$target"
-done <<<"$sources_by_target"
-
-owner_of_header() {
-    local header="$1" relative="${1#"$source_dir"/}"
-    if [[ -n "${owner_of_stem[${header%.*}]:-}" ]]; then
-        echo "${owner_of_stem[${header%.*}]}"
-        return
-    fi
-    case "$relative" in
-        */tests/*) echo tests ;;
-        engine/base/* | engine/math/* | engine/platform/*) echo engine_base ;;
-        engine/renderer/*) echo engine_render ;;
-        engine/2d/*) echo engine_app ;;
-        app/core/*) echo pointbridge_core ;;
-        app/convert/*) echo pointbridge-convert ;;
-        *) echo "higher layer" ;;
-    esac
-}
-
-# What each checked target may include besides the standard library and its other
-# dependencies; GL, window and toolkit headers are refused for all of them but engine_render.
-declare -A layers=(
-    [engine_base]="engine_base"
-    [engine_render]="engine_base engine_render"
-    [pointbridge_core]="engine_base pointbridge_core"
-    [pointbridge-convert]="engine_base pointbridge_core pointbridge-convert"
-)
-declare -A allowed=()
-for target in "${checked_targets[@]}"; do
-    if [[ -z "${layers[$target]:-}" ]]; then
-        echo "check-layers: no layer rule for $target" >&2
-        exit 2
-    fi
-    allowed["$target"]="${layers[$target]}"
-done
-window_headers='/(GL|GLFW|X11)/|/gtk-3\.0/|/gdk|/glew'
+    folder="$(dirname "$source")"
+    [[ "${owners_of_folder[$folder]:-}" == *" $target "* ]] || owners_of_folder["$folder"]+=" $target "
+done < <(awk '
+    /^[^ ]/ { target = ""; if (match($1, /CMakeFiles\/[^\/]+\.dir\//)) target = substr($1, RSTART + 11, RLENGTH - 16); first = 1; next }
+    first && NF { print target, $1; first = 0 }
+' <<<"$deps")
 
 failures=0
 report() {
@@ -72,13 +45,41 @@ report() {
     failures=$((failures + 1))
 }
 
+# Empty when the target may include the header, otherwise the header's owners.
+foreign_owner() {
+    local target="$1" header="$2" owner owners
+    if [[ "$header" == */tests/* ]]; then
+        echo "a test"
+        return
+    fi
+    owner="${owner_of_stem[${header%.*}]:-}"
+    if [[ -n "$owner" ]]; then
+        [[ "${allowed[$target]}" == *" $owner "* ]] || echo "$owner"
+        return
+    fi
+    owners="${owners_of_folder[$(dirname "$header")]:-}"
+    for owner in $owners; do
+        [[ "${allowed[$target]}" == *" $owner "* ]] && return
+    done
+    owners="$(echo $owners)"
+    echo "${owners:-no target}"
+}
+
+links_window_libraries() {
+    local library
+    for library in "${window_libraries[@]}"; do
+        [[ "${allowed[$1]}" == *" $library "* ]] && return 0
+    done
+    return 1
+}
+
 for target in "${!allowed[@]}"; do
-    objects="$(grep -c "CMakeFiles/${target}\.dir/" <<<"$deps" || true)"
-    if [[ "$objects" -eq 0 ]]; then
+    if ! grep -q "CMakeFiles/${target}\.dir/" <<<"$deps"; then
         report "no object of $target in the dependency log of $build_dir; build it first"
     fi
 done
 
+declare -A verdicts=()
 current_target=""
 current_source=""
 while IFS= read -r line; do
@@ -98,11 +99,14 @@ while IFS= read -r line; do
         continue
     fi
     if [[ "$header" == "$source_dir"/* && "$header" != "$build_dir"/* ]]; then
-        owner="$(owner_of_header "$header")"
-        if [[ " ${allowed[$current_target]} " != *" $owner "* ]]; then
-            report "$current_source ($current_target) includes ${header#"$source_dir"/} of $owner"
+        key="$current_target $header"
+        if [[ -z "${verdicts[$key]+set}" ]]; then
+            verdicts["$key"]="$(foreign_owner "$current_target" "$header")"
         fi
-    elif [[ "$current_target" != engine_render && "$header" =~ $window_headers ]]; then
+        if [[ -n "${verdicts[$key]}" ]]; then
+            report "$current_source ($current_target) includes ${header#"$source_dir"/} of ${verdicts[$key]}"
+        fi
+    elif [[ "$header" =~ $window_headers ]] && ! links_window_libraries "$current_target"; then
         report "$current_source ($current_target) includes $header"
     fi
 done <<<"$deps"
@@ -118,4 +122,4 @@ if [[ "$failures" -gt 0 ]]; then
     echo "check-layers: $failures layering fault(s)" >&2
     exit 1
 fi
-echo "check-layers: ${checked_targets[*]} keep to their layers"
+echo "check-layers: ${!allowed[*]} include only what they link"
