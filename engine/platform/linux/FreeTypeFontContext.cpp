@@ -76,17 +76,18 @@ bool matchHasFamily(FcPattern* match, const std::string& family) {
 
 // fontconfig always offers some font; `requireFamily` refuses one of another family, so an
 // unknown name is reported instead of drawn in whatever fontconfig substitutes.
-std::optional<FontFileLocation> findRegularFace(const std::string& family, bool requireFamily) {
+std::optional<FontFileLocation> findRegularFace(FcConfig* fonts, const std::string& family,
+                                                bool requireFamily) {
     PatternPointer pattern(FcPatternCreate());
     if (!pattern) return std::nullopt;
     FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcPatternAddInteger(pattern.get(), FC_WEIGHT, FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern.get(), FC_SLANT, FC_SLANT_ROMAN);
     FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
-    if (!FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern)) return std::nullopt;
+    if (!FcConfigSubstitute(fonts, pattern.get(), FcMatchPattern)) return std::nullopt;
     FcDefaultSubstitute(pattern.get());
     FcResult result = FcResultNoMatch;
-    PatternPointer match(FcFontMatch(nullptr, pattern.get(), &result));
+    PatternPointer match(FcFontMatch(fonts, pattern.get(), &result));
     if (!match || result != FcResultMatch) return std::nullopt;
     if (requireFamily && !matchHasFamily(match.get(), family)) return std::nullopt;
     FcChar8* file = nullptr;
@@ -105,7 +106,13 @@ FreeTypeFontContext* FreeTypeFontContext::instance() {
             writeLog("FreeTypeFontContext: FreeType could not start (error %d)", error);
             return nullptr;
         }
-        return std::unique_ptr<FreeTypeFontContext>(new FreeTypeFontContext(library));
+        FcConfig* fonts = FcInitLoadConfigAndFonts();
+        if (!fonts) {
+            writeLog("FreeTypeFontContext: fontconfig could not load its configuration");
+            FT_Done_FreeType(library);
+            return nullptr;
+        }
+        return std::unique_ptr<FreeTypeFontContext>(new FreeTypeFontContext(library, fonts));
     }();
     return context.get();
 }
@@ -113,6 +120,7 @@ FreeTypeFontContext* FreeTypeFontContext::instance() {
 FreeTypeFontContext::~FreeTypeFontContext() {
     releaseFace();
     FT_Done_FreeType(_library);
+    FcConfigDestroy(_fonts);
 }
 
 bool FreeTypeFontContext::setFont(const std::string& fontName, int pixelSize) {
@@ -135,12 +143,13 @@ bool FreeTypeFontContext::loadNamedFace(const std::string& fontName) {
     }
     const std::string faceName = faceNameOf(fontName);
     if (faceName.empty()) return loadDefaultFace();
-    const std::optional<FontFileLocation> location = findRegularFace(familyForFaceName(faceName), true);
+    const std::optional<FontFileLocation> location =
+        findRegularFace(_fonts, familyForFaceName(faceName), true);
     return location && loadFaceFile(location->path, location->faceIndex);
 }
 
 bool FreeTypeFontContext::loadDefaultFace() {
-    const std::optional<FontFileLocation> location = findRegularFace("sans-serif", false);
+    const std::optional<FontFileLocation> location = findRegularFace(_fonts, "sans-serif", false);
     if (location && loadFaceFile(location->path, location->faceIndex)) return true;
     writeLog("FreeTypeFontContext: fontconfig offers no default font");
     return false;

@@ -12,6 +12,8 @@
 
 #include "engine/base/Data.h"
 
+struct _FcConfig;
+
 namespace engine {
 
 // A glyph as drawn at the current face and size: its advance and its coverage bitmap placed
@@ -50,7 +52,7 @@ public:
     const RenderedGlyph* glyphFor(char32_t codePoint);
 
 private:
-    explicit FreeTypeFontContext(FT_Library library) : _library(library) {}
+    FreeTypeFontContext(FT_Library library, _FcConfig* fonts) : _library(library), _fonts(fonts) {}
 
     bool loadNamedFace(const std::string& fontName);
     bool loadFaceFile(const std::string& path, int faceIndex);
@@ -60,6 +62,8 @@ private:
     void applyPixelSize(int pixelSize);
 
     FT_Library _library = nullptr;
+    // Our own fontconfig configuration, so that everything it holds goes with the context.
+    _FcConfig* _fonts = nullptr;
     FT_Face _face = nullptr;
     // The bytes of a font file read through the file utilities; FreeType reads them in place.
     Data _faceBytes;
