@@ -548,6 +548,8 @@ void GLViewImpl::setDefaultIcon() {
     }
 }
 
+GLViewImpl* GLViewImpl::current() { return currentView; }
+
 void* GLViewImpl::nativeWindow() {
     return _window != nullptr ? detail::nativeWindowHandle(_window) : nullptr;
 }

@@ -51,6 +51,9 @@ public:
     void* nativeWindow() override;
     GLFWwindow* window() const { return _window; }
 
+    // The one desktop view, or null; its window is null before it opens and after shutDown().
+    static GLViewImpl* current();
+
     // The engine's key for a GLFW key; keys the table does not know map to KeyCode::None.
     KeyCode keyCodeFor(int glfwKey);
 
