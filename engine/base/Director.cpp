@@ -16,8 +16,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/Log.h"
-#include "engine/renderer/ProgramCache.h"
-#include "engine/renderer/Renderer.h"
+#include "engine/renderer/RendererGraphics.h"
 
 namespace engine {
 namespace {
@@ -35,30 +34,6 @@ constexpr std::array<const char*, static_cast<std::size_t>(Director::EventKind::
     "director_before_set_next_scene", "director_after_set_next_scene", "director_after_draw",
     "director_before_draw",           "director_after_visit",          "director_before_update",
     "director_after_update",          "director_projection_changed",   "director_reset",
-};
-
-// The renderer over the GPU backend, with the configuration store and the program cache
-// that share its OpenGL context.
-class RendererGraphics final : public DirectorGraphics {
-public:
-    Renderer* renderer() override { return &_renderer; }
-    void gatherGpuInfo() override { Configuration::instance()->gatherGpuInfo(); }
-    void prepareDepthState() override {
-        _renderer.setDepthTest(false);
-        _renderer.setDepthCompareFunction(backend::CompareFunction::LessEqual);
-    }
-    void initRenderer() override { _renderer.init(); }
-    void beginFrame() override { _renderer.beginFrame(); }
-    void clear(const ColorRGBAF& color, float depth, unsigned stencil, float globalOrder) override {
-        _renderer.clear(ClearFlag::All, color, depth, stencil, globalOrder);
-    }
-    void clearDrawStats() override { _renderer.clearDrawStats(); }
-    void render() override { _renderer.render(); }
-    void endFrame() override { _renderer.endFrame(); }
-    void purgeProgramCache() override { backend::ProgramCache::destroyInstance(); }
-
-private:
-    Renderer _renderer;
 };
 
 const char* stackName(MatrixStackKind kind) {

@@ -15,6 +15,7 @@
 #include "engine/math/Geometry.h"
 #include "engine/math/Matrix4.h"
 #include "engine/math/Vector.h"
+#include "engine/renderer/DirectorGraphics.h"
 
 namespace engine {
 
@@ -22,7 +23,6 @@ class EventCustom;
 class EventDispatcher;
 class GLView;
 class MonotonicClock;
-class Renderer;
 class Scene;
 class Scheduler;
 
@@ -36,29 +36,6 @@ enum class MatrixStackKind : std::int32_t {
     ModelView = 0,
     Projection = 1,
     Texture = 2,
-};
-
-// Everything the director asks of the GPU side, in one place, so that a frame can run
-// against a recording double without an OpenGL context.
-class DirectorGraphics {
-public:
-    virtual ~DirectorGraphics() = default;
-
-    // The engine renderer that nodes queue their commands on; null in a double.
-    virtual Renderer* renderer() = 0;
-    // Fills the configuration store with the GPU's limits and features.
-    virtual void gatherGpuInfo() = 0;
-    // Depth test off, depth compare LessEqual: the state a 2D scene draws with.
-    virtual void prepareDepthState() = 0;
-    virtual void initRenderer() = 0;
-    virtual void beginFrame() = 0;
-    // Queues a clear of colour, depth and stencil.
-    virtual void clear(const ColorRGBAF& color, float depth, unsigned stencil, float globalOrder) = 0;
-    virtual void clearDrawStats() = 0;
-    virtual void render() = 0;
-    virtual void endFrame() = 0;
-    // Drops the compiled shader programs at reset.
-    virtual void purgeProgramCache() = 0;
 };
 
 // What a director is built with. The defaults are the system's monotonic clock and the
