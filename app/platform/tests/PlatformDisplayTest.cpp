@@ -11,6 +11,7 @@
 
 #include "app/platform/Clipboard.h"
 #include "app/platform/FileChooser.h"
+#include "app/platform/tests/X11ClipboardManager.h"
 #include "app/platform/tests/X11ClipboardReader.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
@@ -167,6 +168,21 @@ TEST_F(PlatformDisplayTest, ClipboardHandsOtherProgramsTheUtf8TextUpToItsFirstZe
         ASSERT_TRUE(seen.has_value()) << "xclip could not read the clipboard";
         EXPECT_EQ(*seen, c.expected);
     }
+}
+
+TEST_F(PlatformDisplayTest, ClipboardManagerKeepsTheTextOnceTheWindowIsGone) {
+    const testing::X11ClipboardManager manager;
+    ASSERT_TRUE(manager.running()) << "the test's clipboard manager could not take CLIPBOARD_MANAGER";
+    const std::string text =
+        "!dkp [add] [zoe,aerwen] [10] [-] [On Time Bonus]\n!dkp [add] [\xD0\xB2\xD0\xBE\xD0\xB2\xD0\xB0] [5] "
+        "[-] [x]\n";
+    ASSERT_TRUE(Clipboard().setText(text));
+    // What the program's end does: the director lets the window go, GLFW shuts down.
+    engine::Director::destroyInstance();
+    engine::AutoreleasePoolStack::instance().currentPool()->drain();
+    EXPECT_EQ(engine::GLViewImpl::current(), nullptr);
+    EXPECT_EQ(manager.savedText(), text);
+    EXPECT_EQ(testing::readClipboardWithXclip([] {}), text);
 }
 
 TEST_F(PlatformDisplayTest, FileDialogOverTheProgramWindowReturnsTheChosenPath) {
