@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Pointbridge twice (optimised, and with AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs every test: the whole suite, display tests included, on
-# a private Xvfb server, then the display-free tests again under the sanitizers. Then the
-# Windows pass: the cross-built Windows programs and tests, run under Wine.
+# UndefinedBehaviorSanitizer) and runs every test: the whole suite, display tests included and
+# the layering check, on a private Xvfb server, then the style check, then the display-free
+# tests again under the sanitizers. Then the Windows pass: the cross-built Windows programs
+# and tests, run under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,6 +15,7 @@ cmake --preset default
 cmake --build --preset default --parallel "$jobs"
 xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24 -nolisten tcp" \
   ctest --preset default
+bash scripts/check-style.sh build/default
 
 cmake --preset asan
 cmake --build --preset asan --parallel "$jobs"

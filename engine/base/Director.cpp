@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "engine/2d/ActionManager.h"
+#include "engine/2d/Camera.h"
 #include "engine/2d/Scene.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Configuration.h"
@@ -16,6 +18,8 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/Log.h"
+#include "engine/renderer/RenderCamera.h"
+#include "engine/renderer/Renderer.h"
 #include "engine/renderer/RendererGraphics.h"
 
 namespace engine {
@@ -47,6 +51,20 @@ const char* stackName(MatrixStackKind kind) {
     }
     return "model-view";
 }
+
+class SceneVisibleArea final : public VisibleArea {
+public:
+    explicit SceneVisibleArea(const Director& director) : _director(director) {}
+
+    const RenderCamera* defaultCamera() const override {
+        const Scene* scene = _director.runningScene();
+        return scene != nullptr ? scene->defaultCamera() : nullptr;
+    }
+    Rect visibleRect() const override { return Rect(_director.visibleOrigin(), _director.visibleSize()); }
+
+private:
+    const Director& _director;
+};
 
 }  // namespace
 
@@ -92,6 +110,10 @@ void Director::init() {
     _sceneStack.reserve(kSceneStackCapacity);
     _lastUpdate = now();
     _scheduler = new Scheduler();
+    _actionManager = new ActionManager();
+    // Actions run before every other per-frame entry.
+    _scheduler->scheduleEveryFrame([this](float dt) { _actionManager->update(dt); }, _actionManager,
+                                   std::numeric_limits<int>::min(), false);
     connectFileUtilsToScheduler();
     _eventDispatcher = new EventDispatcher();
     _eventDispatcher->setRunningSceneSource([this] { return _runningScene; });
@@ -101,6 +123,10 @@ void Director::init() {
     }
     resetMatrixStacks();
     _graphics = _services.makeGraphics();
+    _visibleArea = std::make_unique<SceneVisibleArea>(*this);
+    if (Renderer* renderer = _graphics->renderer()) {
+        renderer->setVisibleArea(_visibleArea.get());
+    }
 }
 
 // Asynchronous file operations report back on the main thread through this scheduler.
@@ -137,6 +163,9 @@ Director::~Director() {
     }
     if (_scheduler != nullptr) {
         _scheduler->release();
+    }
+    if (_actionManager != nullptr) {
+        _actionManager->release();
     }
     _graphics.reset();
     if (_eventDispatcher != nullptr) {

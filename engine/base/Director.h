@@ -19,12 +19,14 @@
 
 namespace engine {
 
+class ActionManager;
 class EventCustom;
 class EventDispatcher;
 class GLView;
 class MonotonicClock;
 class Scene;
 class Scheduler;
+class VisibleArea;
 
 enum class Projection : std::int32_t {
     Projection2D = 0,
@@ -120,6 +122,7 @@ public:
     Matrix4 clipTransform() const;
 
     Scheduler* scheduler() const { return _scheduler; }
+    ActionManager* actionManager() const { return _actionManager; }
     EventDispatcher* eventDispatcher() const { return _eventDispatcher; }
     Renderer* renderer() const { return _graphics->renderer(); }
     Scene* runningScene() const { return _runningScene; }
@@ -152,6 +155,7 @@ private:
     std::vector<Matrix4> _textureStack;
     std::vector<Matrix4> _projectionStack;
     Scheduler* _scheduler = nullptr;
+    ActionManager* _actionManager = nullptr;
     EventDispatcher* _eventDispatcher = nullptr;
     std::array<EventCustom*, static_cast<std::size_t>(EventKind::Count)> _events{};
     float _deltaTime = 0.0f;
@@ -170,6 +174,9 @@ private:
     Size _viewSizeInPoints;
     float _contentScale = 1.0f;
     std::unique_ptr<DirectorGraphics> _graphics;
+    // What the renderer's visibility test sees: the running scene's default camera and the
+    // view's visible rectangle.
+    std::unique_ptr<VisibleArea> _visibleArea;
     ColorRGBAF _clearColor{0.0f, 0.0f, 0.0f, 1.0f};
     bool _stopped = false;
 };
