@@ -7,7 +7,9 @@
 #include "app/platform/FileFilters.h"
 #include "engine/platform/tests/LogCapture.h"
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include "app/platform/linux/FileChooserLinux.h"
 #endif
 
@@ -22,6 +24,27 @@ TEST(PlatformServicesTest, OpenDialogOffersExportsFirstThenEveryFile) {
     EXPECT_EQ(kOpenFileFilters[1].patterns, "*.*");
 }
 
+#if defined(_WIN32)
+// Windows keeps the clipboard's text itself, so no window of the program is needed; other
+// programs read it back as Unicode text.
+TEST(PlatformServicesTest, ClipboardTextReachesOtherProgramsAsUnicode) {
+    engine::tests::startLogCapture();
+    Clipboard clipboard;
+    const bool stored = clipboard.setText(std::string("!dkp [add] [Zo\xC3\xAB] [5]\n\0ignored", 27));
+    engine::setLogSink(nullptr);
+    ASSERT_TRUE(stored) << engine::tests::capturedLog();
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    const HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    const auto* text = data != nullptr ? static_cast<const wchar_t*>(GlobalLock(data)) : nullptr;
+    const std::wstring read = text != nullptr ? std::wstring(text) : std::wstring(L"(no text)");
+    if (text != nullptr) {
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    EXPECT_EQ(read, L"!dkp [add] [Zo\u00EB] [5]\n");
+    EXPECT_EQ(engine::tests::capturedLog(), "");
+}
+#else
 TEST(PlatformServicesTest, ClipboardWithoutTheProgramWindowReportsTheFailure) {
     engine::tests::startLogCapture();
     Clipboard clipboard;
@@ -32,6 +55,7 @@ TEST(PlatformServicesTest, ClipboardWithoutTheProgramWindowReportsTheFailure) {
               std::string::npos)
         << engine::tests::capturedLog();
 }
+#endif
 
 #if !defined(_WIN32)
 TEST(PlatformServicesTest, GtkGlobsMatchEveryLetterCaseAndStarDotStarMatchesEveryFile) {
