@@ -9,26 +9,38 @@ cd "$(dirname "$0")/.."
 
 jobs="${1:-$(nproc)}"
 prefix="$(pwd)/build/windows/wine-prefix"
+export WINEPREFIX="$prefix"
 
 # Wine's services live as long as its server, together with the display they started on; a
 # server left from a run on another display (or none) would make the next run's windows
 # fail. Every run therefore ends its server.
 stop_wine() {
   if [[ -d "$prefix" ]]; then
-    WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
-    WINEPREFIX="$prefix" wineserver -w 2>/dev/null || true
+    wineserver -k 2>/dev/null || true
+    wineserver -w 2>/dev/null || true
   fi
 }
 trap stop_wine EXIT
 
+# Cases whose expectations hold for the Linux text rasterizer (FreeType and fontconfig) but
+# not for GDI's: GDI's font mapper substitutes any face without failing, DrawTextW applies
+# no kerning and measures a lone line break as one line, and Wine maps the Windows families
+# other than Arial to Liberation Sans.
+linux_only_cases='^SystemFontRasterizerTest\.(KerningPullsPairsTogether|WindowsFontNamesResolveToTheirLiberationFamilies|UnknownFontFallsBackToTheDefaultWithOneLogLine|NothingToDrawOrTooLargeGivesNoPixels)$'
+
 cmake --preset windows
 cmake --build --preset windows --parallel "$jobs"
-stop_wine
 
-env -u DISPLAY -u WAYLAND_DISPLAY ctest --preset windows --label-exclude display
-stop_wine
+# Wine itself now and then fails a case that passes on its own: a process that does not start
+# when many start at once, one that hangs at start, or Mesa's software renderer crashing
+# while a GL test process exits after its test has passed. A case is therefore given a
+# minute (each takes seconds) and run again, up to twice, when it fails.
+wine_retries=(--timeout 60 --repeat until-pass:3)
 
-# Under Wine, Mesa's software renderer now and then crashes while a GL test process exits,
-# after its test has passed; such a case is run again, up to twice.
+stop_wine
+env -u DISPLAY -u WAYLAND_DISPLAY ctest --preset windows --label-exclude display \
+  --exclude-regex "$linux_only_cases" "${wine_retries[@]}"
+
+stop_wine
 xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24 -nolisten tcp" \
-  ctest --preset windows --label-regex display --repeat until-pass:3
+  ctest --preset windows --label-regex display --exclude-regex "$linux_only_cases" "${wine_retries[@]}"
