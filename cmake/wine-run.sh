@@ -26,13 +26,18 @@ if [[ ! -f "$prefix/.pointbridge-ready" ]]; then
   flock 9
   if [[ ! -f "$prefix/.pointbridge-ready" ]]; then
     rm -rf "$prefix"
-    DISPLAY="" "$wine" wineboot --init >/dev/null 2>&1 || true
-    # No debugger on a crash: a crashing test must end with its exception code, not wait in
-    # winedbg for someone to look.
-    "$wine" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /t REG_SZ /d '' /f >/dev/null 2>&1
-    "$wine" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Auto /t REG_SZ /d 0 /f >/dev/null 2>&1
-    "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
-    wineserver --wait
+    # Made without a display, so that no service of the new prefix holds on to one.
+    (
+      unset DISPLAY WAYLAND_DISPLAY
+      "$wine" wineboot --init >/dev/null 2>&1 || true
+      # No debugger on a crash: a crashing test must end with its exception code, not wait in
+      # winedbg for someone to look.
+      aedebug='HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug'
+      "$wine" reg add "$aedebug" /v Debugger /t REG_SZ /d '' /f >/dev/null 2>&1
+      "$wine" reg add "$aedebug" /v Auto /t REG_SZ /d 0 /f >/dev/null 2>&1
+      "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+      wineserver --wait
+    )
     touch "$prefix/.pointbridge-ready"
   fi
   flock -u 9
