@@ -382,7 +382,7 @@ GLViewImpl::GLViewImpl(bool initGlfw) {
     }
     if (initGlfw) {
         glfwSetErrorCallback(GlfwCallbacks::error);
-        glfwInit();
+        _glfwReady = glfwInit() == GLFW_TRUE;
     }
 }
 
@@ -435,19 +435,21 @@ bool GLViewImpl::initWithRect(const std::string& viewName, Rect rect, float fram
 }
 
 bool GLViewImpl::createWindow(const std::string& viewName, Rect& rect, bool resizable) {
-    const ContextAttributes& attributes = contextAttributes();
-    glfwWindowHint(GLFW_RESIZABLE, resizable ? GLFW_TRUE : GLFW_FALSE);
-    glfwWindowHint(GLFW_RED_BITS, attributes.redBits);
-    glfwWindowHint(GLFW_GREEN_BITS, attributes.greenBits);
-    glfwWindowHint(GLFW_BLUE_BITS, attributes.blueBits);
-    glfwWindowHint(GLFW_ALPHA_BITS, attributes.alphaBits);
-    glfwWindowHint(GLFW_DEPTH_BITS, attributes.depthBits);
-    glfwWindowHint(GLFW_STENCIL_BITS, attributes.stencilBits);
-    glfwWindowHint(GLFW_SAMPLES, attributes.multisamplingCount);
-
     const int neededWidth = static_cast<int>(rect.size.width * _frameZoom);
     const int neededHeight = static_cast<int>(rect.size.height * _frameZoom);
-    _window = glfwCreateWindow(neededWidth, neededHeight, viewName.c_str(), _monitor, nullptr);
+    // Every GLFW call after a failed glfwInit only adds "not initialized" to the reason shown.
+    if (_glfwReady) {
+        const ContextAttributes& attributes = contextAttributes();
+        glfwWindowHint(GLFW_RESIZABLE, resizable ? GLFW_TRUE : GLFW_FALSE);
+        glfwWindowHint(GLFW_RED_BITS, attributes.redBits);
+        glfwWindowHint(GLFW_GREEN_BITS, attributes.greenBits);
+        glfwWindowHint(GLFW_BLUE_BITS, attributes.blueBits);
+        glfwWindowHint(GLFW_ALPHA_BITS, attributes.alphaBits);
+        glfwWindowHint(GLFW_DEPTH_BITS, attributes.depthBits);
+        glfwWindowHint(GLFW_STENCIL_BITS, attributes.stencilBits);
+        glfwWindowHint(GLFW_SAMPLES, attributes.multisamplingCount);
+        _window = glfwCreateWindow(neededWidth, neededHeight, viewName.c_str(), _monitor, nullptr);
+    }
     if (_window == nullptr) {
         std::string message = "Can't create window";
         if (!_glfwErrorText.empty()) {

@@ -97,6 +97,8 @@ private:
     GLFWwindow* _window = nullptr;
     GLFWmonitor* _monitor = nullptr;
     std::string _glfwErrorText;
+    // False once glfwInit has failed; a view made with initGlfw false relies on its maker's.
+    bool _glfwReady = true;
     float _mouseX = 0.0f;
     float _mouseY = 0.0f;
     std::unordered_map<int, KeyCode> _keyMap;
