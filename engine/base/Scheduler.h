@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/base/IntrusiveList.h"
 #include "engine/base/Ref.h"
 #include "engine/base/RefVector.h"
 
@@ -136,19 +137,13 @@ public:
 private:
     struct UpdateEntry;
     struct TimerElement;
-
-    struct UpdateList {
-        UpdateEntry* head = nullptr;
-        UpdateEntry* tail = nullptr;
-    };
+    using UpdateList = IntrusiveList<UpdateEntry>;
 
     struct Registration {
         UpdateList* list;
         UpdateEntry* entry;
     };
 
-    static void insertEntry(UpdateList& list, UpdateEntry* entry, UpdateEntry* before);
-    static void unlinkEntry(UpdateList& list, UpdateEntry* entry);
     void runUpdateList(const UpdateList& list, float dt);
     void runTimers(float dt);
     void runTimerElement(TimerElement& element, float dt);
@@ -170,8 +165,7 @@ private:
     std::vector<UpdateEntry*> _entriesAddedDuringUpdate;
 
     std::unordered_map<const void*, TimerElement*> _timersByTarget;
-    TimerElement* _firstTimerElement = nullptr;
-    TimerElement* _lastTimerElement = nullptr;
+    IntrusiveList<TimerElement> _timerElements;
     TimerElement* _currentTimerElement = nullptr;
     bool _currentElementSalvaged = false;
     bool _updateListsLocked = false;
