@@ -30,7 +30,8 @@ void FileUtils::setCallbackScheduler(Scheduler* scheduler) {
 
 void FileUtils::finishAsyncWork() const { _asyncWorker->waitUntilIdle(); }
 
-bool FileUtils::startAsync(const char* operation, std::function<std::function<void()>()> work) const {
+template <typename Result, typename Work>
+bool FileUtils::runAsync(const char* operation, std::function<void(Result)> callback, Work work) const {
     {
         const std::lock_guard<std::mutex> guard(_callbackLock);
         if (_callbackScheduler == nullptr) {
@@ -38,7 +39,9 @@ bool FileUtils::startAsync(const char* operation, std::function<std::function<vo
             return false;
         }
     }
-    _asyncWorker->post([this, work = std::move(work)] { deliverOnMainThread(work()); });
+    _asyncWorker->post([this, work = std::move(work), callback = std::move(callback)] {
+        deliverOnMainThread([result = work(), callback]() mutable { callback(std::move(result)); });
+    });
     return true;
 }
 
@@ -59,121 +62,91 @@ std::string readTarget(const std::string& resolved, const std::string& name) {
     return resolved.empty() ? name : resolved;
 }
 
-template <typename Result, typename Callback>
-std::function<void()> deliveryOf(Result result, Callback callback) {
-    return [result = std::move(result), callback = std::move(callback)]() mutable {
-        callback(std::move(result));
-    };
-}
-
 }  // namespace
 
 bool FileUtils::readTextAsync(const std::string& name, std::function<void(std::string)> callback) const {
-    return startAsync("FileUtils::readTextAsync",
-                      [this, path = readTarget(resolvePath(name), name), callback = std::move(callback)] {
-                          return deliveryOf(readText(path), callback);
-                      });
+    return runAsync("FileUtils::readTextAsync", std::move(callback),
+                    [this, path = readTarget(resolvePath(name), name)] { return readText(path); });
 }
 
 bool FileUtils::readBytesAsync(const std::string& name, std::function<void(Data)> callback) const {
-    return startAsync("FileUtils::readBytesAsync",
-                      [this, path = readTarget(resolvePath(name), name), callback = std::move(callback)] {
-                          return deliveryOf(readBytes(path), callback);
-                      });
+    return runAsync("FileUtils::readBytesAsync", std::move(callback),
+                    [this, path = readTarget(resolvePath(name), name)] { return readBytes(path); });
 }
 
 bool FileUtils::mapFromFileAsync(const std::string& name, std::function<void(ValueMap)> callback) const {
-    return startAsync("FileUtils::mapFromFileAsync",
-                      [this, path = readTarget(resolvePath(name), name), callback = std::move(callback)] {
-                          return deliveryOf(mapFromFile(path), callback);
-                      });
+    return runAsync("FileUtils::mapFromFileAsync", std::move(callback),
+                    [this, path = readTarget(resolvePath(name), name)] { return mapFromFile(path); });
 }
 
 bool FileUtils::listFromFileAsync(const std::string& name, std::function<void(ValueVector)> callback) const {
-    return startAsync("FileUtils::listFromFileAsync",
-                      [this, path = readTarget(resolvePath(name), name), callback = std::move(callback)] {
-                          return deliveryOf(listFromFile(path), callback);
-                      });
+    return runAsync("FileUtils::listFromFileAsync", std::move(callback),
+                    [this, path = readTarget(resolvePath(name), name)] { return listFromFile(path); });
 }
 
 bool FileUtils::writeMapToFileAsync(ValueMap map, const std::string& path,
                                     std::function<void(bool)> callback) const {
-    return startAsync("FileUtils::writeMapToFileAsync",
-                      [this, map = std::move(map), path, callback = std::move(callback)] {
-                          return deliveryOf(writeMapToFile(map, path), callback);
-                      });
+    return runAsync("FileUtils::writeMapToFileAsync", std::move(callback),
+                    [this, map = std::move(map), path] { return writeMapToFile(map, path); });
 }
 
 bool FileUtils::writeListToFileAsync(ValueVector list, const std::string& path,
                                      std::function<void(bool)> callback) const {
-    return startAsync("FileUtils::writeListToFileAsync",
-                      [this, list = std::move(list), path, callback = std::move(callback)] {
-                          return deliveryOf(writeListToFile(list, path), callback);
-                      });
+    return runAsync("FileUtils::writeListToFileAsync", std::move(callback),
+                    [this, list = std::move(list), path] { return writeListToFile(list, path); });
 }
 
 bool FileUtils::writeDataAsync(Data data, const std::string& path, std::function<void(bool)> callback) const {
-    return startAsync("FileUtils::writeDataAsync",
-                      [this, data = std::move(data), path, callback = std::move(callback)] {
-                          return deliveryOf(writeData(data, path), callback);
-                      });
+    return runAsync("FileUtils::writeDataAsync", std::move(callback),
+                    [this, data = std::move(data), path] { return writeData(data, path); });
 }
 
 bool FileUtils::writeStringAsync(std::string text, const std::string& path,
                                  std::function<void(bool)> callback) const {
-    return startAsync("FileUtils::writeStringAsync",
-                      [this, text = std::move(text), path, callback = std::move(callback)] {
-                          return deliveryOf(writeString(text, path), callback);
-                      });
+    return runAsync("FileUtils::writeStringAsync", std::move(callback),
+                    [this, text = std::move(text), path] { return writeString(text, path); });
 }
 
 bool FileUtils::createDirectoryAsync(const std::string& path, std::function<void(bool)> callback) const {
-    return startAsync("FileUtils::createDirectoryAsync", [this, path, callback = std::move(callback)] {
-        return deliveryOf(createDirectory(path), callback);
-    });
+    return runAsync("FileUtils::createDirectoryAsync", std::move(callback),
+                    [this, path] { return createDirectory(path); });
 }
 
 bool FileUtils::removeDirectoryAsync(const std::string& path, std::function<void(bool)> callback) const {
-    return startAsync("FileUtils::removeDirectoryAsync", [this, path, callback = std::move(callback)] {
-        return deliveryOf(removeDirectory(path), callback);
-    });
+    return runAsync("FileUtils::removeDirectoryAsync", std::move(callback),
+                    [this, path] { return removeDirectory(path); });
 }
 
 bool FileUtils::removeFileAsync(const std::string& path, std::function<void(bool)> callback) const {
-    return startAsync("FileUtils::removeFileAsync", [this, path, callback = std::move(callback)] {
-        return deliveryOf(removeFile(path), callback);
-    });
+    return runAsync("FileUtils::removeFileAsync", std::move(callback),
+                    [this, path] { return removeFile(path); });
 }
 
 bool FileUtils::renameFileAsync(const std::string& from, const std::string& to,
                                 std::function<void(bool)> callback) const {
-    return startAsync("FileUtils::renameFileAsync", [this, from, to, callback = std::move(callback)] {
-        return deliveryOf(renameFile(from, to), callback);
-    });
+    return runAsync("FileUtils::renameFileAsync", std::move(callback),
+                    [this, from, to] { return renameFile(from, to); });
 }
 
 bool FileUtils::fileSizeAsync(const std::string& path, std::function<void(std::int64_t)> callback) const {
-    return startAsync("FileUtils::fileSizeAsync", [this, path, callback = std::move(callback)] {
-        return deliveryOf(fileSize(path), callback);
-    });
+    return runAsync("FileUtils::fileSizeAsync", std::move(callback), [this, path] { return fileSize(path); });
 }
 
 bool FileUtils::listFilesAsync(const std::string& directory,
                                std::function<void(std::vector<std::string>)> callback) const {
-    return startAsync("FileUtils::listFilesAsync",
-                      [this, path = readTarget(resolveDirectory(directory), directory),
-                       callback = std::move(callback)] { return deliveryOf(listFiles(path), callback); });
+    return runAsync(
+        "FileUtils::listFilesAsync", std::move(callback),
+        [this, path = readTarget(resolveDirectory(directory), directory)] { return listFiles(path); });
 }
 
 bool FileUtils::listFilesRecursivelyAsync(const std::string& directory,
                                           std::function<void(std::vector<std::string>)> callback) const {
-    return startAsync(
-        "FileUtils::listFilesRecursivelyAsync",
-        [this, path = readTarget(resolveDirectory(directory), directory), callback = std::move(callback)] {
-            std::vector<std::string> entries;
-            listFilesRecursively(path, entries);
-            return deliveryOf(std::move(entries), callback);
-        });
+    return runAsync("FileUtils::listFilesRecursivelyAsync", std::move(callback),
+                    [this, path = readTarget(resolveDirectory(directory), directory)] {
+                        std::vector<std::string> entries;
+                        listFilesRecursively(path, entries);
+                        return entries;
+                    });
 }
 
 }  // namespace engine
