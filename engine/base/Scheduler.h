@@ -26,7 +26,8 @@ TimerMethod timerMethod(void (T::*method)(float)) {
     return static_cast<TimerMethod>(method);
 }
 
-// repeat value of a timer that never runs out.
+// repeat value of a timer that never runs out. One below the largest value, so that
+// repeat + 1, the number of firings, cannot wrap round to 0.
 inline constexpr std::uint32_t RepeatForever = 0xFFFFFFFEu;
 
 // Counts time and fires after a delay, then at an interval. A timer with repeat n fires
@@ -57,6 +58,8 @@ private:
         return _aborted || _setups != setupsBefore;
     }
 
+    // -1 until the first update after setup, which only starts the count: a timer never
+    // fires in the update that scheduled it.
     float _elapsed = -1.0f;
     bool _runForever = false;
     bool _useDelay = false;
