@@ -34,7 +34,8 @@ TEST(ProgramDisplayTest, ProgramOpensItsWindowAndExitsWithZeroWhenItIsClosed) {
         int x;
         int y;
     };
-    for (const Spot& spot : {Spot{"top left", 2, 2}, Spot{"centre", 450, 240}, Spot{"bottom right", 897, 477}}) {
+    for (const Spot& spot :
+         {Spot{"top left", 2, 2}, Spot{"centre", 450, 240}, Spot{"bottom right", 897, 477}}) {
         SCOPED_TRACE(spot.name);
         EXPECT_EQ(probe.pixel(*window, spot.x, spot.y), std::optional<unsigned long>(0xFFFFFFul))
             << "the launch scene fills the window with white";
