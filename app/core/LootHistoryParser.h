@@ -1,6 +1,8 @@
 // Converts a loot history ("loothistory") into one loot record per entry.
 #pragma once
 
+#include <array>
+
 #include "app/core/IXmlParser.h"
 #include "app/core/NamesTable.h"
 #include "app/core/XmlEntryFields.h"
@@ -14,10 +16,12 @@ public:
     ParseResult parse(const tinyxml2::XMLNode* firstNode) override;
 
 private:
-    void convertEntry(const tinyxml2::XMLElement& entry, const EntryPosition& position,
-                      ParseResult& result) const;
+    static const std::array<const char*, 7> kFieldElements;
 
-    const NamesTableHolder* _namesTable;
+    void convertEntry(const tinyxml2::XMLElement& entry, const EntryPosition& position, ParseResult& result);
+
+    NameTranslator _translator;
+    EntryFields<7> _fields{kFieldElements};
 };
 
 }  // namespace vemra::tallymark::tallymarker::parsers
