@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Times the whole pointbridge-convert process against a program that only loads and parses
 # the same generated export with tinyxml2, standard output to /dev/null for both, without and
-# with a names table of 200 rows; prints the median wall time of each, the ratio and the peak
-# resident sizes. Build the default preset first.
+# with a names table of 200 rows; prints the median wall and processor (user + system) time
+# of each, the ratios to the bare parse and the peak resident sizes. On a busy machine the
+# processor times are the steadier ratio. Build the default preset first.
 #
 #   bash bench/convert-process.sh [MEGABYTES (default 56)] [RUNS (default 7)]
 set -euo pipefail
@@ -20,25 +21,28 @@ echo "export: $(stat -c %s "$work/export.xml") bytes, $runs runs each"
 
 # Median seconds and the largest peak resident size (KiB) of `runs` runs of the command.
 measure() {
-  local times=() peak=0 line seconds kib
+  local times=() cpu=() peak=0 seconds user system kib
   for ((run = 0; run < runs; ++run)); do
-    line="$( { /usr/bin/time -f '%e %M' "$@" >/dev/null 2>/dev/null; } 2>&1 | tail -n 1)"
-    read -r seconds kib <<<"$line"
+    /usr/bin/time -o "$work/time" -f '%e %U %S %M' "$@" >/dev/null 2>/dev/null
+    read -r seconds user system kib <"$work/time"
+    cpu+=("$(echo "$user + $system" | bc -l)")
     times+=("$seconds")
     ((kib > peak)) && peak="$kib"
   done
-  printf '%s %s\n' "$(printf '%s\n' "${times[@]}" | sort -n | sed -n "$(((runs + 1) / 2))p")" "$peak"
+  median() { printf '%s\n' "$@" | sort -n | sed -n "$(((runs + 1) / 2))p"; }
+  printf '%s %s %s\n' "$(median "${times[@]}")" "$(median "${cpu[@]}")" "$peak"
 }
 
-read -r bare_time bare_peak <<<"$(measure "$bin/bare_parse" "$work/export.xml")"
-printf '%-28s %6.3f s  peak %6d MiB\n' "bare tinyxml2 parse" "$bare_time" $((bare_peak / 1024))
+read -r bare_time bare_cpu bare_peak <<<"$(measure "$bin/bare_parse" "$work/export.xml")"
+printf '%-26s wall %6.3f s  cpu %6.3f s  peak %5d MiB\n' "bare tinyxml2 parse" "$bare_time" "$bare_cpu" \
+  $((bare_peak / 1024))
 for names in without with; do
   if [[ "$names" == with ]]; then
     args=(--names "$work/names.csv" "$work/export.xml")
   else
     args=("$work/export.xml")
   fi
-  read -r time peak <<<"$(measure "$convert" "${args[@]}")"
-  printf '%-28s %6.3f s  peak %6d MiB  ratio %.2f\n' "convert, $names names" "$time" $((peak / 1024)) \
-    "$(echo "$time / $bare_time" | bc -l)"
+  read -r time cpu peak <<<"$(measure "$convert" "${args[@]}")"
+  printf '%-26s wall %6.3f s  cpu %6.3f s  peak %5d MiB  ratio wall %.2f cpu %.2f\n' "convert, $names names" \
+    "$time" "$cpu" $((peak / 1024)) "$(echo "$time / $bare_time" | bc -l)" "$(echo "$cpu / $bare_cpu" | bc -l)"
 done

@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -154,13 +155,20 @@ std::string readStandardInput(std::FILE* input) {
     }
 }
 
-parsers::ParseResult convertExport(const std::string& exportPath, const parsers::NamesTableHolder& names,
-                                   std::FILE* standardInput) {
+// The descriptions come from the records; the commands are written straight from the
+// parse, through the same formatter the records use.
+parsers::CommandsResult convertExport(const std::string& exportPath, bool describe,
+                                      const parsers::NamesTableHolder& names, std::FILE* standardInput) {
     const parsers::XmlParserRegistry registry(&names);
-    if (exportPath == kStandardInputPath) {
-        return registry.parseText(readStandardInput(standardInput), exportPath);
+    const bool fromStandardInput = exportPath == kStandardInputPath;
+    const std::string input = fromStandardInput ? readStandardInput(standardInput) : std::string();
+    const std::string path = fromStandardInput ? exportPath : absoluteFromWorkingDirectory(exportPath);
+    if (!describe) {
+        return fromStandardInput ? registry.convertTextToCommands(input, path)
+                                 : registry.convertToCommands(path);
     }
-    return registry.parse(absoluteFromWorkingDirectory(exportPath));
+    parsers::ParseResult records = fromStandardInput ? registry.parseText(input, path) : registry.parse(path);
+    return {data::joinDescriptions(records.entries), std::move(records.warnings)};
 }
 
 void addWarnings(const std::vector<std::string>& warnings, std::string& standardError) {
@@ -179,10 +187,10 @@ ConverterOutput convert(const Options& options, std::FILE* standardInput) {
                                                      parsers::CsvType::namesTranslation, &namesWarnings);
             addWarnings(namesWarnings, output.standardError);
         }
-        const parsers::ParseResult result = convertExport(*options.exportPath, names, standardInput);
+        parsers::CommandsResult result =
+            convertExport(*options.exportPath, options.describe, names, standardInput);
         addWarnings(result.warnings, output.standardError);
-        output.standardOutput =
-            options.describe ? data::joinDescriptions(result.entries) : data::joinCommands(result.entries);
+        output.standardOutput = std::move(result.commands);
     } catch (const std::exception& error) {
         output.status = kConversionFailed;
         output.standardOutput.clear();

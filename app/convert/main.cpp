@@ -47,6 +47,10 @@ int main(int argc, char** argv) {
     _setmode(_fileno(stdin), _O_BINARY);
 #endif
     engine::setLogSink(logToStandardError);
+    // Standard output's buffer is given now: taken from the heap after the conversion, it
+    // would cost the allocator a sweep of everything the conversion freed.
+    static char outputBuffer[BUFSIZ];
+    std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
 
     std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     const auto output = vemra::tallymark::converter::runConverter(arguments);

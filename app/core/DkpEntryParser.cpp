@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <memory>
-#include <utility>
 
 #include <fmt/format.h>
 
@@ -27,9 +25,9 @@ std::size_t slotOf(std::int16_t value) {
                                     std::numeric_limits<std::int16_t>::min());
 }
 
-bool allEmpty(const std::vector<std::string>& players) {
+bool allEmpty(std::span<const std::string_view> players) {
     return std::all_of(players.begin(), players.end(),
-                       [](const std::string& player) { return player.empty(); });
+                       [](std::string_view player) { return player.empty(); });
 }
 
 }  // namespace
@@ -40,25 +38,26 @@ const std::array<const char*, 3> DkpEntryParser::kFieldElements = {kPlayersEleme
 DkpEntryParser::DkpEntryParser(const NamesTableHolder* namesTable)
     : _namesTable(namesTable), _translator(namesTable), _groupOfValue(kPossibleValues, -1) {}
 
-ParseResult DkpEntryParser::parse(const tinyxml2::XMLNode* firstNode) {
-    ParseResult result;
-    forEachEntry(firstNode, kEntryElement,
+void DkpEntryParser::convert(const tinyxml2::XMLNode* firstNode, IEntrySink& sink,
+                             std::vector<std::string>& warnings) {
+    forEachEntry(firstNode, kEntryElement, _entriesSeen,
                  [&](const tinyxml2::XMLElement& entry, const EntryPosition& position) {
-                     convertEntry(entry, position, result);
+                     convertEntry(entry, position, sink, warnings);
                  });
-    _translator.warnWhenNothingMatched(result.warnings);
-    return result;
+}
+
+void DkpEntryParser::finish(std::vector<std::string>& warnings) const {
+    _translator.warnWhenNothingMatched(warnings);
 }
 
 void DkpEntryParser::convertEntry(const tinyxml2::XMLElement& entry, const EntryPosition& position,
-                                  ParseResult& result) {
+                                  IEntrySink& sink, std::vector<std::string>& warnings) {
     _fields.read(entry, position);
     const std::string_view playerString = requireText(_fields[0], kPlayersElement, position);
     splitOnEveryComma(playerString, _playerPieces);
-    std::vector<std::string> players;
-    players.reserve(_playerPieces.size());
+    _players.clear();
     for (const std::string_view piece : _playerPieces) {
-        players.emplace_back(_translator(piece));
+        _players.push_back(_translator(piece));
     }
 
     const std::string_view dkpText = requireText(_fields[1], kDkpElement, position);
@@ -67,78 +66,88 @@ void DkpEntryParser::convertEntry(const tinyxml2::XMLElement& entry, const Entry
 
     if (_valuePieces.size() == 1) {
         const std::int16_t value = convertNumber(toInt16, dkpText, kDkpElement, position);
-        requireCommandSafePlayers(playerString, players, position);
-        addRecord(value, dkpText, std::move(players), reason, position, result);
+        requireCommandSafePlayers(playerString, position);
+        addAward(_players, value, dkpText, reason, position, sink, warnings);
         return;
     }
-    if (_valuePieces.size() == players.size()) {
+    if (_valuePieces.size() == _players.size()) {
         _values.clear();
         for (const std::string_view piece : _valuePieces) {
             _values.push_back(convertNumber(toInt16, piece, kDkpElement, position));
         }
-        requireCommandSafePlayers(playerString, players, position);
-        addRecordPerValue(players, reason, position, result);
+        requireCommandSafePlayers(playerString, position);
+        addAwardPerValue(reason, position, sink, warnings);
         return;
     }
-    result.warnings.push_back(
-        fmt::format("{} {} skipped: its dkp '{}' holds {} values for the {} players of playerstring '{}'.",
+    warnings.push_back(
+        fmt::format("{} {} skipped: its dkp '{}' holds {} values for the {} players of playerstring "
+                    "'{}'.",
                     position.kind, position.number, escapeControlCharacters(dkpText), _valuePieces.size(),
-                    players.size(), escapeControlCharacters(playerString)));
+                    _players.size(), escapeControlCharacters(playerString)));
 }
 
 // A clean export and a clean names table need no look at the single names: whatever the
 // translation picks, it comes from one of the two.
 void DkpEntryParser::requireCommandSafePlayers(std::string_view playerString,
-                                               const std::vector<std::string>& players,
                                                const EntryPosition& position) const {
     const bool tableIsClean =
         _namesTable == nullptr || !*_namesTable || !(*_namesTable)->anyDiscordNameHasControlCharacter();
     if (tableIsClean && !containsControlCharacter(playerString)) {
         return;
     }
-    for (const std::string& player : players) {
+    for (const std::string_view player : _players) {
         requireNoControlCharacter(player, kPlayersElement, position);
     }
 }
 
-// Players sharing a value share one record; records follow the first appearance of each
+// Players sharing a value share one award; awards follow the first appearance of each
 // value, players keep their file order.
-void DkpEntryParser::addRecordPerValue(std::vector<std::string>& players, data::ReasonKind reason,
-                                       const EntryPosition& position, ParseResult& result) {
+void DkpEntryParser::addAwardPerValue(data::ReasonKind reason, const EntryPosition& position,
+                                      IEntrySink& sink, std::vector<std::string>& warnings) {
     _distinctValues.clear();
     _firstPieceOfGroup.clear();
+    _groupStart.assign(1, 0);
     for (std::size_t index = 0; index < _values.size(); ++index) {
         std::int32_t& group = _groupOfValue[slotOf(_values[index])];
         if (group < 0) {
             group = static_cast<std::int32_t>(_distinctValues.size());
             _distinctValues.push_back(_values[index]);
             _firstPieceOfGroup.push_back(index);
+            _groupStart.push_back(0);
         }
+        ++_groupStart[static_cast<std::size_t>(group) + 1];
     }
-    std::vector<std::vector<std::string>> groups(_distinctValues.size());
+    for (std::size_t group = 1; group < _groupStart.size(); ++group) {
+        _groupStart[group] += _groupStart[group - 1];
+    }
+    _groupedPlayers.resize(_players.size());
     for (std::size_t index = 0; index < _values.size(); ++index) {
-        groups[static_cast<std::size_t>(_groupOfValue[slotOf(_values[index])])].push_back(
-            std::move(players[index]));
+        const auto group = static_cast<std::size_t>(_groupOfValue[slotOf(_values[index])]);
+        _groupedPlayers[_groupStart[group]++] = _players[index];
     }
-    for (std::size_t group = 0; group < groups.size(); ++group) {
+    std::size_t start = 0;
+    for (std::size_t group = 0; group < _distinctValues.size(); ++group) {
         const std::int16_t value = _distinctValues[group];
         _groupOfValue[slotOf(value)] = -1;
-        addRecord(value, _valuePieces[_firstPieceOfGroup[group]], std::move(groups[group]), reason, position,
-                  result);
+        const std::span<const std::string_view> players(_groupedPlayers.data() + start,
+                                                        _groupStart[group] - start);
+        start = _groupStart[group];
+        addAward(players, value, _valuePieces[_firstPieceOfGroup[group]], reason, position, sink, warnings);
     }
 }
 
-void DkpEntryParser::addRecord(std::int16_t value, std::string_view valueText,
-                               std::vector<std::string> players, data::ReasonKind reason,
-                               const EntryPosition& position, ParseResult& result) const {
+void DkpEntryParser::addAward(std::span<const std::string_view> players, std::int16_t value,
+                              std::string_view valueText, data::ReasonKind reason,
+                              const EntryPosition& position, IEntrySink& sink,
+                              std::vector<std::string>& warnings) {
     if (allEmpty(players)) {
-        result.warnings.push_back(
-            fmt::format("{} {}: its dkp value '{}' belongs to no player (only empty names), "
-                        "so it gives no command.",
+        warnings.push_back(
+            fmt::format("{} {}: its dkp value '{}' belongs to no player (only empty names), so it "
+                        "gives no command.",
                         position.kind, position.number, escapeControlCharacters(valueText)));
         return;
     }
-    result.entries.push_back(std::make_unique<data::DkpEntry>(value, std::move(players), reason));
+    sink.addPoints(players, value, reason);
 }
 
 }  // namespace vemra::tallymark::tallymarker::parsers

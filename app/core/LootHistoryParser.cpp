@@ -1,7 +1,6 @@
 #include "app/core/LootHistoryParser.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "app/core/NumberConversion.h"
@@ -29,18 +28,20 @@ const std::array<const char*, 7> LootHistoryParser::kFieldElements = {
 
 LootHistoryParser::LootHistoryParser(const NamesTableHolder* namesTable) : _translator(namesTable) {}
 
-ParseResult LootHistoryParser::parse(const tinyxml2::XMLNode* firstNode) {
-    ParseResult result;
-    forEachEntry(firstNode, kEntryElement,
+void LootHistoryParser::convert(const tinyxml2::XMLNode* firstNode, IEntrySink& sink,
+                                std::vector<std::string>& /*warnings*/) {
+    forEachEntry(firstNode, kEntryElement, _entriesSeen,
                  [&](const tinyxml2::XMLElement& entry, const EntryPosition& position) {
-                     convertEntry(entry, position, result);
+                     convertEntry(entry, position, sink);
                  });
-    _translator.warnWhenNothingMatched(result.warnings);
-    return result;
+}
+
+void LootHistoryParser::finish(std::vector<std::string>& warnings) const {
+    _translator.warnWhenNothingMatched(warnings);
 }
 
 void LootHistoryParser::convertEntry(const tinyxml2::XMLElement& entry, const EntryPosition& position,
-                                     ParseResult& result) {
+                                     IEntrySink& sink) {
     _fields.read(entry, position);
     const std::uint32_t number =
         convertNumber(toUInt32, requireText(_fields[itemNumber], kItemNumberElement, position),
@@ -55,9 +56,7 @@ void LootHistoryParser::convertEntry(const tinyxml2::XMLElement& entry, const En
 
     requireNoControlCharacter(name, kItemNameElement, position);
     requireNoControlCharacter(receiver, kPlayerElement, position);
-    result.entries.push_back(std::make_unique<data::LootEntry>(std::string(receiver), std::string(name),
-                                                               number, std::string(_fields[zone]),
-                                                               std::string(_fields[boss]), time, points));
+    sink.addLoot(receiver, name, number, _fields[zone], _fields[boss], time, points);
 }
 
 }  // namespace vemra::tallymark::tallymarker::parsers

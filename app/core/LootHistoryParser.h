@@ -1,7 +1,10 @@
-// Converts a loot history ("loothistory") into one loot record per entry.
+// Converts a loot history ("loothistory"): one looted item per entry.
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <string>
+#include <vector>
 
 #include "app/core/IXmlParser.h"
 #include "app/core/NamesTable.h"
@@ -13,15 +16,18 @@ class LootHistoryParser final : public IXmlParser {
 public:
     explicit LootHistoryParser(const NamesTableHolder* namesTable);
 
-    ParseResult parse(const tinyxml2::XMLNode* firstNode) override;
+    void convert(const tinyxml2::XMLNode* firstNode, IEntrySink& sink,
+                 std::vector<std::string>& warnings) override;
+    void finish(std::vector<std::string>& warnings) const override;
 
 private:
     static const std::array<const char*, 7> kFieldElements;
 
-    void convertEntry(const tinyxml2::XMLElement& entry, const EntryPosition& position, ParseResult& result);
+    void convertEntry(const tinyxml2::XMLElement& entry, const EntryPosition& position, IEntrySink& sink);
 
     NameTranslator _translator;
     EntryFields<7> _fields{kFieldElements};
+    std::size_t _entriesSeen = 0;
 };
 
 }  // namespace vemra::tallymark::tallymarker::parsers

@@ -21,14 +21,16 @@ struct EntryPosition {
 };
 
 // Calls `convert(entryElement, position)` for every child element named `kind` from
-// `firstNode` on, passing over comments, text and elements of other names.
+// `firstNode` on, passing over comments, text and elements of other names. `counted` holds
+// the entries seen before and is counted on.
 template <typename Convert>
-void forEachEntry(const tinyxml2::XMLNode* firstNode, const char* kind, Convert&& convert) {
-    EntryPosition position{kind, 0};
+void forEachEntry(const tinyxml2::XMLNode* firstNode, const char* kind, std::size_t& counted,
+                  Convert&& convert) {
+    EntryPosition position{kind, counted};
     for (const tinyxml2::XMLNode* node = firstNode; node != nullptr; node = node->NextSibling()) {
         const tinyxml2::XMLElement* element = node->ToElement();
         if (element != nullptr && std::strcmp(element->Name(), kind) == 0) {
-            ++position.number;
+            counted = ++position.number;
             convert(*element, position);
         }
     }

@@ -17,14 +17,58 @@ void require(bool holds, const char* property) {
     }
 }
 
-// NaN compares unequal to itself, so a value holding one is compared by its text alone.
+bool sameValue(const engine::Value& a, const engine::Value& b);
+
+bool sameValues(const engine::ValueVector& a, const engine::ValueVector& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t index = 0; index < a.size(); ++index) {
+        if (!sameValue(a[index], b[index])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool sameValues(const engine::ValueMap& a, const engine::ValueMap& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (auto left = a.begin(), right = b.begin(); left != a.end(); ++left, ++right) {
+        if (left->first != right->first || !sameValue(left->second, right->second)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A property list writes reals with a fixed 16 decimals, so a real is the same value when it
+// writes the same text (5e-35 writes as zero, NaN as nan); everything else compares exactly.
+bool sameValue(const engine::Value& a, const engine::Value& b) {
+    if (a.type() != b.type()) {
+        return false;
+    }
+    switch (a.type()) {
+        case engine::Value::Type::map:
+            return sameValues(a.asValueMap(), b.asValueMap());
+        case engine::Value::Type::vector:
+            return sameValues(a.asValueVector(), b.asValueVector());
+        case engine::Value::Type::floatingPoint:
+        case engine::Value::Type::doublePrecision:
+            return a.asString() == b.asString();
+        default:
+            return a == b;
+    }
+}
+
 template <typename Container, typename Read>
 void checkRoundTrip(const Container& read, Read readAgain) {
     const std::string text = engine::propertyListText(read);
     std::string failure;
     const Container again = readAgain(text, failure);
     require(failure.empty(), "a written property list reads back without failure");
-    require(text.find("nan") != std::string::npos || again == read, "read, write, read gives the same value");
+    require(sameValues(again, read), "read, write, read gives the same value");
     require(engine::propertyListText(again) == text, "writing the value read back gives the same text");
 }
 
