@@ -79,6 +79,17 @@ void BM_ConvertToClipboardText(benchmark::State& state) {
     state.counters["commandBytes"] = static_cast<double>(commandBytes);
 }
 
+void BM_ConvertToCommandTextSink(benchmark::State& state) {
+    const std::string& bytes = history();
+    const parsers::NamesTableHolder names = rosterTable();
+    const parsers::XmlParserRegistry registry(&names);
+    for (auto _ : state) {
+        const parsers::CommandsResult result = registry.convertTextToCommands(bytes, "generated");
+        benchmark::DoNotOptimize(result.commands.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+
 void BM_ConvertFileToClipboardText(benchmark::State& state) {
     const std::string& path = historyFile();
     const parsers::NamesTableHolder names = rosterTable();
@@ -92,6 +103,7 @@ void BM_ConvertFileToClipboardText(benchmark::State& state) {
 
 BENCHMARK(BM_BareTinyxml2Parse)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ConvertToClipboardText)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ConvertToCommandTextSink)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ConvertFileToClipboardText)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // Prints the conversion's time as a multiple of the bare parse once both have run.

@@ -124,6 +124,18 @@ TEST(TranslateNameTest, LookupRules) {
     }
 }
 
+TEST(TranslateNameTest, TheTranslatorHandsOutViewsWithoutCopying) {
+    const auto holder = core::testing::namesTableOf({{"anna.k", "Anna"}, {"bo", "Bo"}});
+    core::parsers::NameTranslator translate(&holder);
+    const std::string name = "Bo";
+    EXPECT_EQ(translate(name).data(), holder->entries()[1]->discordName().data());
+    const std::string unknown = "Cy";
+    EXPECT_EQ(translate(unknown).data(), unknown.data());
+    std::vector<std::string> warnings;
+    translate.warnWhenNothingMatched(warnings);
+    EXPECT_TRUE(warnings.empty());
+}
+
 TEST(TranslateNameTest, LargeTablesKeepTheFirstRowOfEveryName) {
     std::string csv;
     for (int row = 0; row < 3000; ++row) {
