@@ -113,7 +113,7 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                secondsPerIteration_[run.run_name.function_name] =
+                _secondsPerIteration[run.run_name.function_name] =
                     run.real_accumulated_time / static_cast<double>(run.iterations);
             }
         }
@@ -121,12 +121,12 @@ public:
 
     void Finalize() override {
         ConsoleReporter::Finalize();
-        const auto bare = secondsPerIteration_.find("BM_BareTinyxml2Parse");
-        if (bare == secondsPerIteration_.end()) {
+        const auto bare = _secondsPerIteration.find("BM_BareTinyxml2Parse");
+        if (bare == _secondsPerIteration.end()) {
             return;
         }
         std::printf("history: %.1f MB\n", static_cast<double>(history().size()) / 1e6);
-        for (const auto& [name, seconds] : secondsPerIteration_) {
+        for (const auto& [name, seconds] : _secondsPerIteration) {
             if (name != bare->first) {
                 std::printf("%s / bare parse = %.3f\n", name.c_str(), seconds / bare->second);
             }
@@ -134,7 +134,7 @@ public:
     }
 
 private:
-    std::map<std::string, double> secondsPerIteration_;
+    std::map<std::string, double> _secondsPerIteration;
 };
 
 }  // namespace

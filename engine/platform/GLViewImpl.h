@@ -16,6 +16,11 @@ struct GLFWmonitor;
 
 namespace engine {
 
+// The custom event dispatched when files are dropped on the window. Its user data is a
+// `const std::vector<std::string>*` with their full paths in UTF-8, in the order dropped,
+// valid only while the event is dispatched.
+inline constexpr const char* kFilesDroppedEventName = "glview_files_dropped";
+
 class GLViewImpl : public GLView {
 public:
     // Null when the window or its OpenGL context cannot be used; the reason has then been
@@ -51,6 +56,9 @@ public:
     void* nativeWindow() override;
     GLFWwindow* window() const { return _window; }
 
+    // The one desktop view, or null; its window is null before it opens and after shutDown().
+    static GLViewImpl* current();
+
     // The engine's key for a GLFW key; keys the table does not know map to KeyCode::None.
     KeyCode keyCodeFor(int glfwKey);
 
@@ -78,16 +86,25 @@ private:
     void onWindowSize(int width, int height);
     void onIconify(bool iconified);
     void onFocus(bool focused);
+    void onDrop(int count, const char** paths);
 
     bool _captured = false;
+    // Kept because the view's data model names it; a desktop window has no touch screen and
+    // nothing reads it.
     bool _supportTouch = false;
     bool _inHighDensityMonitor = false;
+    // Kept because the view's data model names it; nothing sets it, so a high-density screen
+    // always gets pixel ratio 2.
     bool _highDensityEnabled = false;
     int _pixelRatio = 1;
     float _frameZoom = 1.0f;
     GLFWwindow* _window = nullptr;
+    // Kept because the view's data model names it; the view is always windowed, so it stays
+    // null.
     GLFWmonitor* _monitor = nullptr;
     std::string _glfwErrorText;
+    // False once glfwInit has failed; a view made with initGlfw false relies on its maker's.
+    bool _glfwReady = true;
     float _mouseX = 0.0f;
     float _mouseY = 0.0f;
     std::unordered_map<int, KeyCode> _keyMap;
