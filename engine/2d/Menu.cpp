@@ -26,7 +26,7 @@ Menu::~Menu() { setTrackingCamera(nullptr); }
 bool Menu::init() { return initWithArray({}); }
 
 bool Menu::initWithArray(const std::vector<MenuItem*>& items) {
-    if (!Node::init()) return false;
+    if (!Layer::init()) return false;
     _enabled = true;
     const Size viewSize = Director::instance()->viewSizeInPoints();
     setIgnoresAnchorPoint(true);

@@ -5,19 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/2d/Node.h"
+#include "engine/2d/Layer.h"
 
 namespace engine {
 
 class Camera;
-class Event;
-class EventListenerTouchOneByOne;
 class MenuItem;
-class Touch;
 
 enum class MenuState { Waiting = 0, TrackingTouch = 1 };
 
-class Menu : public Node {
+class Menu : public Layer {
 public:
     static Menu* create();
     static Menu* createWithArray(const std::vector<MenuItem*>& items);
@@ -40,10 +37,10 @@ public:
     MenuState state() const { return _state; }
     MenuItem* selectedItem() const { return _selectedItem; }
 
-    virtual bool onTouchBegan(Touch* touch, Event* event);
-    virtual void onTouchMoved(Touch* touch, Event* event);
-    virtual void onTouchEnded(Touch* touch, Event* event);
-    virtual void onTouchCancelled(Touch* touch, Event* event);
+    bool onTouchBegan(Touch* touch, Event* event) override;
+    void onTouchMoved(Touch* touch, Event* event) override;
+    void onTouchEnded(Touch* touch, Event* event) override;
+    void onTouchCancelled(Touch* touch, Event* event) override;
 
     // The first visible, enabled item in child order whose content rectangle holds the
     // touch as the camera sees it; null when there is none.
