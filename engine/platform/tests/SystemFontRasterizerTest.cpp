@@ -399,14 +399,14 @@ TEST_F(SystemFontRasterizerTest, TextureTextIsScaledFromPointsToPixels) {
     const engine::Data limited =
         engine::rasterizeTextForTexture("Zoë", points, 2.0f, 64, width, height, premultiplied);
     EXPECT_TRUE(limited.isNull());
-    EXPECT_EQ(engine::tests::capturedLog(),
+    EXPECT_EQ(logCapture.text(),
               "rasterizeSystemFontText: the text needs 200 x 100 pixels, more than the largest side of 64\n");
 
-    engine::tests::startLogCapture();
+    logCapture.clear();
     points.verticalAlignment = static_cast<engine::VerticalAlignment>(7);
     EXPECT_TRUE(
         engine::rasterizeTextForTexture("Zoë", points, 1.0f, 0, width, height, premultiplied).isNull());
-    EXPECT_EQ(engine::tests::capturedLog(), "rasterizeTextForTexture: unknown vertical alignment 7\n");
+    EXPECT_EQ(logCapture.text(), "rasterizeTextForTexture: unknown vertical alignment 7\n");
 }
 
 TEST(RasterTextAlignTest, LabelAlignmentsMapToTheirNibbles) {
