@@ -1,5 +1,6 @@
 #include "engine/2d/MenuItem.h"
 
+#include "engine/2d/Label.h"
 #include "engine/2d/ScaleTo.h"
 
 namespace engine {
@@ -118,6 +119,46 @@ void MenuItemLabel::setEnabled(bool enabled) {
         }
     }
     MenuItem::setEnabled(enabled);
+}
+
+namespace {
+
+std::string& globalFontName() {
+    static std::string name = MenuItemFont::kDefaultFontName;
+    return name;
+}
+
+int& globalFontSize() {
+    static int size = MenuItemFont::kDefaultFontSize;
+    return size;
+}
+
+}  // namespace
+
+void MenuItemFont::setFontName(const std::string& name) { globalFontName() = name; }
+
+const std::string& MenuItemFont::fontName() { return globalFontName(); }
+
+void MenuItemFont::setFontSize(int size) { globalFontSize() = size; }
+
+int MenuItemFont::fontSize() { return globalFontSize(); }
+
+MenuItemFont* MenuItemFont::create(const std::string& text, const MenuCallback& callback) {
+    auto* item = new MenuItemFont();
+    if (!item->initWithString(text, callback)) {
+        delete item;
+        return nullptr;
+    }
+    item->autorelease();
+    return item;
+}
+
+bool MenuItemFont::initWithString(const std::string& text, const MenuCallback& callback) {
+    _fontName = globalFontName();
+    _fontSize = globalFontSize();
+    Label* label = Label::createSystemFontLabel(text, _fontName, static_cast<float>(_fontSize), Size::ZERO,
+                                                HorizontalAlignment::Left, VerticalAlignment::Top);
+    return initWithLabel(label, callback);
 }
 
 }  // namespace engine

@@ -79,4 +79,31 @@ protected:
     Node* _label = nullptr;
 };
 
+class MenuItemFont : public MenuItemLabel {
+public:
+    static constexpr const char* kDefaultFontName = "Marker Felt";
+    static constexpr int kDefaultFontSize = 32;
+
+    // Process-wide: items created afterwards take them; existing items keep theirs.
+    static void setFontName(const std::string& name);
+    static const std::string& fontName();
+    static void setFontSize(int size);
+    static int fontSize();
+
+    static MenuItemFont* create(const std::string& text, const MenuCallback& callback);
+
+    // A system-font label of the text in the process-wide font, as large as the text.
+    bool initWithString(const std::string& text, const MenuCallback& callback);
+
+    const std::string& itemFontName() const { return _fontName; }
+    int itemFontSize() const { return _fontSize; }
+
+protected:
+    MenuItemFont() = default;
+
+private:
+    int _fontSize = 0;
+    std::string _fontName;
+};
+
 }  // namespace engine
