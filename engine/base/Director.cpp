@@ -1,6 +1,7 @@
 #include "engine/base/Director.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <string>
 #include <utility>
@@ -10,6 +11,7 @@
 #include "engine/base/Configuration.h"
 #include "engine/base/EventCustom.h"
 #include "engine/base/EventDispatcher.h"
+#include "engine/base/MainThreadQueue.h"
 #include "engine/base/Scheduler.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/ApplicationClock.h"
@@ -151,6 +153,9 @@ void Director::applyConfiguration() {
 }
 
 Director::~Director() {
+    if (_scheduler != nullptr) {
+        _scheduler->mainThreadQueue().setWakeUp(nullptr);
+    }
     if (_runningScene != nullptr) {
         _runningScene->release();
     }
@@ -184,6 +189,7 @@ void Director::runFrame() {
         _shutdownRequested = false;
         reset();
         if (_view != nullptr) {
+            _scheduler->mainThreadQueue().setWakeUp(nullptr);
             // shutDown gives up the reference the director held.
             GLView* view = std::exchange(_view, nullptr);
             view->shutDown();
@@ -202,10 +208,12 @@ void Director::renderFrame() {
     calculateDeltaTime();
     if (_view != nullptr) {
         _view->pollEvents();
+        // Events dispatched up to here are answered by this frame; later ones ask anew.
+        _view->clearWindowEvents();
     }
     if (!_paused) {
         dispatchDirectorEvent(EventKind::BeforeUpdate);
-        _scheduler->update(_deltaTime);
+        _scheduler->update(_deltaTime, _timerDeltaTime);
         dispatchDirectorEvent(EventKind::AfterUpdate);
     }
     _graphics->clear(_clearColor, 1.0f, 0, kClearGlobalOrder);
@@ -215,6 +223,9 @@ void Director::renderFrame() {
         installNextScene();
         dispatchDirectorEvent(EventKind::AfterSetNextScene);
     }
+    // Changes up to the visit are drawn by this frame; a request from the visit or after it
+    // asks for the next one.
+    _frameRequest.clear();
     pushMatrix(MatrixStackKind::ModelView);
     if (_runningScene != nullptr) {
         _graphics->clearDrawStats();
@@ -235,8 +246,9 @@ void Director::renderFrame() {
 
 void Director::calculateDeltaTime() {
     const std::int64_t current = now();
+    const bool rested = std::exchange(_restedSinceLastFrame, false);
     if (_nextDeltaTimeZero) {
-        _deltaTime = 0.0f;
+        _deltaTime = _timerDeltaTime = 0.0f;
         _nextDeltaTimeZero = false;
         _lastUpdate = current;
         return;
@@ -244,7 +256,38 @@ void Director::calculateDeltaTime() {
     const std::int64_t elapsedMicroseconds = (current - _lastUpdate) / 1000;
     _lastUpdate = current;
     // A clock step backwards gives 0; a long stall is passed on in full.
-    _deltaTime = std::max(static_cast<float>(elapsedMicroseconds) / 1000000.0f, 0.0f);
+    _timerDeltaTime = std::max(static_cast<float>(elapsedMicroseconds) / 1000000.0f, 0.0f);
+    // A rest is not a stall: what animates frame by frame goes on as if no time had passed.
+    _deltaTime = rested ? std::min(_frameInterval, _timerDeltaTime) : _timerDeltaTime;
+}
+
+double Director::secondsUntilFrameDue() const {
+    if (_shutdownRequested || _continuousFrames) {
+        return 0.0;
+    }
+    if (_stopped) {
+        return kNoFrameDue;
+    }
+    if (_nextScene != nullptr || _displayStats) {
+        return 0.0;
+    }
+    const FrameDemandSource* windowEvents = _view != nullptr ? &_view->windowEvents() : nullptr;
+    // Paused, the scheduler does not run, so what waits on it cannot change the picture.
+    const FrameDemandSource* scheduler = _paused ? nullptr : _scheduler;
+    const FrameDemandSource* queue = _paused ? nullptr : &_scheduler->mainThreadQueue();
+    const double afterLastFrame = soonestFrameDue({&_frameRequest, windowEvents, scheduler, queue});
+    if (afterLastFrame <= 0.0 || std::isinf(afterLastFrame)) {
+        return afterLastFrame;
+    }
+    const double sinceLastFrame = static_cast<double>(now() - _lastUpdate) / 1e9;
+    return std::max(0.0, afterLastFrame - sinceLastFrame);
+}
+
+// Work handed to the main-thread queue from another thread wakes a loop that waits for events.
+void Director::connectMainThreadQueueToView() {
+    GLView* view = _view;
+    _scheduler->mainThreadQueue().setWakeUp(
+        view != nullptr ? MainThreadQueue::WakeUp([view] { view->wakeUp(); }) : MainThreadQueue::WakeUp());
 }
 
 void Director::dispatchDirectorEvent(EventKind kind) {
@@ -279,6 +322,7 @@ void Director::runWithScene(Scene* scene) {
 void Director::startLoop() {
     _lastUpdate = now();
     _stopped = false;
+    requestFrame();
     if (Application* application = Application::instance()) {
         application->setFrameInterval(_frameInterval);
     }
@@ -317,13 +361,16 @@ void Director::setView(GLView* view) {
         return;
     }
     _graphics->gatherGpuInfo();
+    GLView* previous = _view;
     if (view != nullptr) {
         view->retain();
     }
-    if (_view != nullptr) {
-        _view->release();
-    }
+    // The old view must not be woken once it is released.
     _view = view;
+    connectMainThreadQueueToView();
+    if (previous != nullptr) {
+        previous->release();
+    }
     _viewSizeInPoints = _view != nullptr ? _view->designResolution() : Size::ZERO;
     if (_view != nullptr) {
         _graphics->prepareDepthState();
@@ -371,12 +418,14 @@ void Director::setProjection(Projection projection) {
             break;
     }
     _projection = projection;
+    requestFrame();
     dispatchDirectorEvent(EventKind::ProjectionChanged);
 }
 
 void Director::setViewport() {
     if (_view != nullptr) {
         _view->setViewportInPoints(0.0f, 0.0f, _viewSizeInPoints.width, _viewSizeInPoints.height);
+        requestFrame();
     }
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/base/FrameDemand.h"
 #include "engine/base/Ref.h"
 #include "engine/base/RefVector.h"
 #include "engine/math/Color.h"
@@ -106,6 +107,22 @@ public:
     void runFrame();
     void requestShutdown() { _shutdownRequested = true; }
 
+    // Frames on demand: the run loop draws a frame only when this answers 0 and otherwise
+    // waits for window events until the answer's deadline (seconds from now). A frame is due
+    // for window events, a pending scene or shutdown, the statistics overlay, requestFrame(),
+    // and, while not paused, the scheduler's callbacks and timers and its main-thread queue.
+    double secondsUntilFrameDue() const;
+    // The picture changed outside of what the sources above know about, e.g. a node was
+    // marked dirty, added, removed or reordered: the next pass draws a frame.
+    void requestFrame() { _frameRequest.request(); }
+    // Draws every frame interval whatever happens, as a game loop would; off by default.
+    void setContinuousFrames(bool continuous) { _continuousFrames = continuous; }
+    bool isContinuousFrames() const { return _continuousFrames; }
+    // The run loop found no frame due and waits for events. The next frame gives update
+    // callbacks and actions one frame interval rather than the length of the rest, while
+    // timers count the real time and so fire at their deadlines.
+    void noteRest() { _restedSinceLastFrame = true; }
+
     // Makes the scene the first scene; it becomes current at the next frame.
     void runWithScene(Scene* scene);
 
@@ -148,6 +165,7 @@ public:
     Scene* runningScene() const { return _runningScene; }
 
     float deltaTime() const { return _deltaTime; }
+    float timerDeltaTime() const { return _timerDeltaTime; }
     float frameInterval() const { return _frameInterval; }
     std::uint32_t totalFrames() const { return _totalFrames; }
     bool isStopped() const { return _stopped; }
@@ -165,6 +183,7 @@ private:
     void reset();
     void dispatchDirectorEvent(EventKind kind);
     std::int64_t now() const;
+    void connectMainThreadQueueToView();
 
     std::vector<Matrix4>& stack(MatrixStackKind kind);
     const std::vector<Matrix4>& stack(MatrixStackKind kind) const;
@@ -178,6 +197,7 @@ private:
     EventDispatcher* _eventDispatcher = nullptr;
     std::array<EventCustom*, static_cast<std::size_t>(EventKind::Count)> _events{};
     float _deltaTime = 0.0f;
+    float _timerDeltaTime = 0.0f;
     GLView* _view = nullptr;
     float _frameInterval = 1.0f / 60.0f;
     float _savedFrameInterval = 1.0f / 60.0f;
@@ -195,6 +215,9 @@ private:
     std::unique_ptr<DirectorGraphics> _graphics;
     ColorRGBAF _clearColor{0.0f, 0.0f, 0.0f, 1.0f};
     bool _stopped = false;
+    FrameRequest _frameRequest;
+    bool _continuousFrames = false;
+    bool _restedSinceLastFrame = false;
 };
 
 }  // namespace engine
