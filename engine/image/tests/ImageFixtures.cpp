@@ -1,0 +1,120 @@
+#include "engine/image/tests/ImageFixtures.h"
+
+#include <png.h>
+#include <zlib.h>
+
+#include <csetjmp>
+#include <stdexcept>
+
+namespace engine::testing {
+
+namespace {
+
+void appendToBytes(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+void flushNothing(png_structp) {}
+
+int pngColorTypeOfChannels(int channels) {
+    switch (channels) {
+        case 1:
+            return PNG_COLOR_TYPE_GRAY;
+        case 2:
+            return PNG_COLOR_TYPE_GRAY_ALPHA;
+        case 3:
+            return PNG_COLOR_TYPE_RGB;
+        default:
+            return PNG_COLOR_TYPE_RGB_ALPHA;
+    }
+}
+
+Bytes deflateWith(const Bytes& bytes, int windowBits) {
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        throw std::runtime_error("deflateInit2 failed");
+    }
+    Bytes out(deflateBound(&stream, bytes.size()) + 32);
+    stream.next_in = const_cast<Bytef*>(bytes.data());
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    if (deflate(&stream, Z_FINISH) != Z_STREAM_END) {
+        deflateEnd(&stream);
+        throw std::runtime_error("deflate did not finish");
+    }
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+}  // namespace
+
+Bytes encodePng(const PngSpec& spec) {
+    Bytes out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        throw std::runtime_error("libpng could not write the fixture");
+    }
+    png_set_write_fn(png, &out, appendToBytes, flushNothing);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(spec.width), static_cast<png_uint_32>(spec.height),
+                 spec.bitDepth, spec.colorType, spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (!spec.palette.empty()) {
+        png_set_PLTE(png, info, reinterpret_cast<png_const_colorp>(spec.palette.data()),
+                     static_cast<int>(spec.palette.size() / 3));
+    }
+    if (!spec.paletteAlpha.empty()) {
+        png_set_tRNS(png, info, spec.paletteAlpha.data(), static_cast<int>(spec.paletteAlpha.size()),
+                     nullptr);
+    }
+    png_write_info(png, info);
+    const std::size_t rowBytes = spec.rows.size() / static_cast<std::size_t>(spec.height);
+    std::vector<png_bytep> rows(static_cast<std::size_t>(spec.height));
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        rows[row] = const_cast<png_bytep>(spec.rows.data() + row * rowBytes);
+    }
+    png_write_image(png, rows.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+Bytes encodePng(int width, int height, int channels, const Bytes& pixels, bool interlaced) {
+    PngSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.colorType = pngColorTypeOfChannels(channels);
+    spec.interlaced = interlaced;
+    spec.rows = pixels;
+    return encodePng(spec);
+}
+
+Bytes gzipBytes(const Bytes& bytes) { return deflateWith(bytes, 15 + 16); }
+
+Bytes zlibContainer(const Bytes& bytes, uint16_t version) {
+    Bytes out = {'C',
+                 'C',
+                 'Z',
+                 '!',
+                 0,
+                 0,
+                 static_cast<unsigned char>(version >> 8),
+                 static_cast<unsigned char>(version & 0xFF),
+                 0,
+                 0,
+                 0,
+                 0};
+    const auto length = static_cast<uint32_t>(bytes.size());
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        out.push_back(static_cast<unsigned char>(length >> shift));
+    }
+    const Bytes stream = deflateWith(bytes, 15);
+    out.insert(out.end(), stream.begin(), stream.end());
+    return out;
+}
+
+}  // namespace engine::testing
