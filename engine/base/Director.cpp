@@ -86,6 +86,8 @@ Director* Director::instance() {
     return sharedDirector;
 }
 
+Director* Director::existingInstance() { return sharedDirector; }
+
 Director* Director::createInstance(DirectorServices services) {
     if (sharedDirector == nullptr) {
         // The singleton is set before init so that objects created during init may ask for it.
@@ -116,6 +118,7 @@ void Director::init() {
     // Actions run before every other per-frame entry.
     _scheduler->scheduleEveryFrame([this](float dt) { _actionManager->update(dt); }, _actionManager,
                                    std::numeric_limits<int>::min(), false);
+    _scheduler->excludeFromFrameDemand(_actionManager);
     connectFileUtilsToScheduler();
     _eventDispatcher = new EventDispatcher();
     _eventDispatcher->setRunningSceneSource([this] { return _runningScene; });
@@ -227,15 +230,17 @@ void Director::renderFrame() {
         installNextScene();
         dispatchDirectorEvent(EventKind::AfterSetNextScene);
     }
-    // Changes up to the visit are drawn by this frame; a request from the visit or after it
-    // asks for the next one.
-    _frameRequest.clear();
     pushMatrix(MatrixStackKind::ModelView);
     if (_runningScene != nullptr) {
         _graphics->clearDrawStats();
         if (_view != nullptr) {
             _view->renderScene(_runningScene, _graphics->renderer());
         }
+    }
+    // Changes up to the end of the visit are drawn by this frame (the visit itself refreshes
+    // what it caches); a request made after it asks for the next one.
+    _frameRequest.clear();
+    if (_runningScene != nullptr) {
         dispatchDirectorEvent(EventKind::AfterVisit);
     }
     _graphics->render();
@@ -279,7 +284,8 @@ double Director::secondsUntilFrameDue() const {
     // Paused, the scheduler does not run, so what waits on it cannot change the picture.
     const FrameDemandSource* scheduler = _paused ? nullptr : _scheduler;
     const FrameDemandSource* queue = _paused ? nullptr : &_scheduler->mainThreadQueue();
-    const double afterLastFrame = soonestFrameDue({&_frameRequest, windowEvents, scheduler, queue});
+    const FrameDemandSource* actions = _paused ? nullptr : _actionManager;
+    const double afterLastFrame = soonestFrameDue({&_frameRequest, windowEvents, scheduler, queue, actions});
     if (afterLastFrame <= 0.0 || std::isinf(afterLastFrame)) {
         return afterLastFrame;
     }

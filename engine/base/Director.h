@@ -70,6 +70,8 @@ public:
 
     // Creates and initialises the director with the standard services on the first call.
     static Director* instance();
+    // The director if one exists, without creating one.
+    static Director* existingInstance();
     // Creates the director with the given services unless one exists; returns the director.
     static Director* createInstance(DirectorServices services);
     // Releases the director without a shutdown frame (its destruction clears the singleton).
@@ -89,7 +91,8 @@ public:
     // Frames on demand: the run loop draws a frame only when this answers 0 and otherwise
     // waits for window events until the answer's deadline (seconds from now). A frame is due
     // for window events, a pending scene or shutdown, the statistics overlay, requestFrame(),
-    // and, while not paused, the scheduler's callbacks and timers and its main-thread queue.
+    // and, while not paused, running actions, the scheduler's callbacks and timers and its
+    // main-thread queue.
     double secondsUntilFrameDue() const;
     // The picture changed outside of what the sources above know about, e.g. a node was
     // marked dirty, added, removed or reordered: the next pass draws a frame.

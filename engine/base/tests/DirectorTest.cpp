@@ -10,6 +10,9 @@
 #include <thread>
 #include <vector>
 
+#include "engine/2d/ActionManager.h"
+#include "engine/2d/Node.h"
+#include "engine/2d/ScaleTo.h"
 #include "engine/2d/Scene.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Configuration.h"
@@ -152,6 +155,8 @@ public:
     bool viewDestroyed = false;
     int updateTarget = 0;
     Director* director = nullptr;
+    // A node outside any scene for a test to use.
+    engine::RefVector<engine::Node> keptNodes;
 };
 
 TEST_F(DirectorTest, FirstFrameAfterRunWithSceneRunsEveryStepInOrder) {
@@ -473,6 +478,18 @@ TEST_F(DirectorTest, FrameIsDueForEachOfItsSourcesAndOnlyThen) {
         {"a pending shutdown", [](DirectorTest& t) { t.director->requestShutdown(); }, 0.0},
         {"continuous frames", [](DirectorTest& t) { t.director->setContinuousFrames(true); }, 0.0},
         {"a per-frame callback", [](DirectorTest& t) { t.scheduleTracedUpdate(); }, 0.0},
+        {"a running action",
+         [](DirectorTest& t) {
+             t.director->actionManager()->addAction(engine::ScaleTo::create(0.1f, 2.0f), t.keptNodes.at(0),
+                                                    false);
+         },
+         0.0},
+        {"an action of a paused target",
+         [](DirectorTest& t) {
+             t.director->actionManager()->addAction(engine::ScaleTo::create(0.1f, 2.0f), t.keptNodes.at(0),
+                                                    true);
+         },
+         engine::kNoFrameDue},
         {"main-thread work", [](DirectorTest& t) { t.director->scheduler()->runOnMainThread([] {}); }, 0.0},
         {"a timer counted from the start of the last frame",
          [](DirectorTest& t) {
@@ -524,11 +541,14 @@ TEST_F(DirectorTest, FrameIsDueForEachOfItsSourcesAndOnlyThen) {
         director = Director::createInstance(services());
         attachView();
         director->runWithScene(TracingScene::create(trace, "scene"));
+        keptNodes.pushBack(engine::Node::create());
         director->runFrame();
         ASSERT_EQ(director->secondsUntilFrameDue(), engine::kNoFrameDue);
         c.prepare(*this);
         EXPECT_DOUBLE_EQ(director->secondsUntilFrameDue(), c.expectedSeconds);
         director->scheduler()->unscheduleAll();
+        director->actionManager()->removeAllActions();
+        keptNodes.clear();
     }
 }
 

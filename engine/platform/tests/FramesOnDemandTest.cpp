@@ -12,6 +12,9 @@
 #include <thread>
 #include <vector>
 
+#include "engine/2d/ActionManager.h"
+#include "engine/2d/Node.h"
+#include "engine/2d/ScaleTo.h"
 #include "engine/2d/Scene.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
@@ -109,7 +112,12 @@ public:
             frames.push_back({seconds(), director->deltaTime(), director->timerDeltaTime()});
         });
         start = clock.ticks();
-        director->runWithScene(engine::Scene::create());
+        scene = engine::Scene::create();
+        child = engine::Node::create();
+        other = engine::Node::create();
+        scene->addChild(child);
+        scene->addChild(other);
+        director->runWithScene(scene);
     }
 
     void TearDown() override {
@@ -186,6 +194,9 @@ public:
     bool viewDestroyed = false;
     Director* director = nullptr;
     FakeView* view = nullptr;
+    engine::Scene* scene = nullptr;
+    engine::Node* child = nullptr;
+    engine::Node* other = nullptr;
     std::int64_t start = 0;
     double runSeconds = 0.0;
     std::vector<ScriptedEvent> script;
@@ -227,6 +238,18 @@ TEST_F(FramesOnDemandTest, EachTriggerDrawsOneFrameAtOnceAndTheLoopRestsAgain) {
          1},
         {"a scene graph change asked for by requestFrame",
          [](FramesOnDemandTest& t) { t.at(1.0, [&t] { t.director->requestFrame(); }); }, 1},
+        {"a node moved",
+         [](FramesOnDemandTest& t) { t.at(1.0, [&t] { t.child->setPosition(10.0f, 20.0f); }); }, 1},
+        {"a node hidden", [](FramesOnDemandTest& t) { t.at(1.0, [&t] { t.child->setVisible(false); }); }, 1},
+        {"a node recoloured",
+         [](FramesOnDemandTest& t) { t.at(1.0, [&t] { t.child->setColor(engine::ColorRGB8(255, 0, 0)); }); },
+         1},
+        {"a child added",
+         [](FramesOnDemandTest& t) { t.at(1.0, [&t] { t.child->addChild(engine::Node::create()); }); }, 1},
+        {"a child removed",
+         [](FramesOnDemandTest& t) { t.at(1.0, [&t] { t.scene->removeChild(t.other, true); }); }, 1},
+        {"children reordered",
+         [](FramesOnDemandTest& t) { t.at(1.0, [&t] { t.other->setLocalZOrder(-1); }); }, 1},
         {"a new scene",
          [](FramesOnDemandTest& t) {
              t.at(1.0, [&t] { t.director->runWithScene(engine::Scene::create()); });
@@ -281,6 +304,22 @@ TEST_F(FramesOnDemandTest, EveryFrameCallbackDrawsPacedFramesUntilItUnschedulesI
     }
     EXPECT_GE(animated, 0.1f);
     EXPECT_THAT(waits, ElementsAre(engine::kNoFrameDue));
+}
+
+TEST_F(FramesOnDemandTest, ZoomActionDrawsItsFramesAndThenTheLoopRests) {
+    // The press on a menu item: a 0.1 s zoom to 1.2, started by an input event after a rest.
+    windowEventAt(1.0, [&] { child->runAction(engine::ScaleTo::create(0.1f, 1.2f)); });
+    std::vector<float> scales;
+    director->eventDispatcher()->addCustomListener(
+        "director_after_draw", [&](engine::EventCustom*) { scales.push_back(child->scaleX()); });
+    runFor(5.0);
+    // The first step applies the start scale, then one step a frame until 0.1 s have passed.
+    ASSERT_EQ(framesAfter(0.9), 7u);
+    EXPECT_FLOAT_EQ(scales[1], 1.0f);
+    EXPECT_FLOAT_EQ(scales.back(), 1.2f);
+    EXPECT_NEAR(frames.back().atSeconds - frames[1].atSeconds, 0.1, 0.001);
+    EXPECT_EQ(director->actionManager()->numberOfRunningActions(), 0u);
+    EXPECT_EQ(waits.back(), engine::kNoFrameDue);
 }
 
 TEST_F(FramesOnDemandTest, TimerWakesTheLoopAtItsDeadlineWithinAMillisecond) {
