@@ -26,7 +26,7 @@ TEST(ProgramDisplayTest, ProgramOpensItsWindowAndExitsWithZeroWhenItIsClosed) {
     ASSERT_TRUE(window.has_value()) << "no window titled Pointbridge appeared";
     EXPECT_EQ(window->width, 900);
     EXPECT_EQ(window->height, 480);
-    // Let it run frames for a moment before closing it like a window manager would.
+    // Let it draw its first frames and come to rest before closing it like a window manager would.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     probe.requestClose(*window);
 
