@@ -300,8 +300,11 @@ struct GlfwCallbacks {
     }
     // An expose: the picture must be drawn again, nothing else changes.
     static void refresh(GLFWwindow* window) { viewOf(window); }
-    // What dropped files mean is the program's business; the engine draws the frame after.
-    static void drop(GLFWwindow* window, int, const char**) { viewOf(window); }
+    static void drop(GLFWwindow* window, int count, const char** paths) {
+        if (GLViewImpl* view = viewOf(window)) {
+            view->onDrop(count, paths);
+        }
+    }
 };
 
 GLViewImpl* GLViewImpl::createWithRect(const std::string& viewName, Rect rect, float frameZoom,
@@ -573,6 +576,8 @@ void GLViewImpl::setDefaultIcon() {
     }
 }
 
+GLViewImpl* GLViewImpl::current() { return currentView; }
+
 void* GLViewImpl::nativeWindow() {
     return _window != nullptr ? detail::nativeWindowHandle(_window) : nullptr;
 }
@@ -705,6 +710,12 @@ void GLViewImpl::onIconify(bool iconified) {
 
 void GLViewImpl::onFocus(bool focused) {
     directorDispatcher()->dispatchCustomEvent(focused ? "glview_window_focused" : "glview_window_unfocused");
+}
+
+void GLViewImpl::onDrop(int count, const char** paths) {
+    // GLFW frees its paths when the callback returns; the listeners get their own copies.
+    std::vector<std::string> dropped(paths, paths + count);
+    directorDispatcher()->dispatchCustomEvent(kFilesDroppedEventName, &dropped);
 }
 
 }  // namespace engine
