@@ -98,7 +98,8 @@ TEST(RestingProgramDisplayTest, AtRestDrawsNoFrameYetAnswersAClickAResizeAndAClo
         framesDuringRest = observed.frames - beforeRest;
 
         const unsigned beforeClick = observed.frames;
-        probe.sendLeftClick(*window, 450, 240);
+        // A corner the buttons never reach: a click on one would open the file dialog.
+        probe.sendLeftClick(*window, 20, 20);
         clickAnswered =
             waitFor([&] { return observed.mouseDowns > 0 && observed.frames > beforeClick; }, kAnswerBound);
 
