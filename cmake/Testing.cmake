@@ -13,21 +13,26 @@ else()
 endif()
 set(POINTBRIDGE_TEST_SOURCE_DIR "${POINTBRIDGE_TEST_PATH_PREFIX}${PROJECT_SOURCE_DIR}")
 
-# pointbridge_add_test(NAME <target> SOURCES <files...> LIBRARIES <targets...> [DISPLAY] [SCREEN]
+# pointbridge_add_test(NAME <target> SOURCES <files...> LIBRARIES <targets...> [DISPLAY] [SCREEN] [THREADED]
 #                      [ENVIRONMENT <NAME=value...>])
 # Builds one GoogleTest executable and registers its cases with ctest. DISPLAY marks tests
 # that need an X display and an OpenGL context; the test command runs those under Xvfb.
 # SCREEN marks display tests that read a window's pixels from the X server: every window of
 # a parallel test opens at the same place on the shared display and would cover theirs, so
-# they run alone. ENVIRONMENT sets variables for every case of the executable.
+# they run alone. THREADED marks tests that run work on other threads; the test command runs
+# those again under ThreadSanitizer (the tsan preset). ENVIRONMENT sets variables for every
+# case of the executable.
 function(pointbridge_add_test)
-  cmake_parse_arguments(ARG "DISPLAY;SCREEN" "NAME" "SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "DISPLAY;SCREEN;THREADED" "NAME" "SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   pointbridge_add_version_resource(${ARG_NAME} "Pointbridge test ${ARG_NAME}")
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gmock GTest::gtest_main pointbridge::warnings)
   target_compile_definitions(${ARG_NAME} PRIVATE POINTBRIDGE_SOURCE_DIR="${POINTBRIDGE_TEST_SOURCE_DIR}")
+  # One label per test: gtest_discover_tests cannot hand ctest a list.
   if(ARG_DISPLAY)
     set(labels display)
+  elseif(ARG_THREADED)
+    set(labels threaded)
   else()
     set(labels unit)
   endif()

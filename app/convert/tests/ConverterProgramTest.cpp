@@ -21,9 +21,10 @@ std::filesystem::path utf8Path(const std::string& text) { return std::u8string(t
 // The built program itself: its streams and exit status, started from another directory.
 class ConverterProgramTest : public ::testing::Test {
 protected:
-    ProgramRun start(const std::string& workingDirectory, const std::vector<std::string>& arguments) const {
+    ProgramRun start(const std::string& workingDirectory, const std::vector<std::string>& arguments,
+                     const std::string& standardInput = {}) const {
         return vemra::tallymark::converter::testing::runProgram(POINTBRIDGE_CONVERT_BINARY, workingDirectory,
-                                                                arguments, _directory.path());
+                                                                arguments, _directory.path(), standardInput);
     }
 
     core::testing::TemporaryDirectory _directory;
@@ -58,6 +59,34 @@ TEST_F(ConverterProgramTest, FailureLeavesStandardOutputEmpty) {
     EXPECT_EQ(run.standardOutput, "");
     EXPECT_NE(run.standardError.find("error: CSV is empty.\n"), std::string::npos);
 }
+
+// The cause comes from the system's own error text, and a pipe is a POSIX shell's.
+#if !defined(_WIN32)
+TEST_F(ConverterProgramTest, AnUnreadableExportNamesItsCauseFirst) {
+    const ProgramRun run = start(kSamples, {"no-such-export.xml"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.standardOutput, "");
+    EXPECT_EQ(run.standardError, "FileUtils::readContents: cannot open '" + kSamples +
+                                     "/no-such-export.xml': No such file or directory\n"
+                                     "error: Missing first element of XML under path '" +
+                                     kSamples + "/no-such-export.xml'.\n");
+
+    const ProgramRun escaped = start(kSamples, {"x\033]0;t\007.xml"});
+    EXPECT_EQ(escaped.standardError, "FileUtils::readContents: cannot open '" + kSamples +
+                                         "/x\\x1b]0;t\\x07.xml': No such file or directory\n"
+                                         "error: Missing first element of XML under path '" +
+                                         kSamples + "/x\\x1b]0;t\\x07.xml'.\n");
+}
+
+TEST_F(ConverterProgramTest, ReadsAPipeAsStandardInput) {
+    const ProgramRun run = start(kSamples, {"--names", "names.csv", "-"}, kSamples + "/loot-history.xml");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.standardOutput, readFileBytes(kSamples + "/loot-history.clipboard"));
+    const ProgramRun piped = start(kSamples, {"-"}, "/dev/null");
+    EXPECT_EQ(piped.status, 1);
+    EXPECT_EQ(piped.standardError, "error: Missing first element of XML under path '-'.\n");
+}
+#endif
 
 TEST_F(ConverterProgramTest, UsageErrorAndHelpStatuses) {
     const ProgramRun usage = start(kSamples, {"--bogus"});

@@ -15,8 +15,10 @@ struct ProgramRun {
     std::string standardError;
 };
 
-// Arguments and paths are UTF-8; the streams pass through files in `scratch`.
+// Arguments and paths are UTF-8; the output streams pass through files in `scratch`. Standard
+// input is the file `standardInput` when one is named.
 ProgramRun runProgram(const std::string& program, const std::string& workingDirectory,
-                      const std::vector<std::string>& arguments, const std::filesystem::path& scratch);
+                      const std::vector<std::string>& arguments, const std::filesystem::path& scratch,
+                      const std::string& standardInput = {});
 
 }  // namespace vemra::tallymark::converter::testing

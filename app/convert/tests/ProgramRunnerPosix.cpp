@@ -19,12 +19,16 @@ std::string quoted(const std::string& text) {
 }  // namespace
 
 ProgramRun runProgram(const std::string& program, const std::string& workingDirectory,
-                      const std::vector<std::string>& arguments, const std::filesystem::path& scratch) {
+                      const std::vector<std::string>& arguments, const std::filesystem::path& scratch,
+                      const std::string& standardInput) {
     const std::string outPath = (scratch / "stdout").string();
     const std::string errPath = (scratch / "stderr").string();
     std::string command = "cd " + quoted(workingDirectory) + " && " + quoted(program);
     for (const std::string& argument : arguments) {
         command += " " + quoted(argument);
+    }
+    if (!standardInput.empty()) {
+        command += " <" + quoted(standardInput);
     }
     command += " >" + quoted(outPath) + " 2>" + quoted(errPath);
     const int waitStatus = std::system(command.c_str());

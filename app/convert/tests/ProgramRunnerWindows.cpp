@@ -43,7 +43,8 @@ HANDLE createInheritableFile(const std::filesystem::path& path) {
 }  // namespace
 
 ProgramRun runProgram(const std::string& program, const std::string& workingDirectory,
-                      const std::vector<std::string>& arguments, const std::filesystem::path& scratch) {
+                      const std::vector<std::string>& arguments, const std::filesystem::path& scratch,
+                      const std::string& standardInput) {
     ProgramRun run;
     std::wstring commandLine = quoted(wideFromUtf8(program));
     for (const std::string& argument : arguments) {
@@ -56,7 +57,15 @@ ProgramRun runProgram(const std::string& program, const std::string& workingDire
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    if (!standardInput.empty()) {
+        SECURITY_ATTRIBUTES attributes{};
+        attributes.nLength = sizeof(attributes);
+        attributes.bInheritHandle = TRUE;
+        input = CreateFileW(wideFromUtf8(standardInput).c_str(), GENERIC_READ, FILE_SHARE_READ, &attributes,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    }
+    startup.hStdInput = input;
     startup.hStdOutput = output;
     startup.hStdError = error;
     PROCESS_INFORMATION process{};
@@ -65,6 +74,9 @@ ProgramRun runProgram(const std::string& program, const std::string& workingDire
                                         directory.c_str(), &startup, &process);
     CloseHandle(output);
     CloseHandle(error);
+    if (!standardInput.empty() && input != INVALID_HANDLE_VALUE) {
+        CloseHandle(input);
+    }
     if (started) {
         WaitForSingleObject(process.hProcess, INFINITE);
         DWORD exitCode = 0;

@@ -28,11 +28,10 @@ TEST(PlatformServicesTest, OpenDialogOffersExportsFirstThenEveryFile) {
 // Windows keeps the clipboard's text itself, so no window of the program is needed; other
 // programs read it back as Unicode text.
 TEST(PlatformServicesTest, ClipboardTextReachesOtherProgramsAsUnicode) {
-    engine::tests::startLogCapture();
+    engine::testing::LogCapture log;
     Clipboard clipboard;
     const bool stored = clipboard.setText(std::string("!dkp [add] [Zo\xC3\xAB] [5]\n\0ignored", 27));
-    engine::setLogSink(nullptr);
-    ASSERT_TRUE(stored) << engine::tests::capturedLog();
+    ASSERT_TRUE(stored) << log.text();
     ASSERT_TRUE(OpenClipboard(nullptr));
     const HANDLE data = GetClipboardData(CF_UNICODETEXT);
     const auto* text = data != nullptr ? static_cast<const wchar_t*>(GlobalLock(data)) : nullptr;
@@ -42,18 +41,15 @@ TEST(PlatformServicesTest, ClipboardTextReachesOtherProgramsAsUnicode) {
     }
     CloseClipboard();
     EXPECT_EQ(read, L"!dkp [add] [Zo\u00EB] [5]\n");
-    EXPECT_EQ(engine::tests::capturedLog(), "");
+    EXPECT_EQ(log.text(), "");
 }
 #else
 TEST(PlatformServicesTest, ClipboardWithoutTheProgramWindowReportsTheFailure) {
-    engine::tests::startLogCapture();
+    engine::testing::LogCapture log;
     Clipboard clipboard;
     const bool stored = clipboard.setText("!dkp add 5 Anna\n");
-    engine::setLogSink(nullptr);
     EXPECT_FALSE(stored);
-    EXPECT_NE(engine::tests::capturedLog().find("setText: the program's window is not open"),
-              std::string::npos)
-        << engine::tests::capturedLog();
+    EXPECT_NE(log.text().find("setText: the program's window is not open"), std::string::npos) << log.text();
 }
 #endif
 
