@@ -3,7 +3,8 @@
 # UndefinedBehaviorSanitizer) plus the threaded tests with ThreadSanitizer, and runs every
 # test: the whole suite, display tests and the layering check included, on a private Xvfb
 # server; the style check; the display-free tests under the address and undefined-behaviour
-# sanitizers; the threaded tests (label threaded) under ThreadSanitizer.
+# sanitizers; the threaded tests (label threaded) under ThreadSanitizer; a short run of each
+# fuzz target under clang's libFuzzer (scripts/fuzz.sh runs them longer).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,3 +26,8 @@ ctest --preset asan
 cmake --preset tsan
 cmake --build --preset tsan --parallel "$jobs" --target engine_scheduler_tests engine_file_utils_tests
 ctest --preset tsan
+
+# Each fuzz target for a few seconds, from the samples and the seeds beside the targets.
+cmake --preset fuzz
+cmake --build --preset fuzz --parallel "$jobs"
+ctest --preset fuzz
