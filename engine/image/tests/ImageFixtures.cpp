@@ -1,7 +1,16 @@
+// jpeglib.h expects size_t and FILE to be declared before it.
+#include <cstddef>
+#include <cstdio>
+
+#include <jpeglib.h>
+
 #include "engine/image/tests/ImageFixtures.h"
 
 #include <png.h>
+#include <webp/encode.h>
 #include <zlib.h>
+
+#include <cstdlib>
 
 #include <csetjmp>
 #include <stdexcept>
@@ -91,6 +100,46 @@ Bytes encodePng(int width, int height, int channels, const Bytes& pixels, bool i
     spec.interlaced = interlaced;
     spec.rows = pixels;
     return encodePng(spec);
+}
+
+Bytes encodeJpeg(int width, int height, int components, const Bytes& pixels, int quality) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long length = 0;
+    jpeg_mem_dest(&info, &buffer, &length);
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = components;
+    info.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    const std::size_t rowBytes = static_cast<std::size_t>(width * components);
+    while (info.next_scanline < info.image_height) {
+        auto row = const_cast<JSAMPROW>(pixels.data() + info.next_scanline * rowBytes);
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    Bytes out(buffer, buffer + length);
+    std::free(buffer);
+    return out;
+}
+
+Bytes encodeWebp(int width, int height, int channels, const Bytes& pixels) {
+    uint8_t* output = nullptr;
+    const std::size_t length = channels == 4
+                                   ? WebPEncodeLosslessRGBA(pixels.data(), width, height, width * 4, &output)
+                                   : WebPEncodeLosslessRGB(pixels.data(), width, height, width * 3, &output);
+    if (length == 0) {
+        throw std::runtime_error("libwebp could not write the fixture");
+    }
+    Bytes out(output, output + length);
+    WebPFree(output);
+    return out;
 }
 
 Bytes gzipBytes(const Bytes& bytes) { return deflateWith(bytes, 15 + 16); }

@@ -27,6 +27,12 @@ Bytes encodePng(const PngSpec& spec);
 // A width x height PNG of the given channels (1 grey, 2 grey-alpha, 3 RGB, 4 RGBA), 8 bits.
 Bytes encodePng(int width, int height, int channels, const Bytes& pixels, bool interlaced = false);
 
+// A baseline JPEG of 1 (grey) or 3 (RGB) components.
+Bytes encodeJpeg(int width, int height, int components, const Bytes& pixels, int quality = 100);
+
+// A lossless WebP from RGB (3 channels) or RGBA (4 channels) pixels.
+Bytes encodeWebp(int width, int height, int channels, const Bytes& pixels);
+
 Bytes gzipBytes(const Bytes& bytes);
 
 // The engine's zlib container: "CCZ!", compression 0, the version, the inflated length, then
