@@ -11,19 +11,4 @@ bool Image::initWithPvrData(const unsigned char*, std::size_t) {
     return false;
 }
 
-bool Image::initWithEtcData(const unsigned char*, std::size_t) {
-    logDecodeFailure("PKM decoding is not available yet");
-    return false;
-}
-
-bool Image::initWithS3tcData(const unsigned char*, std::size_t) {
-    logDecodeFailure("DDS decoding is not available yet");
-    return false;
-}
-
-bool Image::initWithAtitcData(const unsigned char*, std::size_t) {
-    logDecodeFailure("KTX decoding is not available yet");
-    return false;
-}
-
 }  // namespace engine

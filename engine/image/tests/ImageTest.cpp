@@ -9,6 +9,7 @@
 
 #include "engine/base/Configuration.h"
 #include "engine/image/tests/ImageFixtures.h"
+#include "engine/image/tests/ImageTestSupport.h"
 #include "engine/platform/tests/LogCapture.h"
 
 namespace engine {
@@ -18,21 +19,14 @@ using backend::PixelFormat;
 using testing::Bytes;
 using testing::encodePng;
 
-class ImageTest : public ::testing::Test {
+class ImageTest : public testing::ImageDecodeTest {
 protected:
-    void SetUp() override { tests::startLogCapture(); }
-    void TearDown() override {
-        setLogSink(nullptr);
-        image->release();
-    }
-
     bool decode(const Bytes& bytes) {
         return image->initWithImageData(bytes.data(), static_cast<std::ptrdiff_t>(bytes.size()));
     }
-    Bytes pixels() const { return Bytes(image->data(), image->data() + image->dataLen()); }
-    static const std::string& log() { return tests::capturedLog(); }
+    Bytes pixels() const { return pixelsOf(image); }
 
-    Image* image = new Image();
+    Image* image = freshImage();
 };
 
 TEST_F(ImageTest, StartsEmpty) {
