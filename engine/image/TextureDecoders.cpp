@@ -70,6 +70,14 @@ bool decode(PixelFormat format, const unsigned char* blocks, int width, int heig
         case PixelFormat::ATC_INTERPOLATED_ALPHA:
             decodeAtcInterpolatedAlpha(blocks, width, height, out);
             return true;
+        case PixelFormat::PVRTC4:
+        case PixelFormat::PVRTC4A:
+            decodePvrtc(blocks, width, height, false, out);
+            return true;
+        case PixelFormat::PVRTC2:
+        case PixelFormat::PVRTC2A:
+            decodePvrtc(blocks, width, height, true, out);
+            return true;
         default:
             return false;
     }

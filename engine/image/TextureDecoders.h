@@ -28,5 +28,8 @@ void decodeDxt5(const unsigned char* blocks, int width, int height, unsigned cha
 void decodeAtcRgb(const unsigned char* blocks, int width, int height, unsigned char* rgba);
 void decodeAtcExplicitAlpha(const unsigned char* blocks, int width, int height, unsigned char* rgba);
 void decodeAtcInterpolatedAlpha(const unsigned char* blocks, int width, int height, unsigned char* rgba);
+// Reads at least 2 x 2 blocks, whatever the size.
+void decodePvrtc(const unsigned char* blocks, int width, int height, bool twoBitsPerPixel,
+                 unsigned char* rgba);
 
 }  // namespace engine::texturedecoders
