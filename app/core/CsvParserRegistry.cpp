@@ -32,7 +32,7 @@ std::string_view csvTypeText(CsvType type) {
     return type == CsvType::namesTranslation ? "namesTranslation" : "unknown";
 }
 
-CsvParserRegistry::CsvParserRegistry(NamesTableHolder* namesTable) : namesTable_(namesTable) {}
+CsvParserRegistry::CsvParserRegistry(NamesTableHolder* namesTable) : _namesTable(namesTable) {}
 
 data::EntryList CsvParserRegistry::parse(const std::string& path, CsvType type) const {
     const std::string text = readWholeText(path);
@@ -43,7 +43,7 @@ data::EntryList CsvParserRegistry::parse(const std::string& path, CsvType type) 
         throw std::logic_error(
             fmt::format("No parser for CSV of type '{}' from file '{}'", csvTypeText(type), path));
     }
-    NameTranslationParser parser(namesTable_);
+    NameTranslationParser parser(_namesTable);
     return parser.parse(text);
 }
 

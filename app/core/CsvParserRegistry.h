@@ -26,7 +26,7 @@ public:
     data::EntryList parse(const std::string& path, CsvType type) const;
 
 private:
-    NamesTableHolder* namesTable_;
+    NamesTableHolder* _namesTable;
 };
 
 }  // namespace vemra::tallymark::tallymarker::parsers

@@ -35,48 +35,48 @@ std::string DataEntry::description() const {
 }
 
 DkpEntry::DkpEntry(std::int16_t value, std::vector<std::string> players, ReasonKind reason)
-    : value_(value), players_(std::move(players)), reason_(reason) {}
+    : _value(value), _players(std::move(players)), _reason(reason) {}
 
 // The command is the clipboard's hot path, so it is appended piece by piece rather than
 // through a format string; the text is "!dkp [add] [{players}] [{value}] [-] [{reason}]\n".
 void DkpEntry::appendCommand(std::string& out) const {
     appendText(out, "!dkp [add] [");
-    appendJoinedTexts(out, JoinedTexts{players_, ","});
+    appendJoinedTexts(out, JoinedTexts{_players, ","});
     appendText(out, "] [");
-    appendNumber(out, value_);
+    appendNumber(out, _value);
     appendText(out, "] [-] [");
-    appendText(out, reasonKindText(reason_));
+    appendText(out, reasonKindText(_reason));
     appendText(out, "]\n");
 }
 
 void DkpEntry::appendDescription(std::string& out) const {
     fmt::format_to(std::back_inserter(out),
                    "Dkp entry:\nplayers - {players}\nvalue - {value}\nreason - {reason}\n",
-                   fmt::arg("players", JoinedTexts{players_, ", "}), fmt::arg("value", value_),
-                   fmt::arg("reason", reasonKindText(reason_)));
+                   fmt::arg("players", JoinedTexts{_players, ", "}), fmt::arg("value", _value),
+                   fmt::arg("reason", reasonKindText(_reason)));
 }
 
 LootEntry::LootEntry(std::string player, std::string itemName, std::uint32_t itemId, std::string zone,
                      std::string boss, std::uint64_t timestamp, std::int16_t cost)
-    : player_(std::move(player)),
-      itemName_(std::move(itemName)),
-      itemId_(itemId),
-      zone_(std::move(zone)),
-      boss_(std::move(boss)),
-      timestamp_(timestamp),
-      cost_(cost) {}
+    : _player(std::move(player)),
+      _itemName(std::move(itemName)),
+      _itemId(itemId),
+      _zone(std::move(zone)),
+      _boss(std::move(boss)),
+      _timestamp(timestamp),
+      _cost(cost) {}
 
 // Appended piece by piece like the points command; the text is
 // "!dkp [add] [{player}] [{cost}] [{itemId}] [{itemName}]\n".
 void LootEntry::appendCommand(std::string& out) const {
     appendText(out, "!dkp [add] [");
-    appendText(out, player_);
+    appendText(out, _player);
     appendText(out, "] [");
-    appendNumber(out, cost_);
+    appendNumber(out, _cost);
     appendText(out, "] [");
-    appendNumber(out, itemId_);
+    appendNumber(out, _itemId);
     appendText(out, "] [");
-    appendText(out, itemName_);
+    appendText(out, _itemName);
     appendText(out, "]\n");
 }
 
@@ -84,19 +84,19 @@ void LootEntry::appendDescription(std::string& out) const {
     fmt::format_to(
         std::back_inserter(out),
         "Loot entry:\nplayer - {player}\ncost - {cost}\nitem id - {itemId}\nitem name - {itemName}\n",
-        fmt::arg("player", player_), fmt::arg("cost", cost_), fmt::arg("itemId", itemId_),
-        fmt::arg("itemName", itemName_));
+        fmt::arg("player", _player), fmt::arg("cost", _cost), fmt::arg("itemId", _itemId),
+        fmt::arg("itemName", _itemName));
 }
 
 NameTranslationEntry::NameTranslationEntry(std::string discordName, std::string inGameName)
-    : discordName_(std::move(discordName)), inGameName_(std::move(inGameName)) {}
+    : _discordName(std::move(discordName)), _inGameName(std::move(inGameName)) {}
 
 void NameTranslationEntry::appendCommand(std::string& /*out*/) const {}
 
 void NameTranslationEntry::appendDescription(std::string& out) const {
     fmt::format_to(std::back_inserter(out),
                    "Name translation entry:\nDiscord name - {discordName}\nIn-game name - {inGameName}\n",
-                   fmt::arg("discordName", discordName_), fmt::arg("inGameName", inGameName_));
+                   fmt::arg("discordName", _discordName), fmt::arg("inGameName", _inGameName));
 }
 
 }  // namespace vemra::tallymark::tallymarker::data

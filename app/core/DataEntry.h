@@ -33,17 +33,17 @@ class DkpEntry final : public DataEntry {
 public:
     DkpEntry(std::int16_t value, std::vector<std::string> players, ReasonKind reason);
 
-    std::int16_t value() const { return value_; }
-    const std::vector<std::string>& players() const { return players_; }
-    ReasonKind reason() const { return reason_; }
+    std::int16_t value() const { return _value; }
+    const std::vector<std::string>& players() const { return _players; }
+    ReasonKind reason() const { return _reason; }
 
     void appendCommand(std::string& out) const override;
     void appendDescription(std::string& out) const override;
 
 private:
-    std::int16_t value_;
-    std::vector<std::string> players_;
-    ReasonKind reason_;
+    std::int16_t _value;
+    std::vector<std::string> _players;
+    ReasonKind _reason;
 };
 
 class LootEntry final : public DataEntry {
@@ -51,41 +51,41 @@ public:
     LootEntry(std::string player, std::string itemName, std::uint32_t itemId, std::string zone,
               std::string boss, std::uint64_t timestamp, std::int16_t cost);
 
-    const std::string& player() const { return player_; }
-    const std::string& itemName() const { return itemName_; }
-    std::uint32_t itemId() const { return itemId_; }
-    const std::string& zone() const { return zone_; }
-    const std::string& boss() const { return boss_; }
-    std::uint64_t timestamp() const { return timestamp_; }
-    std::int16_t cost() const { return cost_; }
+    const std::string& player() const { return _player; }
+    const std::string& itemName() const { return _itemName; }
+    std::uint32_t itemId() const { return _itemId; }
+    const std::string& zone() const { return _zone; }
+    const std::string& boss() const { return _boss; }
+    std::uint64_t timestamp() const { return _timestamp; }
+    std::int16_t cost() const { return _cost; }
 
     void appendCommand(std::string& out) const override;
     void appendDescription(std::string& out) const override;
 
 private:
-    std::string player_;
-    std::string itemName_;
-    std::uint32_t itemId_;
-    std::string zone_;
-    std::string boss_;
-    std::uint64_t timestamp_;
-    std::int16_t cost_;
+    std::string _player;
+    std::string _itemName;
+    std::uint32_t _itemId;
+    std::string _zone;
+    std::string _boss;
+    std::uint64_t _timestamp;
+    std::int16_t _cost;
 };
 
 class NameTranslationEntry final : public DataEntry {
 public:
     NameTranslationEntry(std::string discordName, std::string inGameName);
 
-    const std::string& discordName() const { return discordName_; }
-    const std::string& inGameName() const { return inGameName_; }
+    const std::string& discordName() const { return _discordName; }
+    const std::string& inGameName() const { return _inGameName; }
 
     // A names row is no bot command: it appends nothing.
     void appendCommand(std::string& out) const override;
     void appendDescription(std::string& out) const override;
 
 private:
-    std::string discordName_;
-    std::string inGameName_;
+    std::string _discordName;
+    std::string _inGameName;
 };
 
 }  // namespace vemra::tallymark::tallymarker::data

@@ -24,7 +24,7 @@ constexpr std::array<const char*, 3> kFieldElements = {kPlayersElement, kDkpElem
 
 }  // namespace
 
-DkpEntryParser::DkpEntryParser(const NamesTableHolder* namesTable) : namesTable_(namesTable) {}
+DkpEntryParser::DkpEntryParser(const NamesTableHolder* namesTable) : _namesTable(namesTable) {}
 
 ParseResult DkpEntryParser::parse(const tinyxml2::XMLNode* firstNode) {
     ParseResult result;
@@ -39,27 +39,27 @@ void DkpEntryParser::convertEntry(const tinyxml2::XMLElement& entry, const Entry
                                   ParseResult& result) {
     const auto [playerText, dkpText, reasonText] = childTexts(entry, kFieldElements);
     const std::string_view playerString = requireText(playerText, kPlayersElement, position);
-    splitOnEveryComma(playerString, playerPieces_);
+    splitOnEveryComma(playerString, _playerPieces);
     std::vector<std::string> players;
-    players.reserve(playerPieces_.size());
-    for (const std::string_view piece : playerPieces_) {
-        players.push_back(translateName(piece, namesTable_));
+    players.reserve(_playerPieces.size());
+    for (const std::string_view piece : _playerPieces) {
+        players.push_back(translateName(piece, _namesTable));
     }
 
     requireText(dkpText, kDkpElement, position);
-    splitOnCommaRuns(dkpText, valuePieces_);
+    splitOnCommaRuns(dkpText, _valuePieces);
     const data::ReasonKind reason = data::reasonKindFromText(reasonText);
 
-    if (valuePieces_.size() == 1) {
+    if (_valuePieces.size() == 1) {
         const std::int16_t value = toInt16(dkpText);
         requireCommandSafePlayers(playerString, players, position);
         result.entries.push_back(std::make_unique<data::DkpEntry>(value, std::move(players), reason));
         return;
     }
-    if (valuePieces_.size() == players.size()) {
-        values_.clear();
-        for (const std::string_view piece : valuePieces_) {
-            values_.push_back(toInt16(piece));
+    if (_valuePieces.size() == players.size()) {
+        _values.clear();
+        for (const std::string_view piece : _valuePieces) {
+            _values.push_back(toInt16(piece));
         }
         requireCommandSafePlayers(playerString, players, position);
         addRecordPerValue(players, reason, result.entries);
@@ -67,7 +67,7 @@ void DkpEntryParser::convertEntry(const tinyxml2::XMLElement& entry, const Entry
     }
     result.warnings.push_back(fmt::format(
         "{} {} skipped: its dkp '{}' holds {} values for the {} players of playerstring '{}'.", position.kind,
-        position.number, dkpText, valuePieces_.size(), players.size(), playerString));
+        position.number, dkpText, _valuePieces.size(), players.size(), playerString));
 }
 
 // A clean export and a clean names table need no look at the single names: whatever the
@@ -76,7 +76,7 @@ void DkpEntryParser::requireCommandSafePlayers(std::string_view playerString,
                                                const std::vector<std::string>& players,
                                                const EntryPosition& position) const {
     const bool tableIsClean =
-        namesTable_ == nullptr || !*namesTable_ || !(*namesTable_)->anyDiscordNameHasControlCharacter();
+        _namesTable == nullptr || !*_namesTable || !(*_namesTable)->anyDiscordNameHasControlCharacter();
     if (tableIsClean && !containsControlCharacter(playerString)) {
         return;
     }
@@ -89,21 +89,21 @@ void DkpEntryParser::requireCommandSafePlayers(std::string_view playerString,
 // value, players keep their file order.
 void DkpEntryParser::addRecordPerValue(std::vector<std::string>& players, data::ReasonKind reason,
                                        data::EntryList& entries) {
-    distinctValues_.clear();
-    for (const std::int16_t value : values_) {
-        if (std::find(distinctValues_.begin(), distinctValues_.end(), value) == distinctValues_.end()) {
-            distinctValues_.push_back(value);
+    _distinctValues.clear();
+    for (const std::int16_t value : _values) {
+        if (std::find(_distinctValues.begin(), _distinctValues.end(), value) == _distinctValues.end()) {
+            _distinctValues.push_back(value);
         }
     }
-    if (distinctValues_.size() == 1) {
+    if (_distinctValues.size() == 1) {
         entries.push_back(
-            std::make_unique<data::DkpEntry>(distinctValues_.front(), std::move(players), reason));
+            std::make_unique<data::DkpEntry>(_distinctValues.front(), std::move(players), reason));
         return;
     }
-    for (const std::int16_t value : distinctValues_) {
+    for (const std::int16_t value : _distinctValues) {
         std::vector<std::string> group;
-        for (std::size_t index = 0; index < values_.size(); ++index) {
-            if (values_[index] == value) {
+        for (std::size_t index = 0; index < _values.size(); ++index) {
+            if (_values[index] == value) {
                 group.push_back(std::move(players[index]));
             }
         }

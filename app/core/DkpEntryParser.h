@@ -25,12 +25,12 @@ private:
     void addRecordPerValue(std::vector<std::string>& players, data::ReasonKind reason,
                            data::EntryList& entries);
 
-    const NamesTableHolder* namesTable_;
+    const NamesTableHolder* _namesTable;
     // Reused from entry to entry so the walk does not allocate for them.
-    std::vector<std::string_view> playerPieces_;
-    std::vector<std::string_view> valuePieces_;
-    std::vector<std::int16_t> values_;
-    std::vector<std::int16_t> distinctValues_;
+    std::vector<std::string_view> _playerPieces;
+    std::vector<std::string_view> _valuePieces;
+    std::vector<std::int16_t> _values;
+    std::vector<std::int16_t> _distinctValues;
 };
 
 }  // namespace vemra::tallymark::tallymarker::parsers

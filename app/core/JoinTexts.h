@@ -57,11 +57,11 @@ struct fmt::formatter<vemra::tallymark::tallymarker::data::JoinedTexts> {
     template <typename FormatContext>
     auto format(const vemra::tallymark::tallymarker::data::JoinedTexts& join, FormatContext& context) const {
         vemra::tallymark::tallymarker::data::detail::forEachJoinedPiece(join, [&](std::string_view piece) {
-            context.advance_to(pieceFormatter_.format(piece, context));
+            context.advance_to(_pieceFormatter.format(piece, context));
         });
         return context.out();
     }
 
 private:
-    formatter<std::string_view> pieceFormatter_;
+    formatter<std::string_view> _pieceFormatter;
 };

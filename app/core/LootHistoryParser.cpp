@@ -26,7 +26,7 @@ constexpr std::array<const char*, 7> kFieldElements = {
 
 }  // namespace
 
-LootHistoryParser::LootHistoryParser(const NamesTableHolder* namesTable) : namesTable_(namesTable) {}
+LootHistoryParser::LootHistoryParser(const NamesTableHolder* namesTable) : _namesTable(namesTable) {}
 
 ParseResult LootHistoryParser::parse(const tinyxml2::XMLNode* firstNode) {
     ParseResult result;
@@ -45,7 +45,7 @@ void LootHistoryParser::convertEntry(const tinyxml2::XMLElement& entry, const En
     const std::uint64_t timestamp = timestampText.empty() ? 0 : toUInt64(timestampText);
     const std::int16_t cost = toInt16(requireText(costText, kCostElement, position));
     const std::string_view itemName = requireText(itemNameText, kItemNameElement, position);
-    std::string player = translateName(requireText(playerText, kPlayerElement, position), namesTable_);
+    std::string player = translateName(requireText(playerText, kPlayerElement, position), _namesTable);
 
     requireNoControlCharacter(itemName, kItemNameElement, position);
     requireNoControlCharacter(player, kPlayerElement, position);

@@ -17,7 +17,7 @@ private:
     void convertEntry(const tinyxml2::XMLElement& entry, const EntryPosition& position,
                       ParseResult& result) const;
 
-    const NamesTableHolder* namesTable_;
+    const NamesTableHolder* _namesTable;
 };
 
 }  // namespace vemra::tallymark::tallymarker::parsers

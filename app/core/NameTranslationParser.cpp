@@ -45,7 +45,7 @@ void forEachLine(std::string_view text, Visit&& visit) {
 
 }  // namespace
 
-NameTranslationParser::NameTranslationParser(NamesTableHolder* namesTable) : namesTable_(namesTable) {}
+NameTranslationParser::NameTranslationParser(NamesTableHolder* namesTable) : _namesTable(namesTable) {}
 
 data::EntryList NameTranslationParser::parse(const std::string& text) {
     std::string_view content = text;
@@ -68,7 +68,7 @@ data::EntryList NameTranslationParser::parse(const std::string& text) {
         tableEntries.push_back(std::make_unique<data::NameTranslationEntry>(std::string(row.discordName),
                                                                             std::string(row.inGameName)));
     });
-    *namesTable_ = std::make_unique<NamesTable>(std::move(tableEntries));
+    *_namesTable = std::make_unique<NamesTable>(std::move(tableEntries));
     return entries;
 }
 

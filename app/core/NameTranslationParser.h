@@ -22,7 +22,7 @@ public:
     data::EntryList parse(const std::string& text) override;
 
 private:
-    NamesTableHolder* namesTable_;
+    NamesTableHolder* _namesTable;
 };
 
 }  // namespace vemra::tallymark::tallymarker::parsers

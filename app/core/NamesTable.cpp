@@ -44,11 +44,11 @@ std::size_t slotCountFor(std::size_t entries) {
 }  // namespace
 
 NamesTable::NamesTable(std::vector<std::unique_ptr<data::NameTranslationEntry>> entries)
-    : entries_(std::move(entries)), slots_(slotCountFor(entries_.size())) {
-    for (const auto& entry : entries_) {
+    : _entries(std::move(entries)), _slots(slotCountFor(_entries.size())) {
+    for (const auto& entry : _entries) {
         index(*entry);
-        anyDiscordNameHasControlCharacter_ =
-            anyDiscordNameHasControlCharacter_ || containsControlCharacter(entry->discordName());
+        _anyDiscordNameHasControlCharacter =
+            _anyDiscordNameHasControlCharacter || containsControlCharacter(entry->discordName());
     }
 }
 
@@ -71,9 +71,9 @@ std::uint64_t NamesTable::hashName(std::string_view name) noexcept {
 }
 
 void NamesTable::index(const data::NameTranslationEntry& entry) {
-    const std::size_t mask = slots_.size() - 1;
+    const std::size_t mask = _slots.size() - 1;
     for (std::size_t at = hashName(entry.inGameName()) & mask;; at = (at + 1) & mask) {
-        Slot& slot = slots_[at];
+        Slot& slot = _slots[at];
         if (slot.discordName == nullptr) {
             slot = {entry.inGameName(), &entry.discordName()};
             return;
@@ -85,9 +85,9 @@ void NamesTable::index(const data::NameTranslationEntry& entry) {
 }
 
 const std::string* NamesTable::findDiscordName(std::string_view inGameName) const {
-    const std::size_t mask = slots_.size() - 1;
+    const std::size_t mask = _slots.size() - 1;
     for (std::size_t at = hashName(inGameName) & mask;; at = (at + 1) & mask) {
-        const Slot& slot = slots_[at];
+        const Slot& slot = _slots[at];
         if (slot.discordName == nullptr || slot.inGameName == inGameName) {
             return slot.discordName;
         }

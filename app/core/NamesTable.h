@@ -21,14 +21,14 @@ public:
     NamesTable(const NamesTable&) = delete;
     NamesTable& operator=(const NamesTable&) = delete;
 
-    const std::vector<std::unique_ptr<data::NameTranslationEntry>>& entries() const { return entries_; }
+    const std::vector<std::unique_ptr<data::NameTranslationEntry>>& entries() const { return _entries; }
 
     // The chat name of the first row whose in-game name equals `inGameName` byte for byte;
     // null when no row does.
     const std::string* findDiscordName(std::string_view inGameName) const;
 
     // Lets the parsers check a history's raw names once instead of every translated one.
-    bool anyDiscordNameHasControlCharacter() const { return anyDiscordNameHasControlCharacter_; }
+    bool anyDiscordNameHasControlCharacter() const { return _anyDiscordNameHasControlCharacter; }
 
 private:
     // An open-addressing index over the in-game names: the conversion looks up every player
@@ -41,11 +41,11 @@ private:
     static std::uint64_t hashName(std::string_view name) noexcept;
     void index(const data::NameTranslationEntry& entry);
 
-    std::vector<std::unique_ptr<data::NameTranslationEntry>> entries_;
+    std::vector<std::unique_ptr<data::NameTranslationEntry>> _entries;
     // Views into the entries' own strings, which never move: the records are immutable and
     // owned through pointers. The size is a power of two, at most half full.
-    std::vector<Slot> slots_;
-    bool anyDiscordNameHasControlCharacter_ = false;
+    std::vector<Slot> _slots;
+    bool _anyDiscordNameHasControlCharacter = false;
 };
 
 // Null until the first names import.

@@ -68,18 +68,18 @@ std::string_view xmlTypeText(XmlType type) {
     return "unknown";
 }
 
-XmlParserRegistry::XmlParserRegistry(const NamesTableHolder* namesTable) : namesTable_(namesTable) {}
+XmlParserRegistry::XmlParserRegistry(const NamesTableHolder* namesTable) : _namesTable(namesTable) {}
 
 ParseResult XmlParserRegistry::parse(const std::string& path) const {
     tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
     const tinyxml2::XMLError loadError = document.LoadFile(path.c_str());
-    return convertDocument(document, loadError, path, namesTable_);
+    return convertDocument(document, loadError, path, _namesTable);
 }
 
 ParseResult XmlParserRegistry::parseText(std::string_view xml, const std::string& path) const {
     tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
     const tinyxml2::XMLError loadError = document.Parse(xml.data(), xml.size());
-    return convertDocument(document, loadError, path, namesTable_);
+    return convertDocument(document, loadError, path, _namesTable);
 }
 
 }  // namespace vemra::tallymark::tallymarker::parsers

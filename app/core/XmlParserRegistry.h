@@ -30,7 +30,7 @@ public:
     ParseResult parseText(std::string_view xml, const std::string& path) const;
 
 private:
-    const NamesTableHolder* namesTable_;
+    const NamesTableHolder* _namesTable;
 };
 
 }  // namespace vemra::tallymark::tallymarker::parsers

@@ -2,6 +2,7 @@
 
 #include "app/shell/AudioEngine.h"
 #include "app/shell/ResolutionTier.h"
+#include "engine/2d/Layer.h"
 #include "engine/2d/Scene.h"
 #include "engine/base/Director.h"
 #include "engine/platform/GLView.h"
@@ -14,6 +15,13 @@ namespace {
 constexpr const char* kWindowTitle = "Pointbridge";
 constexpr float kWindowScale = 2.0f;
 constexpr float kFrameInterval = 1.0f / 60.0f;
+
+// The export screen's background: white over the whole design size.
+engine::Scene* createLaunchScene() {
+    engine::Scene* scene = engine::Scene::create();
+    scene->addChild(engine::LayerColor::create(engine::ColorRGBA8::WHITE));
+    return scene;
+}
 
 }  // namespace
 
@@ -41,7 +49,7 @@ bool AppDelegate::launch() {
     view->setDesignResolution(kDesignResolution.width, kDesignResolution.height,
                               engine::ResolutionPolicy::Cover);
     director->setContentScale(contentScaleForTier(resolutionTierForFrameHeight(view->frameSize().height)));
-    director->runWithScene(engine::Scene::create());
+    director->runWithScene(createLaunchScene());
     return true;
 }
 

@@ -1,12 +1,17 @@
 #include "engine/2d/Node.h"
 
 #include <algorithm>
+#include <cmath>
+#include <regex>
 
+#include "engine/2d/ActionManager.h"
 #include "engine/2d/Camera.h"
 #include "engine/2d/Scene.h"
 #include "engine/base/Director.h"
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/Scheduler.h"
+#include "engine/platform/Log.h"
+#include "engine/renderer/backend/ProgramState.h"
 
 namespace engine {
 
@@ -17,6 +22,13 @@ namespace {
 std::uint32_t orderOfArrivalCounter = 0;
 
 constexpr std::size_t kFirstChildrenCapacity = 4;
+
+template <typename Service>
+void retainService(Service* service) {
+    if (service != nullptr) {
+        service->retain();
+    }
+}
 
 }  // namespace
 
@@ -38,28 +50,41 @@ Node* Node::create() {
     return node;
 }
 
-Node::Node() : _director(Director::instance()) {
-    _scheduler = _director->scheduler();
-    if (_scheduler != nullptr) {
-        _scheduler->retain();
-    }
-    _eventDispatcher = _director->eventDispatcher();
-    if (_eventDispatcher != nullptr) {
-        _eventDispatcher->retain();
-    }
+Node::Node()
+    : _director(Director::instance()),
+      _scheduler(_director->scheduler()),
+      _actionManager(_director->actionManager()),
+      _eventDispatcher(_director->eventDispatcher()) {
+    retainService(_scheduler);
+    retainService(_actionManager);
+    retainService(_eventDispatcher);
 }
 
 Node::~Node() {
+    if (_userObject != nullptr) {
+        _userObject->release();
+    }
     for (Node* child : _children) {
         child->_parent = nullptr;
     }
+    if (_actionManager != nullptr) {
+        _actionManager->removeAllActionsFromTarget(this);
+    }
     if (_scheduler != nullptr) {
         _scheduler->unscheduleAllFor(this);
+    }
+    if (_actionManager != nullptr) {
+        _actionManager->release();
+    }
+    if (_scheduler != nullptr) {
         _scheduler->release();
     }
     if (_eventDispatcher != nullptr) {
         _eventDispatcher->removeListenersForNode(this, false);
         _eventDispatcher->release();
+    }
+    if (_programState != nullptr) {
+        _programState->release();
     }
 }
 
@@ -88,31 +113,62 @@ void Node::setGlobalZOrder(float z) {
     }
 }
 
-void Node::setContentSize(const Size& size) {
-    if (size.equals(_contentSize)) {
-        return;
-    }
-    _contentSize = size;
-    _contentSizeDirty = true;
-}
-
 void Node::setVisible(bool visible) {
     if (visible == _visible) {
         return;
     }
     _visible = visible;
     if (visible) {
-        _transformUpdated = true;
+        markPlacementChanged();
     }
 }
 
-void Node::addChild(Node* child, int z, const std::string& name) { insertChild(child, z, 0, name, false); }
+bool Node::acceptsChild(const Node* child, const char* operation) const {
+    const char* refusal = nullptr;
+    if (child == nullptr) {
+        refusal = "the child is null";
+    } else if (child == this) {
+        refusal = "a node cannot be its own child";
+    } else if (child->_parent != nullptr) {
+        refusal = "the child already has a parent";
+    } else {
+        for (const Node* ancestor = _parent; ancestor != nullptr; ancestor = ancestor->_parent) {
+            if (ancestor == child) {
+                refusal = "the child is an ancestor of this node";
+                break;
+            }
+        }
+    }
+    if (refusal != nullptr) {
+        writeLog("Node::%s: %s; the tree is left as it was", operation, refusal);
+        return false;
+    }
+    return true;
+}
 
-void Node::addChild(Node* child, int z, int tag) { insertChild(child, z, tag, std::string(), true); }
+void Node::addChild(Node* child, int z, const std::string& name) {
+    if (acceptsChild(child, "addChild")) {
+        insertChild(child, z, 0, name, false);
+    }
+}
 
-void Node::addChild(Node* child, int z) { addChild(child, z, child->name()); }
+void Node::addChild(Node* child, int z, int tag) {
+    if (acceptsChild(child, "addChild")) {
+        insertChild(child, z, tag, std::string(), true);
+    }
+}
 
-void Node::addChild(Node* child) { addChild(child, child->localZOrder(), child->name()); }
+void Node::addChild(Node* child, int z) {
+    if (acceptsChild(child, "addChild")) {
+        insertChild(child, z, 0, child->name(), false);
+    }
+}
+
+void Node::addChild(Node* child) {
+    if (acceptsChild(child, "addChild")) {
+        insertChild(child, child->localZOrder(), 0, child->name(), false);
+    }
+}
 
 void Node::insertChild(Node* child, int z, int tag, const std::string& name, bool setTag) {
     if (_children.empty() && _children.capacity() < kFirstChildrenCapacity) {
@@ -135,6 +191,12 @@ void Node::insertChild(Node* child, int z, int tag, const std::string& name, boo
             child->onEnterTransitionDone();
         }
     }
+    if (_cascadeColorEnabled) {
+        updateCascadeColor();
+    }
+    if (_cascadeOpacityEnabled) {
+        updateCascadeOpacity();
+    }
 }
 
 Node* Node::childByTag(int tag) const {
@@ -156,9 +218,83 @@ Node* Node::childByName(std::string_view name) const {
     return nullptr;
 }
 
+namespace {
+
+struct ChildSearch {
+    const std::function<bool(Node*)>& callback;
+    bool failed = false;
+
+    // One level of the pattern: the part before the first '/' is matched against the
+    // children's names, the rest below each matching child. Returns true to stop.
+    bool searchLevel(const Node& node, std::string_view pattern) {
+        const std::size_t slash = pattern.find('/');
+        const std::string part(pattern.substr(0, slash));
+        const std::string_view rest =
+            slash == std::string_view::npos ? std::string_view() : pattern.substr(slash + 1);
+        std::regex expression;
+        try {
+            expression.assign(part, std::regex::ECMAScript);
+        } catch (const std::regex_error& error) {
+            writeLog("Node::enumerateChildren: \"%s\" is not a valid expression (%s); nothing matches",
+                     part.c_str(), error.what());
+            failed = true;
+            return true;
+        }
+        for (Node* child : node.children()) {
+            if (!std::regex_match(child->name(), expression)) {
+                continue;
+            }
+            if (slash != std::string_view::npos) {
+                if (searchLevel(*child, rest)) {
+                    return true;
+                }
+            } else if (callback(child)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    bool searchRecursively(const Node& node, std::string_view pattern) {
+        if (searchLevel(node, pattern)) {
+            return true;
+        }
+        for (const Node* child : node.children()) {
+            if (searchRecursively(*child, pattern)) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+void Node::enumerateChildren(const std::string& pattern, const std::function<bool(Node*)>& callback) const {
+    std::string_view search = pattern;
+    const bool recursive = search.size() > 2 && search.starts_with("//");
+    if (recursive) {
+        search.remove_prefix(2);
+    }
+    const bool fromParent = search.size() > 3 && search.ends_with("/..");
+    if (fromParent) {
+        search.remove_suffix(3);
+    }
+    const Node* start = fromParent ? _parent : this;
+    if (start == nullptr) {
+        return;
+    }
+    ChildSearch walk{callback};
+    if (recursive) {
+        walk.searchRecursively(*start, search);
+    } else {
+        walk.searchLevel(*start, search);
+    }
+}
+
 void Node::setParent(Node* parent) {
     _parent = parent;
-    _transformUpdated = true;
+    markPlacementChanged();
 }
 
 void Node::removeFromParent() { removeFromParent(true); }
@@ -176,7 +312,11 @@ void Node::removeChild(Node* child, bool cleanup) {
     const std::size_t index = _children.indexOf(child);
     if (index != _children.size()) {
         detachChild(child, cleanup);
-        _children.erase(index);
+        // The child's exit hooks may have changed the list.
+        const std::size_t current = _children.indexOf(child);
+        if (current != _children.size()) {
+            _children.erase(current);
+        }
     }
 }
 
@@ -237,6 +377,16 @@ void Node::setName(const std::string& name) {
     _nameHash = nodeNameHash(name);
 }
 
+void Node::setUserObject(Ref* object) {
+    if (object != nullptr) {
+        object->retain();
+    }
+    if (_userObject != nullptr) {
+        _userObject->release();
+    }
+    _userObject = object;
+}
+
 void Node::onEnter() {
     if (onEnterCallback) {
         onEnterCallback();
@@ -280,6 +430,9 @@ void Node::onExit() {
 }
 
 void Node::cleanup() {
+    if (_actionManager != nullptr) {
+        _actionManager->removeAllActionsFromTarget(this);
+    }
     if (_scheduler != nullptr) {
         _scheduler->unscheduleAllFor(this);
     }
@@ -290,10 +443,18 @@ void Node::cleanup() {
 
 void Node::draw(Renderer*, const Matrix4&, std::uint32_t) {}
 
+void Node::draw() { draw(_director->renderer(), _modelViewTransform, TransformDirty); }
+
 std::uint32_t Node::applyParentFlags(const Matrix4& parentTransform, std::uint32_t parentFlags) {
-    if (!isVisibleToVisitingCamera()) {
-        return parentFlags;
+    if (_usesNormalizedPosition && ((parentFlags & ContentSizeDirty) != 0 || _normalizedPositionDirty)) {
+        const Size parentSize = _parent != nullptr ? _parent->contentSize() : Size::ZERO;
+        _position =
+            Vector2D(_normalizedPosition.x * parentSize.width, _normalizedPosition.y * parentSize.height);
+        markPlacementChanged();
+        _normalizedPositionDirty = false;
     }
+    // The matrix is refreshed even for a node this camera does not draw: its children build
+    // on it.
     std::uint32_t flags = parentFlags;
     if (_transformUpdated) {
         flags |= TransformDirty;
@@ -302,7 +463,7 @@ std::uint32_t Node::applyParentFlags(const Matrix4& parentTransform, std::uint32
         flags |= ContentSizeDirty;
     }
     if ((flags & (TransformDirty | ContentSizeDirty)) != 0) {
-        _modelViewTransform = parentTransform;
+        Matrix4::multiply(parentTransform, nodeToParentTransform(), _modelViewTransform);
     }
     _transformUpdated = false;
     _contentSizeDirty = false;
@@ -318,6 +479,10 @@ void Node::visit(Renderer* renderer, const Matrix4& parentTransform, std::uint32
     _director->loadMatrix(MatrixStackKind::ModelView, _modelViewTransform);
     visitChildrenAndDraw(renderer, flags);
     _director->popMatrix(MatrixStackKind::ModelView);
+}
+
+void Node::visit() {
+    visit(_director->renderer(), _director->topMatrix(MatrixStackKind::ModelView), TransformDirty);
 }
 
 void Node::visitChildrenAndDraw(Renderer* renderer, std::uint32_t flags) {
@@ -364,13 +529,25 @@ void Node::setEventDispatcher(EventDispatcher* dispatcher) {
     if (_eventDispatcher != nullptr) {
         _eventDispatcher->removeListenersForNode(this, false);
     }
-    if (dispatcher != nullptr) {
-        dispatcher->retain();
-    }
+    retainService(dispatcher);
     if (_eventDispatcher != nullptr) {
         _eventDispatcher->release();
     }
     _eventDispatcher = dispatcher;
+}
+
+void Node::setActionManager(ActionManager* manager) {
+    if (manager == _actionManager) {
+        return;
+    }
+    if (_actionManager != nullptr) {
+        _actionManager->removeAllActionsFromTarget(this);
+    }
+    retainService(manager);
+    if (_actionManager != nullptr) {
+        _actionManager->release();
+    }
+    _actionManager = manager;
 }
 
 void Node::setScheduler(Scheduler* scheduler) {
@@ -380,18 +557,64 @@ void Node::setScheduler(Scheduler* scheduler) {
     if (_scheduler != nullptr) {
         _scheduler->unscheduleAllFor(this);
     }
-    if (scheduler != nullptr) {
-        scheduler->retain();
-    }
+    retainService(scheduler);
     if (_scheduler != nullptr) {
         _scheduler->release();
     }
     _scheduler = scheduler;
 }
 
+Action* Node::runAction(Action* action) {
+    if (_actionManager != nullptr) {
+        _actionManager->addAction(action, this, !_running);
+    }
+    return action;
+}
+
+void Node::stopAllActions() {
+    if (_actionManager != nullptr) {
+        _actionManager->removeAllActionsFromTarget(this);
+    }
+}
+
+void Node::stopAction(Action* action) {
+    if (_actionManager != nullptr) {
+        _actionManager->removeAction(action);
+    }
+}
+
+void Node::stopActionByTag(int tag) {
+    if (_actionManager != nullptr) {
+        _actionManager->removeActionByTag(tag, this);
+    }
+}
+
+Action* Node::actionByTag(int tag) {
+    return _actionManager != nullptr ? _actionManager->actionByTag(tag, this) : nullptr;
+}
+
+std::size_t Node::numberOfRunningActions() const {
+    return _actionManager != nullptr ? _actionManager->numberOfRunningActionsInTarget(this) : 0;
+}
+
+void Node::scheduleUpdate(int priority) {
+    if (_scheduler != nullptr) {
+        _scheduler->scheduleEveryFrame([this](float dt) { update(dt); }, this, priority, !_running);
+    }
+}
+
+void Node::unscheduleUpdate() {
+    if (_scheduler != nullptr) {
+        _scheduler->unscheduleEveryFrame(this);
+    }
+}
+
 void Node::pause() {
     if (_scheduler != nullptr) {
         _scheduler->pauseTarget(this);
+    }
+    if (_actionManager != nullptr) {
+        _actionManager->pauseTarget(this);
     }
     if (_eventDispatcher != nullptr) {
         _eventDispatcher->pauseListenersForNode(this, false);
@@ -402,8 +625,19 @@ void Node::resume() {
     if (_scheduler != nullptr) {
         _scheduler->resumeTarget(this);
     }
+    if (_actionManager != nullptr) {
+        _actionManager->resumeTarget(this);
+    }
     if (_eventDispatcher != nullptr) {
         _eventDispatcher->resumeListenersForNode(this, false);
+    }
+}
+
+void Node::update(float) {}
+
+void Node::updateTransform() {
+    for (Node* child : _children) {
+        child->updateTransform();
     }
 }
 
@@ -419,6 +653,19 @@ void Node::setCameraMask(std::uint16_t mask, bool applyToChildren) {
 bool Node::isVisibleToVisitingCamera() const {
     const Camera* camera = Camera::visitingCamera();
     return camera == nullptr || (_cameraMask & camera->cameraFlag()) != 0;
+}
+
+void Node::setProgramState(backend::ProgramState* programState) {
+    if (programState == _programState) {
+        return;
+    }
+    if (_programState != nullptr) {
+        _programState->release();
+    }
+    _programState = programState;
+    if (_programState != nullptr) {
+        _programState->retain();
+    }
 }
 
 }  // namespace engine

@@ -4,6 +4,8 @@
 
 #include "engine/2d/Camera.h"
 #include "engine/base/Director.h"
+#include "engine/base/EventDispatcher.h"
+#include "engine/base/EventListenerCustom.h"
 #include "engine/renderer/Renderer.h"
 
 namespace engine {
@@ -19,15 +21,32 @@ Scene* Scene::create() {
 }
 
 Scene::Scene() {
+    setIgnoresAnchorPoint(true);
+    setAnchorPoint(Vector2D(0.5f, 0.5f));
     _defaultCamera = Camera::create();
     addChild(_defaultCamera);
     Camera::setVisitingCamera(nullptr);
+    if (EventDispatcher* dispatcher = eventDispatcher()) {
+        _projectionListener =
+            dispatcher->addCustomListener(Director::eventName(Director::EventKind::ProjectionChanged),
+                                          [this](EventCustom*) { onProjectionChanged(); });
+        if (_projectionListener != nullptr) {
+            _projectionListener->retain();
+        }
+    }
 }
 
 // The cameras are released with the children after this body; they must not reach back into
 // a camera list that is already gone.
 Scene::~Scene() {
-    for (Camera* camera : _cameras) {
+    if (_projectionListener != nullptr) {
+        if (EventDispatcher* dispatcher = eventDispatcher()) {
+            dispatcher->removeListener(_projectionListener);
+        }
+        _projectionListener->release();
+    }
+    const std::vector<Camera*> cameras = _cameras;
+    for (Camera* camera : cameras) {
         camera->setScene(nullptr);
     }
 }
@@ -67,18 +86,32 @@ void Scene::forgetCamera(Camera* camera) {
     }
 }
 
-void Scene::render(Renderer* renderer, const Matrix4&, const Matrix4*) {
+void Scene::onProjectionChanged() {
+    if (_defaultCamera != nullptr) {
+        _defaultCamera->initDefault();
+    }
+}
+
+void Scene::render(Renderer* renderer, const Matrix4& eyeTransform, const Matrix4* eyeProjection) {
+    Director* director = Director::instance();
+    const Matrix4 sceneTransform = nodeToParentTransform();
     sortCameras();
-    const Matrix4 sceneTransform = Matrix4::IDENTITY;
-    for (std::size_t index = 0; index < _cameras.size(); ++index) {
-        Camera* camera = _cameras[index];
+    const Matrix4 eyeInverse = eyeTransform.inverted();
+    // A camera may leave the scene while the scene is visited; walk a copy.
+    const std::vector<Camera*> cameras = _cameras;
+    for (Camera* camera : cameras) {
         if (!camera->isVisible()) {
             continue;
         }
         Camera::setVisitingCamera(camera);
-        Director* director = Director::instance();
+        if (eyeProjection != nullptr) {
+            camera->setAdditionalProjection(*eyeProjection * camera->projectionMatrix().inverted());
+        }
+        camera->setAdditionalTransform(&eyeInverse);
         director->pushMatrix(MatrixStackKind::Projection);
+        director->loadMatrix(MatrixStackKind::Projection, camera->viewProjectionMatrix());
         camera->apply(renderer);
+        camera->clearBackground();
         visit(renderer, sceneTransform, 0);
         if (renderer != nullptr) {
             renderer->render();
@@ -88,12 +121,29 @@ void Scene::render(Renderer* renderer, const Matrix4&, const Matrix4*) {
     Camera::setVisitingCamera(nullptr);
 }
 
-void Scene::removeAllChildren() {
+void Scene::removeAllChildren() { removeAllChildren(true); }
+
+void Scene::removeAllChildren(bool cleanup) {
     Camera* keep = _defaultCamera;
+    if (keep == nullptr) {
+        Node::removeAllChildren(cleanup);
+        return;
+    }
     keep->retain();
-    Node::removeAllChildren(true);
+    Node::removeAllChildren(cleanup);
+    _defaultCamera = keep;
     addChild(keep);
     keep->release();
+}
+
+void Scene::removeChild(Node* child, bool cleanup) {
+    if (child != nullptr && child == _defaultCamera) {
+        _defaultCamera = nullptr;
+        if (Camera::visitingCamera() == child) {
+            Camera::setVisitingCamera(nullptr);
+        }
+    }
+    Node::removeChild(child, cleanup);
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 // The process-wide store of engine settings and GPU capabilities: string keys to Values,
-// filled with build facts when created and with the GPU's limits when a view is attached.
+// filled with build facts when created and with the GPU's limits when a view is attached
+// (engine/renderer/ConfigurationGpu.h reads them from the device).
 #pragma once
 
 #include <array>
@@ -29,7 +30,8 @@ struct GpuInfo {
     std::array<bool, 10> features{};
 };
 
-class Configuration : public Ref {
+// The destructor is private because only release() may end the store.
+class Configuration : public Ref {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
 public:
     // Created with its build facts on first use.
     static Configuration* instance();
@@ -39,15 +41,9 @@ public:
     Value value(const std::string& key, const Value& defaultValue = Value::null) const;
     void setValue(const std::string& key, Value newValue);
 
-    // Reads the GPU device of the backend and stores what it reports (see storeGpuInfo).
-    // Lives with the GPU backend, so only programs that link the renderer can call it.
-    void gatherGpuInfo();
     // Stores the driver strings, limits and features under their keys and in the cached
     // flags, overwriting earlier ones. NPOT textures are always supported.
     void storeGpuInfo(const GpuInfo& info);
-
-    // Asks the GPU device at each call; lives with the GPU backend like gatherGpuInfo.
-    int maxTextureSize() const;
 
     bool supportsPVRTC() const { return _supportsPVRTC; }
     bool supportsETC1() const { return _supportsETC1; }

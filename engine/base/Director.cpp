@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "engine/2d/ActionManager.h"
+#include "engine/2d/Camera.h"
 #include "engine/2d/Scene.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Configuration.h"
@@ -16,8 +18,9 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/Log.h"
-#include "engine/renderer/ProgramCache.h"
+#include "engine/renderer/RenderCamera.h"
 #include "engine/renderer/Renderer.h"
+#include "engine/renderer/RendererGraphics.h"
 
 namespace engine {
 namespace {
@@ -37,30 +40,6 @@ constexpr std::array<const char*, static_cast<std::size_t>(Director::EventKind::
     "director_after_update",          "director_projection_changed",   "director_reset",
 };
 
-// The renderer over the GPU backend, with the configuration store and the program cache
-// that share its OpenGL context.
-class RendererGraphics final : public DirectorGraphics {
-public:
-    Renderer* renderer() override { return &_renderer; }
-    void gatherGpuInfo() override { Configuration::instance()->gatherGpuInfo(); }
-    void prepareDepthState() override {
-        _renderer.setDepthTest(false);
-        _renderer.setDepthCompareFunction(backend::CompareFunction::LessEqual);
-    }
-    void initRenderer() override { _renderer.init(); }
-    void beginFrame() override { _renderer.beginFrame(); }
-    void clear(const ColorRGBAF& color, float depth, unsigned stencil, float globalOrder) override {
-        _renderer.clear(ClearFlag::All, color, depth, stencil, globalOrder);
-    }
-    void clearDrawStats() override { _renderer.clearDrawStats(); }
-    void render() override { _renderer.render(); }
-    void endFrame() override { _renderer.endFrame(); }
-    void purgeProgramCache() override { backend::ProgramCache::destroyInstance(); }
-
-private:
-    Renderer _renderer;
-};
-
 const char* stackName(MatrixStackKind kind) {
     switch (kind) {
         case MatrixStackKind::Projection:
@@ -72,6 +51,20 @@ const char* stackName(MatrixStackKind kind) {
     }
     return "model-view";
 }
+
+class SceneVisibleArea final : public VisibleArea {
+public:
+    explicit SceneVisibleArea(const Director& director) : _director(director) {}
+
+    const RenderCamera* defaultCamera() const override {
+        const Scene* scene = _director.runningScene();
+        return scene != nullptr ? scene->defaultCamera() : nullptr;
+    }
+    Rect visibleRect() const override { return Rect(_director.visibleOrigin(), _director.visibleSize()); }
+
+private:
+    const Director& _director;
+};
 
 }  // namespace
 
@@ -117,6 +110,10 @@ void Director::init() {
     _sceneStack.reserve(kSceneStackCapacity);
     _lastUpdate = now();
     _scheduler = new Scheduler();
+    _actionManager = new ActionManager();
+    // Actions run before every other per-frame entry.
+    _scheduler->scheduleEveryFrame([this](float dt) { _actionManager->update(dt); }, _actionManager,
+                                   std::numeric_limits<int>::min(), false);
     connectFileUtilsToScheduler();
     _eventDispatcher = new EventDispatcher();
     _eventDispatcher->setRunningSceneSource([this] { return _runningScene; });
@@ -126,6 +123,10 @@ void Director::init() {
     }
     resetMatrixStacks();
     _graphics = _services.makeGraphics();
+    _visibleArea = std::make_unique<SceneVisibleArea>(*this);
+    if (Renderer* renderer = _graphics->renderer()) {
+        renderer->setVisibleArea(_visibleArea.get());
+    }
 }
 
 // Asynchronous file operations report back on the main thread through this scheduler.
@@ -162,6 +163,9 @@ Director::~Director() {
     }
     if (_scheduler != nullptr) {
         _scheduler->release();
+    }
+    if (_actionManager != nullptr) {
+        _actionManager->release();
     }
     _graphics.reset();
     if (_eventDispatcher != nullptr) {

@@ -15,16 +15,18 @@
 #include "engine/math/Geometry.h"
 #include "engine/math/Matrix4.h"
 #include "engine/math/Vector.h"
+#include "engine/renderer/DirectorGraphics.h"
 
 namespace engine {
 
+class ActionManager;
 class EventCustom;
 class EventDispatcher;
 class GLView;
 class MonotonicClock;
-class Renderer;
 class Scene;
 class Scheduler;
+class VisibleArea;
 
 enum class Projection : std::int32_t {
     Projection2D = 0,
@@ -36,29 +38,6 @@ enum class MatrixStackKind : std::int32_t {
     ModelView = 0,
     Projection = 1,
     Texture = 2,
-};
-
-// Everything the director asks of the GPU side, in one place, so that a frame can run
-// against a recording double without an OpenGL context.
-class DirectorGraphics {
-public:
-    virtual ~DirectorGraphics() = default;
-
-    // The engine renderer that nodes queue their commands on; null in a double.
-    virtual Renderer* renderer() = 0;
-    // Fills the configuration store with the GPU's limits and features.
-    virtual void gatherGpuInfo() = 0;
-    // Depth test off, depth compare LessEqual: the state a 2D scene draws with.
-    virtual void prepareDepthState() = 0;
-    virtual void initRenderer() = 0;
-    virtual void beginFrame() = 0;
-    // Queues a clear of colour, depth and stencil.
-    virtual void clear(const ColorRGBAF& color, float depth, unsigned stencil, float globalOrder) = 0;
-    virtual void clearDrawStats() = 0;
-    virtual void render() = 0;
-    virtual void endFrame() = 0;
-    // Drops the compiled shader programs at reset.
-    virtual void purgeProgramCache() = 0;
 };
 
 // What a director is built with. The defaults are the system's monotonic clock and the
@@ -143,6 +122,7 @@ public:
     Matrix4 clipTransform() const;
 
     Scheduler* scheduler() const { return _scheduler; }
+    ActionManager* actionManager() const { return _actionManager; }
     EventDispatcher* eventDispatcher() const { return _eventDispatcher; }
     Renderer* renderer() const { return _graphics->renderer(); }
     Scene* runningScene() const { return _runningScene; }
@@ -175,6 +155,7 @@ private:
     std::vector<Matrix4> _textureStack;
     std::vector<Matrix4> _projectionStack;
     Scheduler* _scheduler = nullptr;
+    ActionManager* _actionManager = nullptr;
     EventDispatcher* _eventDispatcher = nullptr;
     std::array<EventCustom*, static_cast<std::size_t>(EventKind::Count)> _events{};
     float _deltaTime = 0.0f;
@@ -193,6 +174,9 @@ private:
     Size _viewSizeInPoints;
     float _contentScale = 1.0f;
     std::unique_ptr<DirectorGraphics> _graphics;
+    // What the renderer's visibility test sees: the running scene's default camera and the
+    // view's visible rectangle.
+    std::unique_ptr<VisibleArea> _visibleArea;
     ColorRGBAF _clearColor{0.0f, 0.0f, 0.0f, 1.0f};
     bool _stopped = false;
 };

@@ -291,6 +291,11 @@ struct GlfwCallbacks {
             view->onFocus(focused == GLFW_TRUE);
         }
     }
+    static void drop(GLFWwindow* window, int count, const char** paths) {
+        if (GLViewImpl* view = viewOf(window)) {
+            view->onDrop(count, paths);
+        }
+    }
 };
 
 GLViewImpl* GLViewImpl::createWithRect(const std::string& viewName, Rect rect, float frameZoom,
@@ -352,6 +357,7 @@ bool GLViewImpl::initWithRect(const std::string& viewName, Rect rect, float fram
     glfwSetWindowSizeCallback(_window, GlfwCallbacks::windowSize);
     glfwSetWindowIconifyCallback(_window, GlfwCallbacks::iconify);
     glfwSetWindowFocusCallback(_window, GlfwCallbacks::focus);
+    glfwSetDropCallback(_window, GlfwCallbacks::drop);
     setFrameSize(rect.size.width, rect.size.height);
     if (!checkOpenGL()) {
         return false;
@@ -548,6 +554,8 @@ void GLViewImpl::setDefaultIcon() {
     }
 }
 
+GLViewImpl* GLViewImpl::current() { return currentView; }
+
 void* GLViewImpl::nativeWindow() {
     return _window != nullptr ? detail::nativeWindowHandle(_window) : nullptr;
 }
@@ -680,6 +688,12 @@ void GLViewImpl::onIconify(bool iconified) {
 
 void GLViewImpl::onFocus(bool focused) {
     directorDispatcher()->dispatchCustomEvent(focused ? "glview_window_focused" : "glview_window_unfocused");
+}
+
+void GLViewImpl::onDrop(int count, const char** paths) {
+    // GLFW frees its paths when the callback returns; the listeners get their own copies.
+    std::vector<std::string> dropped(paths, paths + count);
+    directorDispatcher()->dispatchCustomEvent(kFilesDroppedEventName, &dropped);
 }
 
 }  // namespace engine

@@ -16,6 +16,11 @@ struct GLFWmonitor;
 
 namespace engine {
 
+// The custom event dispatched when files are dropped on the window. Its user data is a
+// `const std::vector<std::string>*` with their full paths in UTF-8, in the order dropped,
+// valid only while the event is dispatched.
+inline constexpr const char* kFilesDroppedEventName = "glview_files_dropped";
+
 class GLViewImpl : public GLView {
 public:
     // Null when the window or its OpenGL context cannot be used; the reason has then been
@@ -51,6 +56,9 @@ public:
     void* nativeWindow() override;
     GLFWwindow* window() const { return _window; }
 
+    // The one desktop view, or null; its window is null before it opens and after shutDown().
+    static GLViewImpl* current();
+
     // The engine's key for a GLFW key; keys the table does not know map to KeyCode::None.
     KeyCode keyCodeFor(int glfwKey);
 
@@ -78,6 +86,7 @@ private:
     void onWindowSize(int width, int height);
     void onIconify(bool iconified);
     void onFocus(bool focused);
+    void onDrop(int count, const char** paths);
 
     bool _captured = false;
     bool _supportTouch = false;

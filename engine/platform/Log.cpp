@@ -48,10 +48,30 @@ long formatIntoBuffer(Buffer& buffer, const char* format, va_list args) {
     }
 }
 
+bool isUtf8ContinuationByte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+// The length of the next piece: at most kLogPieceSize bytes, shortened so that it does not end
+// inside a UTF-8 character, since each piece is converted on its own. Text that is not UTF-8
+// (more continuation bytes in a row than a character holds) is cut at the limit.
+std::size_t nextPieceLength(std::string_view rest) {
+    if (rest.size() <= kLogPieceSize) {
+        return rest.size();
+    }
+    constexpr std::size_t kLongestCharacter = 4;
+    for (std::size_t back = 0; back < kLongestCharacter; ++back) {
+        if (!isUtf8ContinuationByte(rest[kLogPieceSize - back])) {
+            return kLogPieceSize - back;
+        }
+    }
+    return kLogPieceSize;
+}
+
 void emit(std::string_view text) {
     const LogSink sink = installedSink.load();
-    for (std::size_t offset = 0; offset < text.size(); offset += kLogPieceSize) {
-        const std::string_view piece = text.substr(offset, kLogPieceSize);
+    std::size_t pieceLength = 0;
+    for (std::size_t offset = 0; offset < text.size(); offset += pieceLength) {
+        pieceLength = nextPieceLength(text.substr(offset));
+        const std::string_view piece = text.substr(offset, pieceLength);
         if (sink) {
             sink(piece);
         } else {

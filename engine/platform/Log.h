@@ -22,7 +22,8 @@ void writeLog(const char* format, ...)
 // Largest piece handed to a log output in one write.
 inline constexpr std::size_t kLogPieceSize = 16384;
 
-// Receives every finished log text in pieces of at most kLogPieceSize bytes. Tests install
+// Receives every finished log text in pieces of at most kLogPieceSize bytes, never cut inside a
+// UTF-8 character (each piece is converted on its own on Windows). Tests install
 // their own to capture what is logged; passing nullptr restores the platform outputs.
 using LogSink = void (*)(std::string_view piece);
 void setLogSink(LogSink sink);

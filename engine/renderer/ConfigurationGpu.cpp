@@ -1,8 +1,7 @@
-// The part of the configuration store that talks to the GPU device; it lives with the
-// renderer so that engine_base stays free of the backend.
+#include "engine/renderer/ConfigurationGpu.h"
+
 #include <cstddef>
 
-#include "engine/base/Configuration.h"
 #include "engine/platform/Log.h"
 #include "engine/renderer/backend/Device.h"
 #include "engine/renderer/backend/DeviceInfo.h"
@@ -18,7 +17,7 @@ const char* textOrEmpty(const char* text) { return text != nullptr ? text : ""; 
 
 }  // namespace
 
-void Configuration::gatherGpuInfo() {
+void gatherGpuInfo(Configuration& configuration) {
     const backend::DeviceInfo* device = currentDeviceInfo();
     if (device == nullptr) {
         writeLog("Configuration::gatherGpuInfo: the GPU device has no device information");
@@ -36,10 +35,10 @@ void Configuration::gatherGpuInfo() {
     for (std::size_t feature = 0; feature < info.features.size(); ++feature) {
         info.features[feature] = device->checkForFeatureSupported(static_cast<backend::FeatureType>(feature));
     }
-    storeGpuInfo(info);
+    configuration.storeGpuInfo(info);
 }
 
-int Configuration::maxTextureSize() const {
+int maxTextureSize() {
     const backend::DeviceInfo* device = currentDeviceInfo();
     return device != nullptr ? device->maxTextureSize() : 0;
 }

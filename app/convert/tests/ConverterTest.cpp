@@ -163,8 +163,8 @@ protected:
     };
 
     Run start(const std::string& workingDirectory, const std::string& arguments) const {
-        const std::string outPath = (directory_.path() / "stdout").string();
-        const std::string errPath = (directory_.path() / "stderr").string();
+        const std::string outPath = (_directory.path() / "stdout").string();
+        const std::string errPath = (_directory.path() / "stderr").string();
         const std::string command = "cd '" + workingDirectory + "' && '" + POINTBRIDGE_CONVERT_BINARY + "' " +
                                     arguments + " >'" + outPath + "' 2>'" + errPath + "'";
         const int waitStatus = std::system(command.c_str());
@@ -175,7 +175,7 @@ protected:
         return result;
     }
 
-    core::testing::TemporaryDirectory directory_;
+    core::testing::TemporaryDirectory _directory;
 };
 
 TEST_F(ConverterProgramTest, ConvertsWithPathsRelativeToTheWorkingDirectory) {

@@ -17,16 +17,16 @@ namespace {
 class GoldenTest : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
-        core::parsers::CsvParserRegistry(&names_).parse(sourcePath("data/samples/names.csv").string(),
+        core::parsers::CsvParserRegistry(&_names).parse(sourcePath("data/samples/names.csv").string(),
                                                         core::parsers::CsvType::namesTranslation);
     }
 
-    core::parsers::NamesTableHolder names_;
+    core::parsers::NamesTableHolder _names;
 };
 
 TEST_P(GoldenTest, ClipboardAndLogBytes) {
     const std::string sample = std::string("data/samples/") + GetParam();
-    const auto result = core::parsers::XmlParserRegistry(&names_).parse(sourcePath(sample + ".xml").string());
+    const auto result = core::parsers::XmlParserRegistry(&_names).parse(sourcePath(sample + ".xml").string());
     EXPECT_TRUE(result.warnings.empty());
     EXPECT_EQ(core::data::joinCommands(result.entries), readFileBytes(sourcePath(sample + ".clipboard")));
     EXPECT_EQ(core::data::joinDescriptions(result.entries), readFileBytes(sourcePath(sample + ".describe")));

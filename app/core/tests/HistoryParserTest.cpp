@@ -21,13 +21,13 @@ namespace {
 class HistoryParserTest : public ::testing::Test {
 protected:
     core::parsers::ParseResult convert(const std::string& xml) const {
-        return core::parsers::XmlParserRegistry(&names_).parseText(xml, "history.xml");
+        return core::parsers::XmlParserRegistry(&_names).parseText(xml, "history.xml");
     }
     std::string commandsOf(const std::string& xml) const {
         return core::data::joinCommands(convert(xml).entries);
     }
 
-    core::parsers::NamesTableHolder names_;
+    core::parsers::NamesTableHolder _names;
 };
 
 TEST_F(HistoryParserTest, PointsEntries) {
@@ -219,7 +219,7 @@ TEST_F(HistoryParserTest, MissingOrEmptyElementsNameTheEntryAndElement) {
 }
 
 TEST_F(HistoryParserTest, ControlCharactersBoundForACommandAreRefused) {
-    names_ = core::testing::namesTableOf({{"bo\tthe bold", "Bo"}});
+    _names = core::testing::namesTableOf({{"bo\tthe bold", "Bo"}});
     struct Case {
         const char* name;
         std::string xml;
@@ -273,7 +273,7 @@ TEST_F(HistoryParserTest, ControlCharactersInTextsThatReachNoCommandAreAccepted)
 }
 
 TEST_F(HistoryParserTest, ControlCharactersAreJudgedAfterTranslation) {
-    names_ = core::testing::namesTableOf({{"bo", "Bo\t"}});
+    _names = core::testing::namesTableOf({{"bo", "Bo\t"}});
     EXPECT_EQ(commandsOf(dkpHistory(historyEntry("Anna,Bo&#9;", "1", "x"))),
               "!dkp [add] [Anna,bo] [1] [-] [unknown]\n");
     EXPECT_EQ(commandsOf(lootHistory(lootEntry("Bo&#9;", "Ring of 5\u00B0 &#171;Frost&#187;", "1", "1"))),
@@ -284,7 +284,7 @@ TEST_F(HistoryParserTest, NamesAreTranslatedThroughTheTable) {
     const std::string xml = dkpHistory(historyEntry("Anna,Bo,anna.k, Bo,Zoë,", "1", "DKP Adjust"));
     EXPECT_EQ(commandsOf(xml), "!dkp [add] [Anna,Bo,anna.k, Bo,Zoë] [1] [-] [DKP Adjust]\n");
 
-    names_ = core::testing::namesTableOf({{"anna.k", "Anna"}, {"bo", "Bo"}, {"bo2", "Bo"}, {"zoe", "Zoë"}});
+    _names = core::testing::namesTableOf({{"anna.k", "Anna"}, {"bo", "Bo"}, {"bo2", "Bo"}, {"zoe", "Zoë"}});
     EXPECT_EQ(commandsOf(xml), "!dkp [add] [anna.k,bo,anna.k, Bo,zoe] [1] [-] [DKP Adjust]\n");
     EXPECT_EQ(commandsOf(lootHistory(lootEntry("Zoë", "Sword", "1", "1"))),
               "!dkp [add] [zoe] [1] [1] [Sword]\n");

@@ -25,12 +25,12 @@ TEST(RegistryTypeTextTest, Texts) {
 class XmlParserRegistryTest : public ::testing::Test {
 protected:
     std::string commandsOfFile(const std::string& name, const std::string& bytes) const {
-        return core::data::joinCommands(registry_.parse(directory_.write(name, bytes)).entries);
+        return core::data::joinCommands(_registry.parse(_directory.write(name, bytes)).entries);
     }
 
-    core::testing::TemporaryDirectory directory_;
-    core::parsers::NamesTableHolder names_;
-    core::parsers::XmlParserRegistry registry_{&names_};
+    core::testing::TemporaryDirectory _directory;
+    core::parsers::NamesTableHolder _names;
+    core::parsers::XmlParserRegistry _registry{&_names};
 };
 
 TEST_F(XmlParserRegistryTest, TheRootElementChoosesTheParser) {
@@ -60,7 +60,7 @@ TEST_F(XmlParserRegistryTest, TheRootElementChoosesTheParser) {
 }
 
 TEST_F(XmlParserRegistryTest, RefusedFiles) {
-    const std::string directory = directory_.path().string();
+    const std::string directory = _directory.path().string();
     struct Case {
         const char* name;
         const char* bytes;
@@ -87,55 +87,55 @@ TEST_F(XmlParserRegistryTest, RefusedFiles) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = directory_.write("export.xml", c.bytes);
-        expectError<std::logic_error>([&] { registry_.parse(path); }, c.text);
+        const std::string path = _directory.write("export.xml", c.bytes);
+        expectError<std::logic_error>([&] { _registry.parse(path); }, c.text);
     }
 }
 
 TEST_F(XmlParserRegistryTest, MissingFilesHaveNoFirstElement) {
-    const std::string missing = (directory_.path() / "missing.xml").string();
-    expectError<std::logic_error>([&] { registry_.parse(missing); },
+    const std::string missing = (_directory.path() / "missing.xml").string();
+    expectError<std::logic_error>([&] { _registry.parse(missing); },
                                   "Missing first element of XML under path '" + missing + "'.");
-    expectError<std::logic_error>([&] { registry_.parse(""); },
+    expectError<std::logic_error>([&] { _registry.parse(""); },
                                   "Missing first element of XML under path ''.");
-    const std::string directory = directory_.path().string();
-    expectError<std::logic_error>([&] { registry_.parse(directory); },
+    const std::string directory = _directory.path().string();
+    expectError<std::logic_error>([&] { _registry.parse(directory); },
                                   "Missing first element of XML under path '" + directory + "'.");
 }
 
 TEST_F(XmlParserRegistryTest, InMemoryTextReadsLikeAFile) {
-    const auto result = registry_.parseText(
+    const auto result = _registry.parseText(
         "<!-- c --><dkphistory>" + historyEntry("Bo", "2", "x") + "</dkphistory>", "memory");
     EXPECT_EQ(core::data::joinCommands(result.entries), "!dkp [add] [Bo] [2] [-] [unknown]\n");
-    expectError<std::logic_error>([&] { registry_.parseText("", "memory"); },
+    expectError<std::logic_error>([&] { _registry.parseText("", "memory"); },
                                   "Missing first element of XML under path 'memory'.");
 }
 
 class CsvParserRegistryTest : public ::testing::Test {
 protected:
-    core::testing::TemporaryDirectory directory_;
-    core::parsers::NamesTableHolder names_;
-    core::parsers::CsvParserRegistry registry_{&names_};
+    core::testing::TemporaryDirectory _directory;
+    core::parsers::NamesTableHolder _names;
+    core::parsers::CsvParserRegistry _registry{&_names};
 };
 
 TEST_F(CsvParserRegistryTest, ImportReplacesTheNamesTable) {
-    const std::string path = directory_.write("names.csv", "anna.k,Anna\r\nbo,Bo\r\n");
-    const auto entries = registry_.parse(path, core::parsers::CsvType::namesTranslation);
+    const std::string path = _directory.write("names.csv", "anna.k,Anna\r\nbo,Bo\r\n");
+    const auto entries = _registry.parse(path, core::parsers::CsvType::namesTranslation);
     EXPECT_EQ(core::data::joinDescriptions(entries),
               "Name translation entry:\nDiscord name - anna.k\nIn-game name - Anna\n"
               "Name translation entry:\nDiscord name - bo\nIn-game name - Bo\n");
     EXPECT_EQ(core::data::joinCommands(entries), "");
-    EXPECT_EQ(core::parsers::translateName("Bo", &names_), "bo");
+    EXPECT_EQ(core::parsers::translateName("Bo", &_names), "bo");
 }
 
 TEST_F(CsvParserRegistryTest, RefusedFilesLeaveTheTableAlone) {
-    registry_.parse(directory_.write("names.csv", "anna.k,Anna"), core::parsers::CsvType::namesTranslation);
-    const core::parsers::NamesTable* before = names_.get();
+    _registry.parse(_directory.write("names.csv", "anna.k,Anna"), core::parsers::CsvType::namesTranslation);
+    const core::parsers::NamesTable* before = _names.get();
 
-    const std::string empty = directory_.write("empty.csv", "");
-    const std::string onlyByteOrderMark = directory_.write("bom.csv", "\xEF\xBB\xBF");
-    const std::string good = directory_.write("good.csv", "bo,Bo");
-    const std::string missing = (directory_.path() / "missing.csv").string();
+    const std::string empty = _directory.write("empty.csv", "");
+    const std::string onlyByteOrderMark = _directory.write("bom.csv", "\xEF\xBB\xBF");
+    const std::string good = _directory.write("good.csv", "bo,Bo");
+    const std::string missing = (_directory.path() / "missing.csv").string();
     const auto wrongType = static_cast<core::parsers::CsvType>(1);
     struct Case {
         const char* name;
@@ -149,15 +149,15 @@ TEST_F(CsvParserRegistryTest, RefusedFilesLeaveTheTableAlone) {
          "CSV is empty."},
         {"missing file", missing, core::parsers::CsvType::namesTranslation, "CSV is empty."},
         {"empty path", "", core::parsers::CsvType::namesTranslation, "CSV is empty."},
-        {"a directory", directory_.path().string(), core::parsers::CsvType::namesTranslation,
+        {"a directory", _directory.path().string(), core::parsers::CsvType::namesTranslation,
          "CSV is empty."},
         {"empty before type", empty, wrongType, "CSV is empty."},
         {"wrong type", good, wrongType, "No parser for CSV of type 'unknown' from file '" + good + "'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        expectError<std::logic_error>([&] { registry_.parse(c.path, c.type); }, c.text);
-        EXPECT_EQ(names_.get(), before);
+        expectError<std::logic_error>([&] { _registry.parse(c.path, c.type); }, c.text);
+        EXPECT_EQ(_names.get(), before);
     }
 }
 

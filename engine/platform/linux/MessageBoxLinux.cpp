@@ -1,20 +1,11 @@
 #include <gtk/gtk.h>
 
 #include "engine/platform/MessageBox.h"
+#include "engine/platform/linux/GtkDialogs.h"
 
 namespace engine::detail {
 
 namespace {
-
-// GTK is started once, on first use. Its own locale set-up stays off: the program's number
-// formatting must not change because a box was shown.
-bool gtkIsReady() {
-    static const bool ready = [] {
-        gtk_disable_setlocale();
-        return gtk_init_check(nullptr, nullptr) == TRUE;
-    }();
-    return ready;
-}
 
 // Lets GTK take the closed dialog off the screen before control returns.
 void flushPendingGtkEvents() {
@@ -26,7 +17,7 @@ void flushPendingGtkEvents() {
 }  // namespace
 
 void showPlatformMessageBox(const std::string& text, const std::string& title) {
-    if (!gtkIsReady()) {
+    if (!startGtk()) {
         writeMessageBoxToStandardError(text, title);
         return;
     }
@@ -35,6 +26,8 @@ void showPlatformMessageBox(const std::string& text, const std::string& title) {
                                                "%s", text.c_str());
     gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
     gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
+    const ProgramWindowForGtk owner;
+    owner.ownDialog(dialog);
     gtk_dialog_run(GTK_DIALOG(dialog));
     gtk_widget_destroy(dialog);
     flushPendingGtkEvents();

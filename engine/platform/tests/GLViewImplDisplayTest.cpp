@@ -271,6 +271,20 @@ TEST_F(GLViewImplDisplayTest, FocusChangesBecomeCustomEvents) {
     EXPECT_EQ(heard, (std::vector<std::string>{"glview_window_focused", "glview_window_unfocused"}));
 }
 
+TEST_F(GLViewImplDisplayTest, DroppedFilesBecomeOneCustomEventWithTheirPathsInOrder) {
+    std::vector<std::vector<std::string>> heard;
+    Director::instance()->eventDispatcher()->addCustomListener(
+        kFilesDroppedEventName, [&heard](EventCustom* event) {
+            heard.push_back(*static_cast<const std::vector<std::string>*>(event->userData()));
+        });
+    GLFWdropfun drop = glfwSetDropCallback(view->window(), nullptr);
+    glfwSetDropCallback(view->window(), drop);
+    ASSERT_NE(drop, nullptr);
+    const char* paths[] = {"/home/officer/Names.CSV", "/home/officer/dkp-history \xC3\xA9.xml"};
+    drop(view->window(), 2, paths);
+    EXPECT_EQ(heard, (std::vector<std::vector<std::string>>{{paths[0], paths[1]}}));
+}
+
 TEST_F(GLViewImplDisplayTest, FramebufferTwiceTheFrameDoublesThePixelRatioUntilItMatchesAgain) {
     view->setDesignResolution(450, 240, ResolutionPolicy::Contain);
     GLFWframebuffersizefun framebufferSize = glfwSetFramebufferSizeCallback(view->window(), nullptr);

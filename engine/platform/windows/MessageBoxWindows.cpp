@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/platform/GLViewImpl.h"
 #include "engine/platform/MessageBox.h"
 
 namespace engine::detail {
@@ -27,7 +28,11 @@ std::wstring toUtf16(const std::string& text) {
 void showPlatformMessageBox(const std::string& text, const std::string& title) {
     const std::wstring wideText = toUtf16(text);
     const std::wstring wideTitle = toUtf16(title);
-    MessageBoxW(nullptr, wideText.c_str(), wideTitle.c_str(), MB_OK);
+    // Owned by the program's window, which stays disabled while the box is up: the box's own
+    // message loop would otherwise deliver clicks to the window and start another action.
+    GLViewImpl* view = GLViewImpl::current();
+    const auto owner = static_cast<HWND>(view != nullptr ? view->nativeWindow() : nullptr);
+    MessageBoxW(owner, wideText.c_str(), wideTitle.c_str(), MB_OK);
 }
 
 }  // namespace engine::detail

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/Configuration.h"
+#include "engine/renderer/ConfigurationGpu.h"
 #include "engine/renderer/backend/Device.h"
 #include "engine/renderer/backend/DeviceInfo.h"
 #include "engine/renderer/backend/tests/GLContextFixture.h"
@@ -18,7 +19,7 @@ protected:
 TEST_F(ConfigurationGpuTest, GatheringStoresWhatTheDeviceReports) {
     Configuration& store = *Configuration::instance();
     ASSERT_TRUE(store.value("vendor").isNull());
-    store.gatherGpuInfo();
+    gatherGpuInfo(store);
 
     const backend::DeviceInfo* device = backend::Device::instance()->deviceInfo();
     ASSERT_NE(device, nullptr);
@@ -26,8 +27,8 @@ TEST_F(ConfigurationGpuTest, GatheringStoresWhatTheDeviceReports) {
     EXPECT_EQ(store.value("renderer").asString(), device->renderer());
     EXPECT_EQ(store.value("version").asString(), device->version());
     EXPECT_EQ(store.value("max_texture_size").asInt(), device->maxTextureSize());
-    EXPECT_GT(store.maxTextureSize(), 0);
-    EXPECT_EQ(store.maxTextureSize(), device->maxTextureSize());
+    EXPECT_GT(maxTextureSize(), 0);
+    EXPECT_EQ(maxTextureSize(), device->maxTextureSize());
     EXPECT_EQ(store.value("max_vertex_attributes").asInt(), device->maxAttributes());
     EXPECT_EQ(store.value("max_texture_units").asInt(), device->maxTextureUnits());
     EXPECT_TRUE(store.value("supports_NPOT").asBool());

@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/platform/Clipboard.h"
+#include "app/platform/FileFilters.h"
+#include "engine/platform/tests/LogCapture.h"
+
+#if !defined(_WIN32)
+#include "app/platform/linux/FileChooserLinux.h"
+#endif
+
+namespace vemra::tallymark::platform {
+namespace {
+
+TEST(PlatformServicesTest, OpenDialogOffersExportsFirstThenEveryFile) {
+    ASSERT_EQ(kOpenFileFilters.size(), 2u);
+    EXPECT_EQ(kOpenFileFilters[0].displayName, "xml or csv");
+    EXPECT_EQ(kOpenFileFilters[0].patterns, "*.xml;*.csv;*.txt");
+    EXPECT_EQ(kOpenFileFilters[1].displayName, "All");
+    EXPECT_EQ(kOpenFileFilters[1].patterns, "*.*");
+}
+
+TEST(PlatformServicesTest, ClipboardWithoutTheProgramWindowReportsTheFailure) {
+    engine::tests::startLogCapture();
+    Clipboard clipboard;
+    const bool stored = clipboard.setText("!dkp add 5 Anna\n");
+    engine::setLogSink(nullptr);
+    EXPECT_FALSE(stored);
+    EXPECT_NE(engine::tests::capturedLog().find("setText: the program's window is not open"),
+              std::string::npos)
+        << engine::tests::capturedLog();
+}
+
+#if !defined(_WIN32)
+TEST(PlatformServicesTest, GtkGlobsMatchEveryLetterCaseAndStarDotStarMatchesEveryFile) {
+    EXPECT_EQ(x11::gtkPatternsFor(kOpenFileFilters[0]),
+              (std::vector<std::string>{"*.[xX][mM][lL]", "*.[cC][sS][vV]", "*.[tT][xX][tT]"}));
+    EXPECT_EQ(x11::gtkPatternsFor(kOpenFileFilters[1]), (std::vector<std::string>{"*"}));
+}
+#endif
+
+}  // namespace
+}  // namespace vemra::tallymark::platform

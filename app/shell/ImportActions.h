@@ -1,0 +1,64 @@
+// The export screen's three imports and the import of files dropped on the window: ask for a
+// file, convert it with the conversion core, log what was read and, for the histories, put
+// the bot commands on the clipboard and say so. The platform services come in from outside,
+// so the actions run with fakes, without a window.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/core/CsvParserRegistry.h"
+#include "app/core/NamesTable.h"
+#include "app/core/XmlParserRegistry.h"
+#include "app/platform/IClipboard.h"
+#include "app/platform/IFileChooser.h"
+
+namespace vemra::tallymark::scenes {
+
+struct ImportServices {
+    platform::IFileChooser* fileChooser = nullptr;
+    // A clipboard for one XML import, dropped right after use.
+    std::function<std::unique_ptr<platform::IClipboard>()> openClipboard;
+    std::function<void(const std::string& text, const std::string& title)> showMessageBox;
+};
+
+// The registries and the names table the actions convert with; all must outlive the actions.
+struct ImportConverters {
+    const tallymarker::parsers::NamesTableHolder* namesTable = nullptr;
+    const tallymarker::parsers::CsvParserRegistry* csv = nullptr;
+    const tallymarker::parsers::XmlParserRegistry* xml = nullptr;
+};
+
+class ImportActions {
+public:
+    ImportActions(ImportServices services, ImportConverters converters);
+
+    // The three buttons. Every failure ends in a box titled "Error" with its text and in the
+    // log, and leaves the clipboard and the names table as they were; a cancelled dialog
+    // only leaves a log line.
+    void importNames();
+    void importLoot();
+    void importDkp();
+
+    // One import per file, in the given order: a name ending in ".csv" in any letter case is
+    // a names import, any other file a history import.
+    void importDroppedFiles(const std::vector<std::string>& paths);
+
+private:
+    void importNamesFrom(const std::string& path);
+    void importHistory(const char* selectedLog, const char* confirmation);
+    // `selectedLog` is a format for the path; a null `confirmation` is picked by the records.
+    void importHistoryFrom(const std::string& path, const char* selectedLog, const char* confirmation);
+    void warnWhenNamesAreMissing();
+    // The chosen path, or the empty text after a cancel or a dialog failure (both logged,
+    // the failure also shown).
+    std::string askForFile();
+    void reportError(const std::string& text);
+
+    ImportServices _services;
+    ImportConverters _converters;
+};
+
+}  // namespace vemra::tallymark::scenes

@@ -1,0 +1,313 @@
+#include "app/shell/ImportActions.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/core/EntryTexts.h"
+#include "engine/platform/tests/LogCapture.h"
+
+namespace vemra::tallymark::scenes {
+namespace {
+
+namespace parsers = tallymarker::parsers;
+
+const std::string kSamples = std::string(POINTBRIDGE_SOURCE_DIR) + "/data/samples/";
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// What the fake desktop saw, in order: "dialog", "box <title>: <text>", "clipboard".
+struct Desktop {
+    std::vector<std::string> events;
+    // Answers of the file dialog, in order; a text starting with "!" makes the dialog fail.
+    std::deque<std::string> dialogAnswers;
+    std::optional<std::string> clipboard;
+    bool clipboardFails = false;
+
+    std::vector<std::string> boxes() const {
+        std::vector<std::string> shown;
+        for (const std::string& event : events) {
+            if (event.starts_with("box ")) {
+                shown.push_back(event.substr(4));
+            }
+        }
+        return shown;
+    }
+};
+
+class FakeFileChooser final : public platform::IFileChooser {
+public:
+    explicit FakeFileChooser(Desktop& desktop) : _desktop(desktop) {}
+    std::string chooseFile() override {
+        _desktop.events.emplace_back("dialog");
+        if (_desktop.dialogAnswers.empty()) {
+            throw std::logic_error("the test gave the dialog no answer");
+        }
+        std::string answer = _desktop.dialogAnswers.front();
+        _desktop.dialogAnswers.pop_front();
+        if (answer.starts_with('!')) {
+            throw std::runtime_error(answer.substr(1));
+        }
+        return answer;
+    }
+
+private:
+    Desktop& _desktop;
+};
+
+class FakeClipboard final : public platform::IClipboard {
+public:
+    explicit FakeClipboard(Desktop& desktop) : _desktop(desktop) {}
+    bool setText(std::string text) override {
+        _desktop.events.emplace_back("clipboard");
+        if (_desktop.clipboardFails) {
+            return false;
+        }
+        _desktop.clipboard = std::move(text);
+        return true;
+    }
+
+private:
+    Desktop& _desktop;
+};
+
+class ImportActionsTest : public ::testing::Test {
+protected:
+    void SetUp() override { engine::tests::startLogCapture(); }
+    void TearDown() override { engine::setLogSink(nullptr); }
+
+    ImportActions actions() {
+        ImportServices services;
+        services.fileChooser = &chooser;
+        services.openClipboard = [this] { return std::make_unique<FakeClipboard>(desktop); };
+        services.showMessageBox = [this](const std::string& text, const std::string& title) {
+            desktop.events.push_back("box " + title + ": " + text);
+        };
+        return ImportActions(std::move(services), ImportConverters{&names, &csv, &xml});
+    }
+
+    // Runs one button with the dialog answering `path`.
+    template <typename Action>
+    void click(Action action, const std::string& path) {
+        desktop.dialogAnswers.push_back(path);
+        (actions().*action)();
+    }
+
+    void importSampleNames() {
+        click(&ImportActions::importNames, kSamples + "names.csv");
+        desktop.events.clear();
+        engine::tests::capturedLog().clear();
+    }
+
+    std::string writeTemporary(const std::string& name, const std::string& content) {
+        const std::string path = ::testing::TempDir() + name;
+        std::ofstream(path, std::ios::binary) << content;
+        return path;
+    }
+
+    const std::string& log() const { return engine::tests::capturedLog(); }
+
+    Desktop desktop;
+    FakeFileChooser chooser{desktop};
+    parsers::NamesTableHolder names;
+    parsers::CsvParserRegistry csv{&names};
+    parsers::XmlParserRegistry xml{&names};
+};
+
+TEST_F(ImportActionsTest, HistoryWithoutNamesWarnsBeforeTheDialogAndKeepsTheNamesOfTheExport) {
+    click(&ImportActions::importDkp, kSamples + "dkp-history.xml");
+    EXPECT_EQ(desktop.events, (std::vector<std::string>{
+                                  "box Warning!: Name translation hasn't been imported yet", "dialog",
+                                  "clipboard", "box DKP: DKP entries have been put in the clipboard."}));
+    const parsers::NamesTableHolder noNames;
+    EXPECT_EQ(desktop.clipboard,
+              tallymarker::data::joinCommands(
+                  parsers::XmlParserRegistry(&noNames).parse(kSamples + "dkp-history.xml").entries));
+    EXPECT_NE(desktop.clipboard->find("[Anna,Bo,Zo\xC3\xAB,\xC3\x86rwen]"), std::string::npos);
+    EXPECT_TRUE(
+        log().starts_with("DKP entries XML selected: " + kSamples + "dkp-history.xml.\nParsed data:\n"))
+        << log();
+}
+
+TEST_F(ImportActionsTest, NamesImportOnlyLogsThenHistoriesCarryTheChatNames) {
+    click(&ImportActions::importNames, kSamples + "names.csv");
+    EXPECT_EQ(desktop.events, (std::vector<std::string>{"dialog"}));
+    EXPECT_FALSE(desktop.clipboard.has_value());
+    ASSERT_NE(names, nullptr);
+    EXPECT_TRUE(log().starts_with("Selected file URL: " + kSamples +
+                                  "names.csv.\nParsed data:\nName translation entry:"))
+        << log();
+
+    struct Case {
+        const char* name;
+        void (ImportActions::*button)();
+        const char* file;
+        const char* golden;
+        const char* confirmation;
+    };
+    const Case cases[] = {
+        {"points through the DKP button", &ImportActions::importDkp, "dkp-history.xml",
+         "dkp-history.clipboard", "DKP: DKP entries have been put in the clipboard."},
+        {"loot through the loot button", &ImportActions::importLoot, "loot-history.xml",
+         "loot-history.clipboard", "DKP: DKP loot entries have been put in the clipboard."},
+        {"loot through the DKP button", &ImportActions::importDkp, "loot-history.xml",
+         "loot-history.clipboard", "DKP: DKP entries have been put in the clipboard."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop.events.clear();
+        click(c.button, kSamples + c.file);
+        EXPECT_EQ(desktop.events,
+                  (std::vector<std::string>{"dialog", "clipboard", std::string("box ") + c.confirmation}));
+        EXPECT_EQ(desktop.clipboard, readFile(kSamples + c.golden));
+    }
+}
+
+TEST_F(ImportActionsTest, EmptyHistoryPutsTheEmptyTextOnTheClipboardAndStillConfirms) {
+    importSampleNames();
+    desktop.clipboard = "older text";
+    click(&ImportActions::importDkp, writeTemporary("empty-history.xml", "<dkphistory></dkphistory>"));
+    EXPECT_EQ(desktop.clipboard, "");
+    EXPECT_EQ(desktop.boxes(),
+              (std::vector<std::string>{"DKP: DKP entries have been put in the clipboard."}));
+}
+
+TEST_F(ImportActionsTest, SkippedEntriesAreCountedInTheConfirmationAndListedInTheLog) {
+    importSampleNames();
+    const std::string history = writeTemporary(
+        "skipping-history.xml",
+        "<dkphistory>"
+        "<historyentry><playerstring>Anna,Bo,Cy</playerstring><dkp>10,20</dkp><reason>r</reason></"
+        "historyentry>"
+        "<historyentry><playerstring>Anna,</playerstring><dkp>5</dkp><reason>r</reason></historyentry>"
+        "<historyentry><playerstring>Bo,Zo\xC3\xAB</playerstring><dkp>1,2,3</dkp><reason>r</reason></"
+        "historyentry>"
+        "</dkphistory>");
+    click(&ImportActions::importDkp, history);
+    EXPECT_EQ(desktop.boxes(), (std::vector<std::string>{"DKP: DKP entries have been put in the clipboard.\n"
+                                                         "2 entries were skipped; the log lists them."}));
+    EXPECT_NE(log().find("Warning: historyentry 1 skipped"), std::string::npos) << log();
+    EXPECT_NE(log().find("Warning: historyentry 3 skipped"), std::string::npos) << log();
+    EXPECT_EQ(desktop.clipboard, "!dkp [add] [anna.k] [5] [-] [unknown]\n");
+}
+
+TEST_F(ImportActionsTest, ConversionErrorsAreShownAndLeaveClipboardAndNamesTableAsTheyWere) {
+    importSampleNames();
+    const parsers::NamesTable* namesBefore = names.get();
+    const std::string missing = ::testing::TempDir() + "no-such-export.xml";
+    const std::string unknownRoot = writeTemporary("unknown-root.xml", "<guildroster/>");
+    const std::string badNumber = writeTemporary(
+        "bad-number.xml",
+        "<loothistory><lootentry><player>Anna</player><itemname>Axe</itemname><itemnumber>x12</itemnumber>"
+        "<cost>5</cost></lootentry></loothistory>");
+    const std::string emptyCsv = writeTemporary("empty-names.csv", "");
+    struct Case {
+        const char* name;
+        void (ImportActions::*button)();
+        std::string path;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"missing export", &ImportActions::importDkp, missing,
+         "Missing first element of XML under path '" + missing + "'."},
+        {"unknown root", &ImportActions::importLoot, unknownRoot,
+         "No parser for XML of type 'guildroster' from file '" + unknownRoot + "'."},
+        {"bad number", &ImportActions::importLoot, badNumber, "invalid stoul argument"},
+        {"empty names CSV", &ImportActions::importNames, emptyCsv, "CSV is empty."},
+        {"missing names CSV", &ImportActions::importNames, ::testing::TempDir() + "absent.csv",
+         "CSV is empty."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop.events.clear();
+        engine::tests::capturedLog().clear();
+        desktop.clipboard = "older text";
+        click(c.button, c.path);
+        EXPECT_EQ(desktop.events, (std::vector<std::string>{"dialog", "box Error: " + c.error}));
+        EXPECT_EQ(desktop.clipboard, "older text");
+        EXPECT_EQ(names.get(), namesBefore);
+        EXPECT_NE(log().find("Import failed: " + c.error + "\n"), std::string::npos) << log();
+    }
+}
+
+TEST_F(ImportActionsTest, CancelledDialogOnlyLogsAndDialogFailureIsAnError) {
+    importSampleNames();
+    for (void (ImportActions::*button)() :
+         {&ImportActions::importNames, &ImportActions::importLoot, &ImportActions::importDkp}) {
+        desktop.events.clear();
+        engine::tests::capturedLog().clear();
+        click(button, "");
+        EXPECT_EQ(desktop.events, (std::vector<std::string>{"dialog"}));
+        EXPECT_EQ(log(), "No file chosen; the import is cancelled.\n");
+    }
+    EXPECT_FALSE(desktop.clipboard.has_value());
+
+    desktop.events.clear();
+    click(&ImportActions::importDkp, "!The file dialog cannot be shown: GTK cannot open the display.");
+    EXPECT_EQ(desktop.events,
+              (std::vector<std::string>{
+                  "dialog", "box Error: The file dialog cannot be shown: GTK cannot open the display."}));
+}
+
+TEST_F(ImportActionsTest, ClipboardFailureIsShownInsteadOfTheConfirmation) {
+    importSampleNames();
+    desktop.clipboardFails = true;
+    click(&ImportActions::importLoot, kSamples + "loot-history.xml");
+    EXPECT_EQ(
+        desktop.boxes(),
+        (std::vector<std::string>{
+            "Error: The commands could not be put on the clipboard; it still holds what it held before."}));
+}
+
+TEST_F(ImportActionsTest, DroppedFilesAreImportedInTheirOrderByTheirEnding) {
+    const std::string upperCaseCsv = writeTemporary("Names.CSV", readFile(kSamples + "names.csv"));
+    actions().importDroppedFiles({upperCaseCsv, kSamples + "loot-history.xml"});
+    EXPECT_EQ(desktop.events, (std::vector<std::string>{
+                                  "clipboard", "box DKP: DKP loot entries have been put in the clipboard."}));
+    EXPECT_EQ(desktop.clipboard, readFile(kSamples + "loot-history.clipboard"));
+    EXPECT_NE(log().find("Selected file URL: " + upperCaseCsv + ".\nParsed data:\nName translation entry:"),
+              std::string::npos)
+        << log();
+
+    desktop.events.clear();
+    actions().importDroppedFiles({kSamples + "dkp-history.xml", kSamples + "names.csv"});
+    EXPECT_EQ(desktop.events, (std::vector<std::string>{
+                                  "clipboard", "box DKP: DKP entries have been put in the clipboard."}));
+    EXPECT_EQ(desktop.clipboard, readFile(kSamples + "dkp-history.clipboard"));
+}
+
+TEST_F(ImportActionsTest, DroppedHistoryBeforeAnyNamesWarnsFirst) {
+    actions().importDroppedFiles(
+        {kSamples + "dkp-history.xml", kSamples + "names.csv", kSamples + "notes.txt"});
+    EXPECT_EQ(desktop.events,
+              (std::vector<std::string>{
+                  "box Warning!: Name translation hasn't been imported yet", "clipboard",
+                  "box DKP: DKP entries have been put in the clipboard.",
+                  "box Error: Missing first element of XML under path '" + kSamples + "notes.txt'."}));
+}
+
+// Under the asan preset LeakSanitizer checks what these imports leave behind.
+TEST_F(ImportActionsTest, FiftyImportsOfTheSamplesGiveTheSameClipboardEachTime) {
+    const std::string dkp = readFile(kSamples + "dkp-history.clipboard");
+    const std::string loot = readFile(kSamples + "loot-history.clipboard");
+    for (int round = 0; round < 25; ++round) {
+        click(&ImportActions::importNames, kSamples + "names.csv");
+        click(&ImportActions::importDkp, kSamples + "dkp-history.xml");
+        ASSERT_EQ(desktop.clipboard, dkp);
+        click(&ImportActions::importLoot, kSamples + "loot-history.xml");
+        ASSERT_EQ(desktop.clipboard, loot);
+    }
+}
+
+}  // namespace
+}  // namespace vemra::tallymark::scenes
