@@ -2,7 +2,7 @@
 # Installs what is missing, builds Pointbridge twice (optimised, and with AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs every test: the whole suite, display tests included and
 # the layering check, on a private Xvfb server, then the style check, then the display-free
-# tests again under the sanitizers.
+# tests again under the sanitizers, then a bounded fuzzing run of image decoding (Clang).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,3 +19,7 @@ bash scripts/check-style.sh build/default
 cmake --preset asan
 cmake --build --preset asan --parallel "$jobs"
 ctest --preset asan
+
+cmake --preset fuzz
+cmake --build --preset fuzz --parallel "$jobs"
+ctest --preset fuzz

@@ -53,9 +53,9 @@ void decodeEtc1Block(const unsigned char* block, BlockTexels& texels) {
             const int subBlock = flipped ? (y >= 2 ? 1 : 0) : (x >= 2 ? 1 : 0);
             const int modifier = kModifiers[tables[subBlock]][index];
             const Rgba& colour = base[static_cast<std::size_t>(subBlock)];
-            texels[static_cast<std::size_t>(y * 4 + x)] = {std::clamp(colour.r + modifier, 0, 255),
-                                                           std::clamp(colour.g + modifier, 0, 255),
-                                                           std::clamp(colour.b + modifier, 0, 255), 255};
+            texels[static_cast<std::size_t>(y) * 4 + static_cast<std::size_t>(x)] = {
+                std::clamp(colour.r + modifier, 0, 255), std::clamp(colour.g + modifier, 0, 255),
+                std::clamp(colour.b + modifier, 0, 255), 255};
         }
     }
 }

@@ -80,8 +80,8 @@ public:
     PvrtcImage(const unsigned char* blocks, int width, int height, bool twoBit)
         : _twoBit(twoBit),
           _blockWidth(twoBit ? 8 : 4),
-          _across(std::max(2, (width + _blockWidth - 1) / _blockWidth)),
-          _down(std::max(2, (height + 3) / 4)),
+          _across(pvrtcBlockGrid(width, height, twoBit).across),
+          _down(pvrtcBlockGrid(width, height, twoBit).down),
           _fullWidth(_across * _blockWidth),
           _fullHeight(_down * 4),
           _colourA(static_cast<std::size_t>(_across * _down)),
@@ -117,7 +117,8 @@ private:
     }
 
     void unpackBlock(int bx, int by, uint32_t modulation, uint32_t colours) {
-        const std::size_t block = static_cast<std::size_t>(by * _across + bx);
+        const std::size_t block =
+            static_cast<std::size_t>(by) * static_cast<std::size_t>(_across) + static_cast<std::size_t>(bx);
         _colourA[block] = colourA(colours);
         _colourB[block] = colourB(colours);
         const bool modeBit = (colours & 1) != 0;
@@ -192,7 +193,8 @@ private:
         const int u = gx - bx * _blockWidth;
         const int v = gy - by * 4;
         const auto sample = [&](int dx, int dy) {
-            return plane[static_cast<std::size_t>(wrap(by + dy, _down) * _across + wrap(bx + dx, _across))];
+            return plane[static_cast<std::size_t>(wrap(by + dy, _down)) * static_cast<std::size_t>(_across) +
+                         static_cast<std::size_t>(wrap(bx + dx, _across))];
         };
         const Colour5554 p = sample(0, 0);
         const Colour5554 q = sample(1, 0);

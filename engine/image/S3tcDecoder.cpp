@@ -19,7 +19,7 @@ void storeBlock(const BlockTexels& texels, int blockX, int blockY, int width, in
             if (column >= width) {
                 break;
             }
-            const Rgba& texel = texels[static_cast<std::size_t>(y * 4 + x)];
+            const Rgba& texel = texels[static_cast<std::size_t>(y) * 4 + static_cast<std::size_t>(x)];
             unsigned char* pixel = out + (static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
                                           static_cast<std::size_t>(column)) *
                                              static_cast<std::size_t>(channels);

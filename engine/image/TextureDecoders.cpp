@@ -6,17 +6,37 @@ namespace engine::texturedecoders {
 
 using backend::PixelFormat;
 
+PvrtcBlockGrid pvrtcBlockGrid(int width, int height, bool twoBitsPerPixel) {
+    const auto roundUp = [](int blocks) {
+        int power = 2;
+        while (power < blocks) {
+            power *= 2;
+        }
+        return power;
+    };
+    const int blockWidth = twoBitsPerPixel ? 8 : 4;
+    return {roundUp((width + blockWidth - 1) / blockWidth), roundUp((height + 3) / 4)};
+}
+
 namespace {
 
-std::optional<uint64_t> blockBytes(uint64_t width, uint64_t height, uint64_t blockWidth, uint64_t blockHeight,
-                                   uint64_t bytesPerBlock, uint64_t minimumBlocks) {
+std::optional<uint64_t> blockBytes(uint64_t width, uint64_t height, uint64_t blockWidth,
+                                   uint64_t bytesPerBlock) {
     constexpr uint64_t kLargestSide = uint64_t{1} << 24;
     if (width > kLargestSide || height > kLargestSide) {
         return std::nullopt;
     }
-    const uint64_t across = std::max(minimumBlocks, (width + blockWidth - 1) / blockWidth);
-    const uint64_t down = std::max(minimumBlocks, (height + blockHeight - 1) / blockHeight);
-    return across * down * bytesPerBlock;
+    return ((width + blockWidth - 1) / blockWidth) * ((height + 3) / 4) * bytesPerBlock;
+}
+
+std::optional<uint64_t> pvrtcBytes(uint64_t width, uint64_t height, bool twoBitsPerPixel) {
+    constexpr uint64_t kLargestSide = uint64_t{1} << 24;
+    if (width > kLargestSide || height > kLargestSide) {
+        return std::nullopt;
+    }
+    const PvrtcBlockGrid grid =
+        pvrtcBlockGrid(static_cast<int>(width), static_cast<int>(height), twoBitsPerPixel);
+    return uint64_t{static_cast<uint32_t>(grid.across)} * static_cast<uint32_t>(grid.down) * 8;
 }
 
 }  // namespace
@@ -26,18 +46,18 @@ std::optional<uint64_t> compressedByteCount(PixelFormat format, uint64_t width, 
         case PixelFormat::ETC:
         case PixelFormat::S3TC_DXT1:
         case PixelFormat::ATC_RGB:
-            return blockBytes(width, height, 4, 4, 8, 1);
+            return blockBytes(width, height, 4, 8);
         case PixelFormat::S3TC_DXT3:
         case PixelFormat::S3TC_DXT5:
         case PixelFormat::ATC_EXPLICIT_ALPHA:
         case PixelFormat::ATC_INTERPOLATED_ALPHA:
-            return blockBytes(width, height, 4, 4, 16, 1);
+            return blockBytes(width, height, 4, 16);
         case PixelFormat::PVRTC4:
         case PixelFormat::PVRTC4A:
-            return blockBytes(width, height, 4, 4, 8, 2);
+            return pvrtcBytes(width, height, false);
         case PixelFormat::PVRTC2:
         case PixelFormat::PVRTC2A:
-            return blockBytes(width, height, 8, 4, 8, 2);
+            return pvrtcBytes(width, height, true);
         default:
             return std::nullopt;
     }

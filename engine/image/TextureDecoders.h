@@ -11,8 +11,15 @@
 namespace engine::texturedecoders {
 
 // Bytes of one level of a compressed format (ETC, S3TC, ATC, PVRTC); empty for other formats.
-// PVRTC levels hold at least 2 x 2 blocks.
 std::optional<uint64_t> compressedByteCount(backend::PixelFormat format, uint64_t width, uint64_t height);
+
+// PVRTC blocks across and down: at least 2 each, and powers of two, which the Morton order of
+// the blocks needs (sides that are no power of two are read as if rounded up).
+struct PvrtcBlockGrid {
+    int across = 0;
+    int down = 0;
+};
+PvrtcBlockGrid pvrtcBlockGrid(int width, int height, bool twoBitsPerPixel);
 
 // The format decoded pixels come out in: RGB888 for ETC, RGBA8888 for the others.
 backend::PixelFormat decodedFormat(backend::PixelFormat format);
@@ -28,7 +35,7 @@ void decodeDxt5(const unsigned char* blocks, int width, int height, unsigned cha
 void decodeAtcRgb(const unsigned char* blocks, int width, int height, unsigned char* rgba);
 void decodeAtcExplicitAlpha(const unsigned char* blocks, int width, int height, unsigned char* rgba);
 void decodeAtcInterpolatedAlpha(const unsigned char* blocks, int width, int height, unsigned char* rgba);
-// Reads at least 2 x 2 blocks, whatever the size.
+// Reads the blocks of pvrtcBlockGrid().
 void decodePvrtc(const unsigned char* blocks, int width, int height, bool twoBitsPerPixel,
                  unsigned char* rgba);
 

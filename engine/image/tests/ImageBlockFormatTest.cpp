@@ -13,68 +13,12 @@ namespace {
 
 using backend::PixelFormat;
 using testing::Bytes;
+using testing::ddsFile;
 using testing::DeviceFeatures;
-
-void putLE32(Bytes& bytes, std::size_t offset, uint32_t value) {
-    for (int i = 0; i < 4; ++i) {
-        bytes[offset + static_cast<std::size_t>(i)] = static_cast<unsigned char>(value >> (8 * i));
-    }
-}
-
-void putBE16(Bytes& bytes, std::size_t offset, uint16_t value) {
-    bytes[offset] = static_cast<unsigned char>(value >> 8);
-    bytes[offset + 1] = static_cast<unsigned char>(value & 0xFF);
-}
-
-Bytes join(Bytes a, const Bytes& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-Bytes ddsFile(uint32_t width, uint32_t height, uint32_t levels, const char* fourCc, const Bytes& blocks) {
-    Bytes file(128, 0);
-    std::memcpy(file.data(), "DDS ", 4);
-    putLE32(file, 4, 124);
-    putLE32(file, 12, height);
-    putLE32(file, 16, width);
-    putLE32(file, 28, levels);
-    putLE32(file, 76, 32);
-    putLE32(file, 80, 4);  // the pixel format is a four-character code
-    std::memcpy(file.data() + 84, fourCc, 4);
-    return join(file, blocks);
-}
-
-// Levels are given whole; each gets its 4-byte size in front.
-Bytes ktxFile(uint32_t internalFormat, uint32_t width, uint32_t height, const std::vector<Bytes>& levels,
-              uint32_t keyValueBytes = 0) {
-    Bytes file(64, 0);
-    const unsigned char identifier[12] = {0xAB, 'K', 'T', 'X', ' ', '1', '1', 0xBB, 0x0D, 0x0A, 0x1A, 0x0A};
-    std::memcpy(file.data(), identifier, sizeof identifier);
-    putLE32(file, 12, 0x04030201);
-    putLE32(file, 28, internalFormat);
-    putLE32(file, 36, width);
-    putLE32(file, 40, height);
-    putLE32(file, 52, 1);
-    putLE32(file, 56, static_cast<uint32_t>(levels.size()));
-    putLE32(file, 60, keyValueBytes);
-    file.resize(file.size() + keyValueBytes, 0x55);
-    for (const Bytes& level : levels) {
-        Bytes size(4);
-        putLE32(size, 0, static_cast<uint32_t>(level.size()));
-        file = join(join(file, size), level);
-    }
-    return file;
-}
-
-Bytes pkmFile(uint16_t width, uint16_t height, const Bytes& blocks, uint16_t paddedWidth = 0,
-              uint16_t paddedHeight = 0) {
-    Bytes file = {'P', 'K', 'M', ' ', '1', '0', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    putBE16(file, 8, paddedWidth != 0 ? paddedWidth : static_cast<uint16_t>((width + 3) & ~3));
-    putBE16(file, 10, paddedHeight != 0 ? paddedHeight : static_cast<uint16_t>((height + 3) & ~3));
-    putBE16(file, 12, width);
-    putBE16(file, 14, height);
-    return join(file, blocks);
-}
+using testing::join;
+using testing::ktxFile;
+using testing::pkmFile;
+using testing::putLE32;
 
 // Pixels of one row of a 4 x 4 RGBA result.
 Bytes row(const Bytes& pixels, int y, int width = 4, int channels = 4) {

@@ -12,51 +12,10 @@ namespace {
 
 using backend::PixelFormat;
 using testing::Bytes;
-
-void putLE32(Bytes& bytes, std::size_t offset, uint32_t value) {
-    for (int i = 0; i < 4; ++i) {
-        bytes[offset + static_cast<std::size_t>(i)] = static_cast<unsigned char>(value >> (8 * i));
-    }
-}
-
-Bytes join(Bytes a, const Bytes& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-Bytes pvrV2File(uint32_t width, uint32_t height, uint32_t pixelType, const Bytes& body, uint32_t dataLength) {
-    Bytes file(52, 0);
-    putLE32(file, 0, 52);
-    putLE32(file, 4, height);
-    putLE32(file, 8, width);
-    putLE32(file, 16, pixelType);
-    putLE32(file, 20, dataLength);
-    std::memcpy(file.data() + 44, "PVR!", 4);
-    putLE32(file, 48, 1);
-    return join(file, body);
-}
-
-Bytes pvrV2File(uint32_t width, uint32_t height, uint32_t pixelType, const Bytes& body) {
-    return pvrV2File(width, height, pixelType, body, static_cast<uint32_t>(body.size()));
-}
-
-Bytes pvrV3File(uint32_t width, uint32_t height, uint64_t pixelFormat, uint32_t levels, const Bytes& body,
-                uint32_t flags = 0, uint32_t metadataSize = 0) {
-    Bytes file(52, 0);
-    std::memcpy(file.data(), "PVR\x03", 4);
-    putLE32(file, 4, flags);
-    putLE32(file, 8, static_cast<uint32_t>(pixelFormat));
-    putLE32(file, 12, static_cast<uint32_t>(pixelFormat >> 32));
-    putLE32(file, 24, height);
-    putLE32(file, 28, width);
-    putLE32(file, 32, 1);
-    putLE32(file, 36, 1);
-    putLE32(file, 40, 1);
-    putLE32(file, 44, levels);
-    putLE32(file, 48, metadataSize);
-    file.resize(file.size() + metadataSize, 0x77);
-    return join(file, body);
-}
+using testing::join;
+using testing::putLE32;
+using testing::pvrV2File;
+using testing::pvrV3File;
 
 // One PVRTC block: the modulation word, then the colour word (both little-endian).
 Bytes pvrtcBlock(uint32_t modulation, uint32_t colours) {
