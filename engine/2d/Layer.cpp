@@ -93,8 +93,9 @@ void LayerColor::setContentSize(const Size& size) {
 }
 
 void LayerColor::updateColor() {
-    const ColorRGBAF color(_displayedColor.r / 255.0f, _displayedColor.g / 255.0f, _displayedColor.b / 255.0f,
-                           _displayedOpacity / 255.0f);
+    const ColorRGBAF color(
+        static_cast<float>(_displayedColor.r) / 255.0f, static_cast<float>(_displayedColor.g) / 255.0f,
+        static_cast<float>(_displayedColor.b) / 255.0f, static_cast<float>(_displayedOpacity) / 255.0f);
     for (Vertex& vertex : _vertexData) {
         vertex.color = color;
     }
@@ -104,7 +105,8 @@ bool LayerColor::prepareDrawing() {
     if (_drawingPrepared) {
         return true;
     }
-    backend::Program* program = backend::ProgramCache::instance()->builtinProgram(backend::ProgramType::PositionColor);
+    backend::Program* program =
+        backend::ProgramCache::instance()->builtinProgram(backend::ProgramType::PositionColor);
     if (program == nullptr) {
         return false;
     }
@@ -115,15 +117,16 @@ bool LayerColor::prepareDrawing() {
     _customCommand = std::make_unique<CustomCommand>();
     _customCommand->pipelineDescriptor().programState = state;
     backend::VertexLayout* layout = state->vertexLayout();
-    layout->setAttribute("a_position", state->attributeLocation("a_position"), backend::VertexFormat::Float3, 0,
-                         false);
+    layout->setAttribute("a_position", state->attributeLocation("a_position"), backend::VertexFormat::Float3,
+                         0, false);
     layout->setAttribute("a_color", state->attributeLocation("a_color"), backend::VertexFormat::Float4,
                          sizeof(Vector3D), false);
     layout->setLayout(kVertexStride);
     _mvpLocation = state->uniformLocation("u_MVPMatrix");
     _customCommand->createIndexBuffer(backend::IndexFormat::UnsignedShort, 6, backend::BufferUsage::Static);
     _customCommand->updateIndexBuffer(kQuadIndices, sizeof kQuadIndices);
-    _customCommand->createVertexBuffer(static_cast<unsigned>(kVertexStride), 4, backend::BufferUsage::Dynamic);
+    _customCommand->createVertexBuffer(static_cast<unsigned>(kVertexStride), 4,
+                                       backend::BufferUsage::Dynamic);
     _customCommand->setDrawType(CustomCommand::DrawType::Element);
     _customCommand->setPrimitiveType(backend::PrimitiveType::Triangle);
     return true;

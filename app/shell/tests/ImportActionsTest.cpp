@@ -83,9 +83,6 @@ private:
 
 class ImportActionsTest : public ::testing::Test {
 protected:
-    void SetUp() override { engine::tests::startLogCapture(); }
-    void TearDown() override { engine::setLogSink(nullptr); }
-
     ImportActions actions() {
         ImportServices services;
         services.fileChooser = &chooser;
@@ -106,7 +103,7 @@ protected:
     void importSampleNames() {
         click(&ImportActions::importNames, kSamples + "names.csv");
         desktop.events.clear();
-        engine::tests::capturedLog().clear();
+        logCapture.clear();
     }
 
     std::string writeTemporary(const std::string& name, const std::string& content) {
@@ -115,8 +112,9 @@ protected:
         return path;
     }
 
-    const std::string& log() const { return engine::tests::capturedLog(); }
+    const std::string& log() const { return logCapture.text(); }
 
+    engine::testing::LogCapture logCapture;
     Desktop desktop;
     FakeFileChooser chooser{desktop};
     parsers::NamesTableHolder names;
@@ -230,7 +228,7 @@ TEST_F(ImportActionsTest, ConversionErrorsAreShownAndLeaveClipboardAndNamesTable
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         desktop.events.clear();
-        engine::tests::capturedLog().clear();
+        logCapture.clear();
         desktop.clipboard = "older text";
         click(c.button, c.path);
         EXPECT_EQ(desktop.events, (std::vector<std::string>{"dialog", "box Error: " + c.error}));
@@ -245,7 +243,7 @@ TEST_F(ImportActionsTest, CancelledDialogOnlyLogsAndDialogFailureIsAnError) {
     for (void (ImportActions::*button)() :
          {&ImportActions::importNames, &ImportActions::importLoot, &ImportActions::importDkp}) {
         desktop.events.clear();
-        engine::tests::capturedLog().clear();
+        logCapture.clear();
         click(button, "");
         EXPECT_EQ(desktop.events, (std::vector<std::string>{"dialog"}));
         EXPECT_EQ(log(), "No file chosen; the import is cancelled.\n");

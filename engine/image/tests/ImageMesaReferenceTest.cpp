@@ -142,21 +142,19 @@ protected:
         if (HasFatalFailure()) {
             return;
         }
-        tests::startLogCapture();
     }
-    void TearDown() override {
-        setLogSink(nullptr);
-        Configuration::destroyInstance();
-    }
+    void TearDown() override { Configuration::destroyInstance(); }
 
     Bytes imageDecode(const Bytes& file) {
         Image* image = new Image();
         const bool ok = image->initWithImageData(file.data(), static_cast<std::ptrdiff_t>(file.size()));
-        EXPECT_TRUE(ok) << tests::capturedLog();
+        EXPECT_TRUE(ok) << _logCapture.text();
         Bytes pixels = ok ? Bytes(image->data(), image->data() + image->dataLen()) : Bytes();
         image->release();
         return pixels;
     }
+
+    testing::LogCapture _logCapture;
 };
 
 TEST_F(MesaReferenceTest, S3tcDecodesAsMesaDoes) {

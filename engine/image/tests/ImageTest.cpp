@@ -70,7 +70,7 @@ TEST_F(ImageTest, RawDataRefusesBadSizesAndShortBuffers) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        tests::startLogCapture();
+        clearLog();
         Image* fresh = new Image();
         EXPECT_FALSE(fresh->initWithRawData(source.data(), c.length, c.width, c.height, 8));
         EXPECT_EQ(fresh->data(), nullptr);
@@ -204,12 +204,12 @@ TEST_F(ImageTest, BrokenInputFailsWithOneLogLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        tests::startLogCapture();
+        clearLog();
         Image* fresh = new Image();
         EXPECT_FALSE(fresh->initWithImageData(c.bytes.empty() ? nullptr : c.bytes.data(),
                                               static_cast<std::ptrdiff_t>(c.bytes.size())));
         EXPECT_EQ(log().rfind(c.expectedLog, 0), 0u) << log();
-        EXPECT_EQ(std::count(log().begin(), log().end(), '\n'), 1);
+        EXPECT_EQ(logLines(), 1);
         EXPECT_EQ(fresh->data(), nullptr);
         fresh->release();
     }
@@ -395,11 +395,11 @@ TEST_F(ImageTest, BrokenLibraryFormatsFailWithOneLogLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        tests::startLogCapture();
+        clearLog();
         Image* fresh = new Image();
         EXPECT_FALSE(fresh->initWithImageData(c.bytes.data(), static_cast<std::ptrdiff_t>(c.bytes.size())));
         EXPECT_EQ(log().rfind(c.expectedLog, 0), 0u) << log();
-        EXPECT_EQ(std::count(log().begin(), log().end(), '\n'), 1) << log();
+        EXPECT_EQ(logLines(), 1) << log();
         fresh->release();
     }
 }

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -25,12 +24,8 @@ struct DeviceFeatures {
 
 class ImageDecodeTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Configuration::destroyInstance();
-        tests::startLogCapture();
-    }
+    void SetUp() override { Configuration::destroyInstance(); }
     void TearDown() override {
-        setLogSink(nullptr);
         for (Image* image : _images) {
             image->release();
         }
@@ -42,7 +37,7 @@ protected:
 
     // Decodes into a new image; null when the decode fails. The log is emptied first.
     Image* decoded(const Bytes& bytes) {
-        tests::startLogCapture();
+        clearLog();
         Image* image = freshImage();
         const unsigned char* data = bytes.empty() ? nullptr : bytes.data();
         return image->initWithImageData(data, static_cast<std::ptrdiff_t>(bytes.size())) ? image : nullptr;
@@ -51,8 +46,9 @@ protected:
     static Bytes pixelsOf(const Image* image) {
         return Bytes(image->data(), image->data() + image->dataLen());
     }
-    static const std::string& log() { return tests::capturedLog(); }
-    static long logLines() { return std::count(log().begin(), log().end(), '\n'); }
+    const std::string& log() const { return _logCapture.text(); }
+    void clearLog() { _logCapture.clear(); }
+    long logLines() const { return static_cast<long>(_logCapture.lines().size()); }
 
     static void setDeviceFeatures(const DeviceFeatures& features) {
         GpuInfo info;
@@ -72,6 +68,7 @@ protected:
     }
 
 private:
+    LogCapture _logCapture;
     std::vector<Image*> _images;
 };
 

@@ -74,12 +74,12 @@ TEST_F(NinePatchTest, MarkedRunsBecomeCapInsets) {
 TEST_F(NinePatchTest, RefusesOtherFormatsAndFramesOutsideTheImage) {
     Image* grey = decoded(testing::encodePng(2, 2, 1, {0, 255, 255, 0}));
     ASSERT_NE(grey, nullptr);
-    tests::startLogCapture();
+    clearLog();
     EXPECT_EQ(NinePatchImageParser(grey, Rect(0, 0, 2, 2), false).parseCapInset(), Rect::ZERO);
     EXPECT_EQ(log(), "NinePatchImageParser::parseCapInset: the image is not RGBA8888 pixels\n");
 
     Image* rgba = alphas(2, 2, {0, 255, 255, 0});
-    tests::startLogCapture();
+    clearLog();
     EXPECT_EQ(NinePatchImageParser(rgba, Rect(1, 0, 2, 2), false).parseCapInset(), Rect::ZERO);
     EXPECT_EQ(
         log(),

@@ -93,8 +93,7 @@ bool sameCoverageAt(const Raster& inner, const Raster& outer, int offsetX, int o
 
 class SystemFontRasterizerTest : public ::testing::Test {
 protected:
-    void SetUp() override { engine::tests::startLogCapture(); }
-    void TearDown() override { engine::setLogSink(nullptr); }
+    engine::testing::LogCapture logCapture;
 };
 
 TEST_F(SystemFontRasterizerTest, OneLineIsExactlyAsLargeAsItsTextAndOneLineHigh) {
@@ -109,7 +108,7 @@ TEST_F(SystemFontRasterizerTest, OneLineIsExactlyAsLargeAsItsTextAndOneLineHigh)
     EXPECT_GE(ink.right, raster.width - 3);
     EXPECT_GE(ink.top, 1);
     EXPECT_LE(ink.bottom, raster.height);
-    EXPECT_EQ(engine::tests::capturedLog(), "");
+    EXPECT_EQ(logCapture.text(), "");
 }
 
 TEST_F(SystemFontRasterizerTest, PixelsAreTheFillColourWithCoverageTimesFontAlpha) {
@@ -303,7 +302,7 @@ TEST_F(SystemFontRasterizerTest, WindowsFontNamesResolveToTheirLiberationFamilie
         SCOPED_TRACE(c.name);
         EXPECT_EQ(engine::systemFontFamilyFor(c.name), c.family);
     }
-    EXPECT_EQ(engine::tests::capturedLog(), "");
+    EXPECT_EQ(logCapture.text(), "");
 }
 
 TEST_F(SystemFontRasterizerTest, FontFileDrawsLikeTheFamilyItHolds) {
@@ -312,7 +311,7 @@ TEST_F(SystemFontRasterizerTest, FontFileDrawsLikeTheFamilyItHolds) {
     SystemFontDefinition byName = arial32();
     byName.fontName = "Times New Roman";
     EXPECT_EQ(rasterize(kButtonText, fromFile).pixels, rasterize(kButtonText, byName).pixels);
-    EXPECT_EQ(engine::tests::capturedLog(), "");
+    EXPECT_EQ(logCapture.text(), "");
 }
 
 TEST_F(SystemFontRasterizerTest, UnknownFontFallsBackToTheDefaultWithOneLogLine) {
@@ -324,14 +323,13 @@ TEST_F(SystemFontRasterizerTest, UnknownFontFallsBackToTheDefaultWithOneLogLine)
     const Case cases[] = {{"Marker Felt"}, {"fonts/Missing.ttf"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        engine::tests::startLogCapture();
+        logCapture.clear();
         SystemFontDefinition def = arial32();
         def.fontName = c.name;
         const Raster raster = rasterize(kButtonText, def);
         EXPECT_GT(raster.width, 0);
         EXPECT_GT(raster.height, 0);
-        EXPECT_EQ(engine::tests::capturedLog(),
-                  std::string("Can't found font(") + c.name + "), use system default\n");
+        EXPECT_EQ(logCapture.text(), std::string("Can't found font(") + c.name + "), use system default\n");
         EXPECT_EQ(engine::systemFontFamilyFor(c.name), defaultFamily);
     }
 }
@@ -369,14 +367,14 @@ TEST_F(SystemFontRasterizerTest, NothingToDrawOrTooLargeGivesNoPixels) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        engine::tests::startLogCapture();
+        logCapture.clear();
         SystemFontDefinition def = arial32();
         def.dimensions = c.dimensions;
         const Raster raster = rasterize(c.text, def, RasterTextAlign::TopLeft, c.maxSide);
         EXPECT_TRUE(raster.pixels.isNull());
         EXPECT_EQ(raster.width, 0);
         EXPECT_EQ(raster.height, 0);
-        EXPECT_EQ(engine::tests::capturedLog(), c.log);
+        EXPECT_EQ(logCapture.text(), c.log);
     }
 }
 
