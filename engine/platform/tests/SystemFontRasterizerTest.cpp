@@ -378,6 +378,37 @@ TEST_F(SystemFontRasterizerTest, NothingToDrawOrTooLargeGivesNoPixels) {
     }
 }
 
+TEST_F(SystemFontRasterizerTest, TextureTextIsScaledFromPointsToPixels) {
+    SystemFontDefinition points = arial32();
+    points.fontSize = 16;
+    points.dimensions = {100, 50};
+    points.horizontalAlignment = engine::HorizontalAlignment::Right;
+    points.verticalAlignment = engine::VerticalAlignment::Bottom;
+    SystemFontDefinition pixels = arial32();
+    pixels.dimensions = {200, 100};
+    int width = 0;
+    int height = 0;
+    bool premultiplied = true;
+    const engine::Data scaled =
+        engine::rasterizeTextForTexture("Zoë", points, 2.0f, 0, width, height, premultiplied);
+    EXPECT_EQ(width, 200);
+    EXPECT_EQ(height, 100);
+    EXPECT_FALSE(premultiplied);
+    EXPECT_EQ(scaled, rasterize("Zoë", pixels, RasterTextAlign::BottomRight).pixels);
+
+    const engine::Data limited =
+        engine::rasterizeTextForTexture("Zoë", points, 2.0f, 64, width, height, premultiplied);
+    EXPECT_TRUE(limited.isNull());
+    EXPECT_EQ(logCapture.text(),
+              "rasterizeSystemFontText: the text needs 200 x 100 pixels, more than the largest side of 64\n");
+
+    logCapture.clear();
+    points.verticalAlignment = static_cast<engine::VerticalAlignment>(7);
+    EXPECT_TRUE(
+        engine::rasterizeTextForTexture("Zoë", points, 1.0f, 0, width, height, premultiplied).isNull());
+    EXPECT_EQ(logCapture.text(), "rasterizeTextForTexture: unknown vertical alignment 7\n");
+}
+
 TEST(RasterTextAlignTest, LabelAlignmentsMapToTheirNibbles) {
     using engine::HorizontalAlignment;
     using engine::VerticalAlignment;
