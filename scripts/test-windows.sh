@@ -22,12 +22,6 @@ stop_wine() {
 }
 trap stop_wine EXIT
 
-# Cases whose expectations hold for the Linux text rasterizer (FreeType and fontconfig) but
-# not for GDI's: GDI's font mapper substitutes any face without failing, DrawTextW applies
-# no kerning and measures a lone line break as one line, and Wine maps the Windows families
-# other than Arial to Liberation Sans.
-linux_only_cases='^SystemFontRasterizerTest\.(KerningPullsPairsTogether|WindowsFontNamesResolveToTheirLiberationFamilies|UnknownFontFallsBackToTheDefaultWithOneLogLine|NothingToDrawOrTooLargeGivesNoPixels)$'
-
 cmake --preset windows
 cmake --build --preset windows --parallel "$jobs"
 
@@ -38,9 +32,8 @@ cmake --build --preset windows --parallel "$jobs"
 wine_retries=(--timeout 60 --repeat until-pass:3)
 
 stop_wine
-env -u DISPLAY -u WAYLAND_DISPLAY ctest --preset windows --label-exclude display \
-  --exclude-regex "$linux_only_cases" "${wine_retries[@]}"
+env -u DISPLAY -u WAYLAND_DISPLAY ctest --preset windows --label-exclude display "${wine_retries[@]}"
 
 stop_wine
 xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24 -nolisten tcp" \
-  ctest --preset windows --label-regex display --exclude-regex "$linux_only_cases" "${wine_retries[@]}"
+  ctest --preset windows --label-regex display "${wine_retries[@]}"
