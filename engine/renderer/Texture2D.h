@@ -19,6 +19,7 @@ class Texture2DBackend;
 }
 
 class Image;
+struct SystemFontDefinition;
 
 // One mipmap level handed to initWithMipmaps.
 struct TextureLevel {
@@ -43,6 +44,9 @@ public:
     bool initWithMipmaps(const TextureLevel* levels, int levelCount, backend::PixelFormat format,
                          backend::PixelFormat renderFormat, int pixelsWide, int pixelsHigh,
                          bool premultiplied);
+    // The text rasterized by the system-font rasterizer at the content scale, in the default
+    // alpha pixel format; false for empty text and whenever the rasterizer gives no pixels.
+    bool initWithText(const std::string& text, const SystemFontDefinition& def);
     // Uses the default alpha pixel format as the render format.
     bool initWithImage(const Image* image);
     // Reports whether the upload worked; an image larger than the device's maximum texture
