@@ -173,14 +173,16 @@ void sceneOfSprites(benchmark::State& state) {
         WholeView wholeView;
         renderer.setVisibleArea(&wholeView);
 
-        const std::vector<unsigned char> pixels(16 * 16 * 4, 0xFF);
+        const std::vector<unsigned char> pixels(std::size_t{16} * 16 * 4, 0xFF);
         auto* texture = new Texture2D();
         texture->initWithData(pixels.data(), pixels.size(), backend::PixelFormat::RGBA8888, 16, 16, Size(),
                               true);
         Scene* scene = Scene::create();
         for (int i = 0; i < count; ++i) {
             Sprite* sprite = Sprite::createWithTexture(texture);
-            sprite->setPosition(static_cast<float>(i % 100) * 4.0f, static_cast<float>(i / 100) * 2.0f);
+            const int column = i % 100;
+            const int row = i / 100;
+            sprite->setPosition(static_cast<float>(column * 4), static_cast<float>(row * 2));
             scene->addChild(sprite);
         }
         // The director installs the scene at its next frame; from then on its default camera is

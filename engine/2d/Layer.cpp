@@ -93,8 +93,9 @@ void LayerColor::setContentSize(const Size& size) {
 }
 
 void LayerColor::updateColor() {
-    const ColorRGBAF color(_displayedColor.r / 255.0f, _displayedColor.g / 255.0f, _displayedColor.b / 255.0f,
-                           _displayedOpacity / 255.0f);
+    const auto unit = [](std::uint8_t channel) { return static_cast<float>(channel) / 255.0f; };
+    const ColorRGBAF color(unit(_displayedColor.r), unit(_displayedColor.g), unit(_displayedColor.b),
+                           unit(_displayedOpacity));
     for (Vertex& vertex : _vertexData) {
         vertex.color = color;
     }

@@ -385,10 +385,13 @@ void Sprite::setFlippedY(bool flipped) {
 void Sprite::updateColor() {
     ColorRGBA8 color(_displayedColor.r, _displayedColor.g, _displayedColor.b, _displayedOpacity);
     if (_opacityModifyRGB) {
-        const float factor = _displayedOpacity / 255.0f;
-        color.r = static_cast<std::uint8_t>(color.r * factor);
-        color.g = static_cast<std::uint8_t>(color.g * factor);
-        color.b = static_cast<std::uint8_t>(color.b * factor);
+        const float factor = static_cast<float>(_displayedOpacity) / 255.0f;
+        const auto scaled = [factor](std::uint8_t channel) {
+            return static_cast<std::uint8_t>(static_cast<float>(channel) * factor);
+        };
+        color.r = scaled(color.r);
+        color.g = scaled(color.g);
+        color.b = scaled(color.b);
     }
     for (PosColorTexVertex& vertex : _quad) {
         vertex.color = color;
