@@ -19,6 +19,7 @@ class Texture2DBackend;
 }
 
 class Image;
+struct SystemFontDefinition;
 
 // One mipmap level handed to initWithMipmaps.
 struct TextureLevel {
@@ -48,6 +49,10 @@ public:
     // Reports whether the upload worked; an image larger than the device's maximum texture
     // size fails and leaves the texture as it was.
     bool initWithImage(const Image* image, backend::PixelFormat renderFormat);
+
+    // The text drawn by the system-font rasterizer at the content scale, stored in the default
+    // alpha pixel format. False for empty text, an unknown vertical alignment or no pixels.
+    bool initWithText(const std::string& text, const SystemFontDefinition& definition);
 
     // Sub-image upload of width x height pixels at (x, y) of level 0; the rectangle must lie
     // inside the texture.
