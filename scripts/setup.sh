@@ -11,7 +11,8 @@ packages=(
   libfreetype-dev libfontconfig-dev fonts-liberation
   libgtk-3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth x11-utils xclip
+  clang-14 libclang-rt-14-dev libfuzzer-14-dev
+  xvfb xauth x11-utils xclip libxdamage-dev
   locales-all
 )
 

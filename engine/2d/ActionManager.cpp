@@ -287,9 +287,9 @@ void ActionManager::update(float dt) {
         if (!element->paused) {
             stepElement(*element, dt);
         }
-        // A node held only by the element and this step will never be run by anyone else.
-        const bool emptied = _currentTargetSalvaged && element->actions.empty();
-        if (!element->freed && (emptied || target->referenceCount() == 2)) {
+        // When only the element and this step hold the node, nobody else will ever run it.
+        const bool emptiedDuringStep = _currentTargetSalvaged && element->actions.empty();
+        if (!element->freed && (emptiedDuringStep || target->referenceCount() == 2)) {
             deleteElement(element);
         }
         _currentTarget = nullptr;
@@ -314,6 +314,15 @@ void ActionManager::dropFreedElements() {
         }
         return false;
     });
+}
+
+double ActionManager::secondsUntilFrameDue() const {
+    for (const Element* element : _elements) {
+        if (!element->freed && !element->paused && !element->actions.empty()) {
+            return 0.0;
+        }
+    }
+    return kNoFrameDue;
 }
 
 }  // namespace engine

@@ -93,9 +93,9 @@ void LayerColor::setContentSize(const Size& size) {
 }
 
 void LayerColor::updateColor() {
-    const auto unit = [](std::uint8_t channel) { return static_cast<float>(channel) / 255.0f; };
-    const ColorRGBAF color(unit(_displayedColor.r), unit(_displayedColor.g), unit(_displayedColor.b),
-                           unit(_displayedOpacity));
+    const ColorRGBAF color(
+        static_cast<float>(_displayedColor.r) / 255.0f, static_cast<float>(_displayedColor.g) / 255.0f,
+        static_cast<float>(_displayedColor.b) / 255.0f, static_cast<float>(_displayedOpacity) / 255.0f);
     for (Vertex& vertex : _vertexData) {
         vertex.color = color;
     }

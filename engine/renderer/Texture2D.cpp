@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <map>
-#include <optional>
 
 #include "engine/base/Configuration.h"
 #include "engine/image/Image.h"
 #include "engine/platform/Log.h"
-#include "engine/platform/SystemFontRasterizer.h"
 #include "engine/renderer/PixelFormatConversion.h"
 #include "engine/renderer/backend/Device.h"
 #include "engine/renderer/backend/Texture.h"
@@ -235,40 +233,6 @@ bool Texture2D::initWithImage(const Image* image, PixelFormat renderFormat) {
     }
     return initWithData(image->data(), length, image->pixelFormat(), renderFormat, image->width(),
                         image->height(), size, image->hasPremultipliedAlpha());
-}
-
-bool Texture2D::initWithText(const std::string& text, const SystemFontDefinition& definition) {
-    if (text.empty()) {
-        return false;
-    }
-    const std::optional<RasterTextAlign> align =
-        rasterTextAlignFor(definition.horizontalAlignment, definition.verticalAlignment);
-    if (!align) {
-        return false;
-    }
-    SystemFontDefinition scaled = definition;
-    scaled.fontSize = static_cast<std::int32_t>(static_cast<float>(scaled.fontSize) * contentScale);
-    scaled.dimensions = scaled.dimensions * contentScale;
-    scaled.stroke.size *= contentScale;
-    scaled.shadow.enabled = false;
-
-    int width = 0;
-    int height = 0;
-    bool premultiplied = false;
-    const Data pixels = rasterizeSystemFontText(text, scaled, *align, width, height, premultiplied);
-    const auto needed =
-        backend::imageByteCount(PixelFormat::RGBA8888, static_cast<std::uint64_t>(std::max(width, 0)),
-                                static_cast<std::uint64_t>(std::max(height, 0)));
-    if (pixels.isNull() || width <= 0 || height <= 0 || !needed || pixels.size() < *needed) {
-        return false;
-    }
-    ConvertedPixels converted;
-    const PixelFormat format =
-        convertDataToFormat(pixels.bytes(), *needed, PixelFormat::RGBA8888, defaultAlphaFormat, converted);
-    const TextureLevel level{converted.data(), converted.length()};
-    const bool uploaded = initWithMipmaps(&level, 1, format, format, width, height, false);
-    _hasPremultipliedAlpha = premultiplied;
-    return uploaded;
 }
 
 bool Texture2D::updateWithData(const void* data, int x, int y, int width, int height) {

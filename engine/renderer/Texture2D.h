@@ -44,15 +44,14 @@ public:
     bool initWithMipmaps(const TextureLevel* levels, int levelCount, backend::PixelFormat format,
                          backend::PixelFormat renderFormat, int pixelsWide, int pixelsHigh,
                          bool premultiplied);
+    // The text rasterized by the system-font rasterizer at the content scale, in the default
+    // alpha pixel format; false for empty text and whenever the rasterizer gives no pixels.
+    bool initWithText(const std::string& text, const SystemFontDefinition& def);
     // Uses the default alpha pixel format as the render format.
     bool initWithImage(const Image* image);
     // Reports whether the upload worked; an image larger than the device's maximum texture
     // size fails and leaves the texture as it was.
     bool initWithImage(const Image* image, backend::PixelFormat renderFormat);
-
-    // The text drawn by the system-font rasterizer at the content scale, stored in the default
-    // alpha pixel format. False for empty text, an unknown vertical alignment or no pixels.
-    bool initWithText(const std::string& text, const SystemFontDefinition& definition);
 
     // Sub-image upload of width x height pixels at (x, y) of level 0; the rectangle must lie
     // inside the texture.

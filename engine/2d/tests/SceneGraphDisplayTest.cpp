@@ -21,9 +21,9 @@
 #include "engine/platform/GLViewImpl.h"
 #include "engine/platform/MessageBox.h"
 #include "engine/platform/SystemFontDefinition.h"
+#include "engine/platform/tests/LogCapture.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
-#include "engine/renderer/backend/tests/LogCapture.h"
 
 namespace engine {
 namespace {

@@ -61,11 +61,13 @@ public:
     CountingHost(Trace& trace, const ScriptedClock& clock, int framesBeforeClose)
         : _trace(trace), _clock(clock), _framesLeft(framesBeforeClose) {}
     bool shouldClose() override { return _framesLeft == 0; }
+    double secondsUntilFrameDue() override { return 0.0; }
     void runFrame() override {
         --_framesLeft;
         _trace.add("frame at " + std::to_string(_clock.lastReading()));
     }
     void pollEvents() override { _trace.add("poll"); }
+    void rest(double) override { ADD_FAILURE() << "a host that always wants frames was rested"; }
 
 private:
     Trace& _trace;

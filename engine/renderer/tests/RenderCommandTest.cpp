@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/platform/Log.h"
+#include "engine/platform/tests/LogCapture.h"
 #include "engine/renderer/CallbackCommand.h"
 #include "engine/renderer/CustomCommand.h"
 #include "engine/renderer/RenderCamera.h"
@@ -13,7 +14,7 @@
 namespace {
 
 using namespace engine;
-using namespace engine::rendertest;
+using namespace engine::testing;
 using backend::BlendFactor;
 using backend::ProgramType;
 
@@ -235,19 +236,14 @@ TEST(CustomCommand, BuffersAreSizedByFormatAndCapacityAndReleased) {
     }
 }
 
-std::string capturedLog;
-void captureLog(std::string_view piece) { capturedLog.append(piece); }
-
 TEST(CustomCommand, BufferSizeBeyond32BitsIsRefused) {
     RecordingDevice device;
     CustomCommand command;
-    capturedLog.clear();
-    setLogSink(&captureLog);
+    engine::testing::LogCapture log;
     command.createVertexBuffer(65536, 65536, backend::BufferUsage::Static, device);
-    setLogSink(nullptr);
     EXPECT_EQ(command.vertexBuffer(), nullptr);
     EXPECT_TRUE(device.buffers.empty());
-    EXPECT_EQ(capturedLog,
+    EXPECT_EQ(log.text(),
               "CustomCommand::createVertexBuffer: 65536 vertices of 65536 bytes exceed the largest buffer\n");
 }
 

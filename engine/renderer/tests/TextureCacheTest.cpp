@@ -38,7 +38,7 @@ protected:
         }
     }
 
-    tests::TempDirectory directory;
+    testing::TempDirectory directory;
     Scheduler* scheduler = nullptr;
     TextureCache* cache = nullptr;
 };
