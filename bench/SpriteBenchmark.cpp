@@ -11,6 +11,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -182,7 +183,7 @@ void sceneOfSprites(benchmark::State& state) {
             Sprite* sprite = Sprite::createWithTexture(texture);
             const int column = i % 100;
             const int row = i / 100;
-            sprite->setPosition(static_cast<float>(column * 4), static_cast<float>(row * 2));
+            sprite->setPosition(static_cast<float>(column) * 4.0f, static_cast<float>(row) * 2.0f);
             scene->addChild(sprite);
         }
         // The director installs the scene at its next frame; from then on its default camera is

@@ -386,12 +386,9 @@ void Sprite::updateColor() {
     ColorRGBA8 color(_displayedColor.r, _displayedColor.g, _displayedColor.b, _displayedOpacity);
     if (_opacityModifyRGB) {
         const float factor = static_cast<float>(_displayedOpacity) / 255.0f;
-        const auto scaled = [factor](std::uint8_t channel) {
-            return static_cast<std::uint8_t>(static_cast<float>(channel) * factor);
-        };
-        color.r = scaled(color.r);
-        color.g = scaled(color.g);
-        color.b = scaled(color.b);
+        color.r = static_cast<std::uint8_t>(static_cast<float>(color.r) * factor);
+        color.g = static_cast<std::uint8_t>(static_cast<float>(color.g) * factor);
+        color.b = static_cast<std::uint8_t>(static_cast<float>(color.b) * factor);
     }
     for (PosColorTexVertex& vertex : _quad) {
         vertex.color = color;

@@ -1,6 +1,7 @@
 #include <atomic>
 #include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -86,6 +87,12 @@ std::vector<std::string> names(const std::vector<Firing>& firings) {
         result.push_back(f.name);
     }
     return result;
+}
+
+// Callers outside the engine pass the number itself, and no count of firings can tell a timer
+// that runs forever from one with 4294967294 repeats, so the value is checked as it is.
+TEST(SchedulerRepeatForever, IsTheLargestUnsigned32BitValueMinusOne) {
+    EXPECT_EQ(RepeatForever, std::uint32_t{4294967294u});
 }
 
 TEST_F(SchedulerTest, PriorityOrderTable) {
