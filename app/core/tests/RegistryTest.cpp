@@ -143,11 +143,10 @@ TEST_F(XmlParserRegistryTest, UnreadableFilesLogTheirCauseFirst) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        engine::tests::startLogCapture();
+        const engine::testing::LogCapture log;
         expectError<std::logic_error>([&] { _registry.parse(c.path); },
                                       "Missing first element of XML under path '" + c.path + "'.");
-        engine::setLogSink(nullptr);
-        EXPECT_EQ(engine::tests::capturedLog(), c.log);
+        EXPECT_EQ(log.text(), c.log);
     }
 }
 
