@@ -1,9 +1,8 @@
 #include "app/shell/AppDelegate.h"
 
 #include "app/shell/AudioEngine.h"
+#include "app/shell/ExportScene.h"
 #include "app/shell/ResolutionTier.h"
-#include "engine/2d/Layer.h"
-#include "engine/2d/Scene.h"
 #include "engine/base/Director.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/GLViewImpl.h"
@@ -15,13 +14,6 @@ namespace {
 constexpr const char* kWindowTitle = "Pointbridge";
 constexpr float kWindowScale = 2.0f;
 constexpr float kFrameInterval = 1.0f / 60.0f;
-
-// The export screen's background: white over the whole design size.
-engine::Scene* createLaunchScene() {
-    engine::Scene* scene = engine::Scene::create();
-    scene->addChild(engine::LayerColor::create(engine::ColorRGBA8::WHITE));
-    return scene;
-}
 
 }  // namespace
 
@@ -49,7 +41,7 @@ bool AppDelegate::launch() {
     view->setDesignResolution(kDesignResolution.width, kDesignResolution.height,
                               engine::ResolutionPolicy::Cover);
     director->setContentScale(contentScaleForTier(resolutionTierForFrameHeight(view->frameSize().height)));
-    director->runWithScene(createLaunchScene());
+    director->runWithScene(_makeFirstScene ? _makeFirstScene() : scenes::ExportScene::create());
     return true;
 }
 

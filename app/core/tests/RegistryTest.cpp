@@ -143,7 +143,7 @@ TEST_F(XmlParserRegistryTest, UnreadableFilesLogTheirCauseFirst) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const engine::testing::LogCapture log;
+        engine::testing::LogCapture log;
         expectError<std::logic_error>([&] { _registry.parse(c.path); },
                                       "Missing first element of XML under path '" + c.path + "'.");
         EXPECT_EQ(log.text(), c.log);

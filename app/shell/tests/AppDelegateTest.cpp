@@ -4,6 +4,7 @@
 
 #include "app/shell/AppDelegate.h"
 #include "app/shell/AudioEngine.h"
+#include "engine/2d/Scene.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
 #include "engine/base/tests/DirectorTestDoubles.h"
@@ -17,6 +18,9 @@ using engine::testing::FakeView;
 using engine::testing::RecordingGraphics;
 using engine::testing::Trace;
 using vemra::tallymark::AppDelegate;
+
+// An empty first scene: the export screen's labels need a GPU for their textures.
+engine::Scene* plainScene() { return engine::Scene::create(); }
 
 // A delegate over a director that draws into a trace, with a view already attached so that
 // launch() keeps it instead of opening a window.
@@ -61,7 +65,7 @@ TEST_F(AppDelegateTest, LaunchFixesDesignResolutionFrameRateContentScaleAndStart
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        AppDelegate app;
+        AppDelegate app(plainScene);
         FakeView* view = attachView(c.frameWidth, c.frameHeight);
 
         ASSERT_TRUE(app.launch());
@@ -77,7 +81,7 @@ TEST_F(AppDelegateTest, LaunchFixesDesignResolutionFrameRateContentScaleAndStart
 }
 
 TEST_F(AppDelegateTest, BackgroundStopsFramesAndForegroundStartsThemAgain) {
-    AppDelegate app;
+    AppDelegate app(plainScene);
     attachView(900.0f, 480.0f);
     ASSERT_TRUE(app.launch());
     director->runFrame();
@@ -102,7 +106,7 @@ TEST_F(AppDelegateTest, BackgroundStopsFramesAndForegroundStartsThemAgain) {
 
 TEST_F(AppDelegateTest, DelegateIsTheProcessWideApplicationWhileItLives) {
     {
-        AppDelegate app;
+        AppDelegate app(plainScene);
         EXPECT_EQ(engine::Application::instance(), &app);
         attachView(900.0f, 480.0f);
         ASSERT_TRUE(app.launch());

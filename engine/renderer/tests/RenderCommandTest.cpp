@@ -124,7 +124,7 @@ TEST(TrianglesCommand, InitKeepsTheTransformAndTheGeometry) {
     TrianglesFixture sprite(ProgramType::PositionTextureColor);
     Matrix4 moved;
     Matrix4::makeTranslation(3.0f, 4.0f, 5.0f, moved);
-    sprite.command.init(2.5f, nullptr, BlendFunc::Disable,
+    sprite.command.init(2.5f, static_cast<backend::TextureBackend*>(nullptr), BlendFunc::Disable,
                         TriangleList{sprite.vertices, sprite.indices, 4, 6}, moved, 0);
     EXPECT_EQ(sprite.command.modelView(), moved);
     EXPECT_EQ(sprite.command.globalOrder(), 2.5f);
