@@ -1,8 +1,8 @@
 #include "app/shell/AppDelegate.h"
 
 #include "app/shell/AudioEngine.h"
+#include "app/shell/ExportScene.h"
 #include "app/shell/ResolutionTier.h"
-#include "engine/2d/Scene.h"
 #include "engine/base/Director.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/GLViewImpl.h"
@@ -41,7 +41,7 @@ bool AppDelegate::launch() {
     view->setDesignResolution(kDesignResolution.width, kDesignResolution.height,
                               engine::ResolutionPolicy::Cover);
     director->setContentScale(contentScaleForTier(resolutionTierForFrameHeight(view->frameSize().height)));
-    director->runWithScene(engine::Scene::create());
+    director->runWithScene(scenes::ExportScene::create());
     return true;
 }
 
