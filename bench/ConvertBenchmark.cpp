@@ -30,12 +30,12 @@ constexpr std::size_t kRosterSize = 40;
 class Lcg {
 public:
     std::uint32_t next(std::uint32_t bound) {
-        state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
-        return static_cast<std::uint32_t>(state_ >> 33) % bound;
+        _state = _state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<std::uint32_t>(_state >> 33) % bound;
     }
 
 private:
-    std::uint64_t state_ = 0x9E3779B97F4A7C15ULL;
+    std::uint64_t _state = 0x9E3779B97F4A7C15ULL;
 };
 
 std::vector<std::string> rosterNames() {
@@ -89,7 +89,7 @@ parsers::NamesTableHolder rosterTable() {
     std::string csv;
     const std::vector<std::string> roster = rosterNames();
     for (std::size_t index = 0; index < roster.size(); index += 2) {
-        csv += fmt::format("chat_{},{}\r\n", index, roster[index]);
+        csv += fmt::format("_chat{},{}\r\n", index, roster[index]);
     }
     parsers::NamesTableHolder holder;
     parsers::NameTranslationParser(&holder).parse(csv);
@@ -164,7 +164,7 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                secondsPerIteration_[run.run_name.function_name] =
+                _secondsPerIteration[run.run_name.function_name] =
                     run.real_accumulated_time / static_cast<double>(run.iterations);
             }
         }
@@ -172,12 +172,12 @@ public:
 
     void Finalize() override {
         ConsoleReporter::Finalize();
-        const auto bare = secondsPerIteration_.find("BM_BareTinyxml2Parse");
-        if (bare == secondsPerIteration_.end()) {
+        const auto bare = _secondsPerIteration.find("BM_BareTinyxml2Parse");
+        if (bare == _secondsPerIteration.end()) {
             return;
         }
         std::printf("history: %.1f MB\n", static_cast<double>(history().size()) / 1e6);
-        for (const auto& [name, seconds] : secondsPerIteration_) {
+        for (const auto& [name, seconds] : _secondsPerIteration) {
             if (name != bare->first) {
                 std::printf("%s / bare parse = %.3f\n", name.c_str(), seconds / bare->second);
             }
@@ -185,7 +185,7 @@ public:
     }
 
 private:
-    std::map<std::string, double> secondsPerIteration_;
+    std::map<std::string, double> _secondsPerIteration;
 };
 
 }  // namespace

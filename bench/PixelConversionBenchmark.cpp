@@ -2,6 +2,7 @@
 // same number of output bytes as the floor.
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -13,7 +14,7 @@ namespace {
 
 using engine::backend::PixelFormat;
 
-constexpr std::size_t kPixels = 1024 * 1024;
+constexpr std::size_t kPixels = std::size_t{1024} * 1024;
 
 std::size_t bytesPerPixel(PixelFormat format) { return engine::backend::bitsPerElement(format) / 8u; }
 

@@ -95,7 +95,9 @@ std::vector<std::unique_ptr<BenchSprite>> makeSprites(int count, backend::Progra
             sprite->quad[v].color = ColorRGBA8(255, 255, 255, 255);
             sprite->quad[v].texCoord = corners[v];
         }
-        Matrix4::makeTranslation(static_cast<float>(i % 100) * 4.0f, static_cast<float>(i / 100) * 4.0f, 0.0f,
+        const int column = i % 100;
+        const int row = i / 100;
+        Matrix4::makeTranslation(static_cast<float>(column) * 4.0f, static_cast<float>(row) * 4.0f, 0.0f,
                                  sprite->transform);
         sprite->command.pipelineDescriptor().programState = state;
         sprites.push_back(std::move(sprite));

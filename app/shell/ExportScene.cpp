@@ -6,6 +6,7 @@
 
 #include "app/core/NamesTable.h"
 #include "app/shell/ExportScreenObjects.h"
+#include "engine/2d/Layer.h"
 #include "engine/base/Director.h"
 #include "engine/base/EventCustom.h"
 #include "engine/base/EventDispatcher.h"
@@ -33,6 +34,8 @@ bool ExportScene::init() {
     ExportScreenObjects& objects = exportScreenObjects();
     objects.csvRegistry = std::make_unique<parsers::CsvParserRegistry>(&parsers::processNamesTable());
     objects.xmlRegistry = std::make_unique<parsers::XmlParserRegistry>(&parsers::processNamesTable());
+
+    addChild(engine::LayerColor::create(engine::ColorRGBA8(255, 255, 255, 255)));
 
     // Filed under the scene, so drops are heard only while the screen runs.
     auto* drops = engine::EventListenerCustom::create(

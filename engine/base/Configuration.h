@@ -30,7 +30,8 @@ struct GpuInfo {
     std::array<bool, 10> features{};
 };
 
-class Configuration : public Ref {
+// The destructor is private because only release() may end the store.
+class Configuration : public Ref {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
 public:
     // Created with its build facts on first use.
     static Configuration* instance();

@@ -11,25 +11,25 @@ namespace engine {
 class Data {
 public:
     Data() = default;
-    Data(const std::uint8_t* bytes, std::size_t size) : bytes_(bytes, bytes + size) {}
-    explicit Data(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+    Data(const std::uint8_t* bytes, std::size_t size) : _bytes(bytes, bytes + size) {}
+    explicit Data(std::vector<std::uint8_t> bytes) : _bytes(std::move(bytes)) {}
 
-    const std::uint8_t* bytes() const { return bytes_.data(); }
-    std::uint8_t* bytes() { return bytes_.data(); }
-    std::size_t size() const { return bytes_.size(); }
-    bool isNull() const { return bytes_.empty(); }
+    const std::uint8_t* bytes() const { return _bytes.data(); }
+    std::uint8_t* bytes() { return _bytes.data(); }
+    std::size_t size() const { return _bytes.size(); }
+    bool isNull() const { return _bytes.empty(); }
 
     // New bytes are zero; existing ones up to the new size are kept.
-    void resize(std::size_t size) { bytes_.resize(size); }
-    void clear() { bytes_.clear(); }
+    void resize(std::size_t size) { _bytes.resize(size); }
+    void clear() { _bytes.clear(); }
 
     // Hands the bytes over and leaves this block empty.
-    std::vector<std::uint8_t> takeBytes() { return std::exchange(bytes_, {}); }
+    std::vector<std::uint8_t> takeBytes() { return std::exchange(_bytes, {}); }
 
     friend bool operator==(const Data&, const Data&) = default;
 
 private:
-    std::vector<std::uint8_t> bytes_;
+    std::vector<std::uint8_t> _bytes;
 };
 
 }  // namespace engine

@@ -25,16 +25,16 @@ void DictMaker::startElement(void*, const char* name, const char**) {
         openContainer(State::array, name);
     } else if (named(name, "key")) {
         // Runs of one key are joined; the key of an earlier element is replaced.
-        currentKey_.clear();
-        state_ = State::key;
+        _currentKey.clear();
+        _state = State::key;
     } else if (named(name, "integer")) {
-        state_ = State::integer;
+        _state = State::integer;
     } else if (named(name, "real")) {
-        state_ = State::real;
+        _state = State::real;
     } else if (named(name, "string")) {
-        state_ = State::string;
+        _state = State::string;
     } else {
-        state_ = State::none;
+        _state = State::none;
     }
 }
 
@@ -44,27 +44,27 @@ void DictMaker::endElement(void*, const char* name) {
     } else if (named(name, "true") || named(name, "false")) {
         store(Value(named(name, "true")), name);
     } else if (named(name, "string")) {
-        store(Value(std::move(currentText_)), name);
-        currentText_.clear();
+        store(Value(std::move(_currentText)), name);
+        _currentText.clear();
     } else if (named(name, "integer")) {
-        store(Value(static_cast<int>(integerFromText(currentText_))), name);
-        currentText_.clear();
+        store(Value(static_cast<int>(integerFromText(_currentText))), name);
+        _currentText.clear();
     } else if (named(name, "real")) {
-        store(Value(doubleFromText(currentText_)), name);
-        currentText_.clear();
+        store(Value(doubleFromText(_currentText)), name);
+        _currentText.clear();
     }
-    state_ = State::none;
+    _state = State::none;
 }
 
 void DictMaker::textHandler(void*, const char* text, std::size_t length) {
-    switch (state_) {
+    switch (_state) {
         case State::key:
-            currentKey_.append(text, length);
+            _currentKey.append(text, length);
             break;
         case State::integer:
         case State::real:
         case State::string:
-            currentText_.append(text, length);
+            _currentText.append(text, length);
             break;
         default:
             break;
@@ -72,69 +72,69 @@ void DictMaker::textHandler(void*, const char* text, std::size_t length) {
 }
 
 void DictMaker::openContainer(State kind, const char* name) {
-    state_ = kind;
-    if (!failure_.empty()) {
+    _state = kind;
+    if (!_failure.empty()) {
         return;
     }
     const bool isDict = kind == State::dict;
-    if (containers_.empty()) {
-        if (rootSeen_) {
+    if (_containers.empty()) {
+        if (_rootSeen) {
             fail(std::string("a second top-level <") + name + "> follows the root");
             return;
         }
-        rootSeen_ = true;
+        _rootSeen = true;
         const ResultKind found = isDict ? ResultKind::map : ResultKind::list;
-        if (found != wanted_) {
-            fail(std::string("the root is ") + containerTag(found) + " but " + containerTag(wanted_) +
+        if (found != _wanted) {
+            fail(std::string("the root is ") + containerTag(found) + " but " + containerTag(_wanted) +
                  " was asked for");
             return;
         }
-        containers_.push_back(isDict ? Frame{&rootMap_, nullptr} : Frame{nullptr, &rootList_});
+        _containers.push_back(isDict ? Frame{&_rootMap, nullptr} : Frame{nullptr, &_rootList});
         return;
     }
-    const Frame outer = containers_.back();
+    const Frame outer = _containers.back();
     Value* slot = nullptr;
     if (outer.list != nullptr) {
         slot = &outer.list->emplace_back();
     } else {
-        slot = &(*outer.map)[currentKey_];
+        slot = &(*outer.map)[_currentKey];
         *slot = Value();
     }
-    containers_.push_back(isDict ? Frame{&slot->asValueMap(), nullptr}
+    _containers.push_back(isDict ? Frame{&slot->asValueMap(), nullptr}
                                  : Frame{nullptr, &slot->asValueVector()});
 }
 
 void DictMaker::closeContainer() {
-    if (failure_.empty() && !containers_.empty()) {
-        containers_.pop_back();
+    if (_failure.empty() && !_containers.empty()) {
+        _containers.pop_back();
     }
 }
 
 void DictMaker::store(Value value, const char* name) {
-    if (!failure_.empty()) {
+    if (!_failure.empty()) {
         return;
     }
-    if (containers_.empty()) {
+    if (_containers.empty()) {
         fail(std::string("a <") + name + "> value lies outside any <dict> or <array>");
         return;
     }
-    const Frame& inner = containers_.back();
+    const Frame& inner = _containers.back();
     if (inner.list != nullptr) {
         inner.list->push_back(std::move(value));
     } else {
-        (*inner.map)[currentKey_] = std::move(value);
+        (*inner.map)[_currentKey] = std::move(value);
     }
 }
 
 void DictMaker::fail(std::string reason) {
-    if (failure_.empty()) {
-        failure_ = std::move(reason);
+    if (_failure.empty()) {
+        _failure = std::move(reason);
     }
 }
 
-ValueMap DictMaker::takeMap() { return failure_.empty() ? std::move(rootMap_) : ValueMap(); }
+ValueMap DictMaker::takeMap() { return _failure.empty() ? std::move(_rootMap) : ValueMap(); }
 
-ValueVector DictMaker::takeList() { return failure_.empty() ? std::move(rootList_) : ValueVector(); }
+ValueVector DictMaker::takeList() { return _failure.empty() ? std::move(_rootList) : ValueVector(); }
 
 namespace {
 

@@ -18,7 +18,7 @@ class DictMaker : public SAXDelegator {
 public:
     enum class ResultKind { map = 1, list = 2 };
 
-    explicit DictMaker(ResultKind wanted) : wanted_(wanted) {}
+    explicit DictMaker(ResultKind wanted) : _wanted(wanted) {}
 
     void startElement(void* context, const char* name, const char** attributes) override;
     void endElement(void* context, const char* name) override;
@@ -27,7 +27,7 @@ public:
     // Empty when the document failed; failure() then says why.
     ValueMap takeMap();
     ValueVector takeList();
-    const std::string& failure() const { return failure_; }
+    const std::string& failure() const { return _failure; }
 
 private:
     enum class State { none = 0, key = 1, dict = 2, integer = 3, real = 4, string = 5, array = 6 };
@@ -44,15 +44,15 @@ private:
     void store(Value value, const char* name);
     void fail(std::string reason);
 
-    ResultKind wanted_;
-    ValueMap rootMap_;
-    ValueVector rootList_;
-    bool rootSeen_ = false;
-    std::string currentKey_;
-    std::string currentText_;
-    State state_ = State::none;
-    std::vector<Frame> containers_;
-    std::string failure_;
+    ResultKind _wanted;
+    ValueMap _rootMap;
+    ValueVector _rootList;
+    bool _rootSeen = false;
+    std::string _currentKey;
+    std::string _currentText;
+    State _state = State::none;
+    std::vector<Frame> _containers;
+    std::string _failure;
 };
 
 // The failure text is empty for an empty input and names the fault otherwise.

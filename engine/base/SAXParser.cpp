@@ -11,34 +11,34 @@ namespace {
 
 class DelegatingVisitor final : public tinyxml2::XMLVisitor {
 public:
-    DelegatingVisitor(SAXDelegator& delegator, void* context) : delegator_(delegator), context_(context) {}
+    DelegatingVisitor(SAXDelegator& delegator, void* context) : _delegator(delegator), _context(context) {}
 
     bool VisitEnter(const tinyxml2::XMLElement& element, const tinyxml2::XMLAttribute* first) override {
-        attributes_.clear();
+        _attributes.clear();
         for (const tinyxml2::XMLAttribute* a = first; a != nullptr; a = a->Next()) {
-            attributes_.push_back(a->Name());
-            attributes_.push_back(a->Value());
+            _attributes.push_back(a->Name());
+            _attributes.push_back(a->Value());
         }
-        attributes_.push_back(nullptr);
-        delegator_.startElement(context_, element.Name(), attributes_.data());
+        _attributes.push_back(nullptr);
+        _delegator.startElement(_context, element.Name(), _attributes.data());
         return true;
     }
 
     bool VisitExit(const tinyxml2::XMLElement& element) override {
-        delegator_.endElement(context_, element.Name());
+        _delegator.endElement(_context, element.Name());
         return true;
     }
 
     bool Visit(const tinyxml2::XMLText& text) override {
         const char* value = text.Value();
-        delegator_.textHandler(context_, value, std::strlen(value));
+        _delegator.textHandler(_context, value, std::strlen(value));
         return true;
     }
 
 private:
-    SAXDelegator& delegator_;
-    void* context_;
-    std::vector<const char*> attributes_;
+    SAXDelegator& _delegator;
+    void* _context;
+    std::vector<const char*> _attributes;
 };
 
 }  // namespace
@@ -49,7 +49,7 @@ bool SAXParser::parse(const char* bytes, std::size_t length, std::string& error)
         error = document.ErrorStr();
         return false;
     }
-    DelegatingVisitor visitor(delegator_, this);
+    DelegatingVisitor visitor(_delegator, this);
     document.Accept(&visitor);
     return true;
 }

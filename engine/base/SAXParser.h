@@ -22,14 +22,14 @@ public:
 // reported, and CDATA sections arrive as character data of their own run.
 class SAXParser {
 public:
-    explicit SAXParser(SAXDelegator& delegator) : delegator_(delegator) {}
+    explicit SAXParser(SAXDelegator& delegator) : _delegator(delegator) {}
 
     // False with the XML library's description of the fault (naming the line) when the
     // bytes are not a well-formed document.
     bool parse(const char* bytes, std::size_t length, std::string& error);
 
 private:
-    SAXDelegator& delegator_;
+    SAXDelegator& _delegator;
 };
 
 }  // namespace engine

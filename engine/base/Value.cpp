@@ -48,22 +48,22 @@ const T* containerOf(const std::unique_ptr<T>* holder) {
 // Constant-initialised, so other statics may use it whatever their order.
 constinit const Value Value::null;
 
-Value::Value(std::uint8_t v) : payload_(v) {}
-Value::Value(int v) : payload_(v) {}
-Value::Value(unsigned int v) : payload_(v) {}
-Value::Value(float v) : payload_(v) {}
-Value::Value(double v) : payload_(v) {}
-Value::Value(bool v) : payload_(v) {}
-Value::Value(const char* v) : payload_(std::string(v != nullptr ? v : "")) {}
-Value::Value(std::string v) : payload_(std::move(v)) {}
-Value::Value(ValueVector v) : payload_(std::make_unique<ValueVector>(std::move(v))) {}
-Value::Value(ValueMap v) : payload_(std::make_unique<ValueMap>(std::move(v))) {}
-Value::Value(ValueMapIntKey v) : payload_(std::make_unique<ValueMapIntKey>(std::move(v))) {}
+Value::Value(std::uint8_t v) : _payload(v) {}
+Value::Value(int v) : _payload(v) {}
+Value::Value(unsigned int v) : _payload(v) {}
+Value::Value(float v) : _payload(v) {}
+Value::Value(double v) : _payload(v) {}
+Value::Value(bool v) : _payload(v) {}
+Value::Value(const char* v) : _payload(std::string(v != nullptr ? v : "")) {}
+Value::Value(std::string v) : _payload(std::move(v)) {}
+Value::Value(ValueVector v) : _payload(std::make_unique<ValueVector>(std::move(v))) {}
+Value::Value(ValueMap v) : _payload(std::make_unique<ValueMap>(std::move(v))) {}
+Value::Value(ValueMapIntKey v) : _payload(std::make_unique<ValueMapIntKey>(std::move(v))) {}
 
 Value::Value(const Value& other) { *this = other; }
 
 // Swapping with an empty payload leaves the source empty and cannot throw.
-Value::Value(Value&& other) noexcept { payload_.swap(other.payload_); }
+Value::Value(Value&& other) noexcept { _payload.swap(other._payload); }
 
 Value& Value::operator=(const Value& other) {
     if (this == &other) {
@@ -83,23 +83,23 @@ Value& Value::operator=(const Value& other) {
                 return held;
             }
         },
-        other.payload_);
-    payload_ = std::move(copy);
+        other._payload);
+    _payload = std::move(copy);
     return *this;
 }
 
 Value& Value::operator=(Value&& other) noexcept {
     // Taken first: the source may live inside the payload this assignment replaces.
     Payload taken;
-    taken.swap(other.payload_);
-    payload_.swap(taken);
+    taken.swap(other._payload);
+    _payload.swap(taken);
     return *this;
 }
 
 Value::~Value() = default;
 
 std::uint8_t Value::asByte() const {
-    if (const auto* b = std::get_if<std::uint8_t>(&payload_)) {
+    if (const auto* b = std::get_if<std::uint8_t>(&_payload)) {
         return *b;
     }
     const int wide = asInt();
@@ -120,7 +120,7 @@ int Value::asInt() const {
                 return 0;
             }
         },
-        payload_);
+        _payload);
 }
 
 unsigned int Value::asUnsignedInt() const {
@@ -137,7 +137,7 @@ unsigned int Value::asUnsignedInt() const {
                 return 0U;
             }
         },
-        payload_);
+        _payload);
 }
 
 double Value::asDouble() const {
@@ -154,11 +154,11 @@ double Value::asDouble() const {
                 return 0.0;
             }
         },
-        payload_);
+        _payload);
 }
 
 float Value::asFloat() const {
-    if (const auto* f = std::get_if<float>(&payload_)) {
+    if (const auto* f = std::get_if<float>(&_payload)) {
         return *f;
     }
     return static_cast<float>(asDouble());
@@ -178,7 +178,7 @@ bool Value::asBool() const {
                 return false;
             }
         },
-        payload_);
+        _payload);
 }
 
 std::string Value::asString() const {
@@ -201,24 +201,24 @@ std::string Value::asString() const {
                 return {};
             }
         },
-        payload_);
+        _payload);
 }
 
 const ValueVector& Value::asValueVector() const {
     static const ValueVector empty;
-    const ValueVector* held = containerOf(std::get_if<std::unique_ptr<ValueVector>>(&payload_));
+    const ValueVector* held = containerOf(std::get_if<std::unique_ptr<ValueVector>>(&_payload));
     return held != nullptr ? *held : empty;
 }
 
 const ValueMap& Value::asValueMap() const {
     static const ValueMap empty;
-    const ValueMap* held = containerOf(std::get_if<std::unique_ptr<ValueMap>>(&payload_));
+    const ValueMap* held = containerOf(std::get_if<std::unique_ptr<ValueMap>>(&_payload));
     return held != nullptr ? *held : empty;
 }
 
 const ValueMapIntKey& Value::asIntKeyMap() const {
     static const ValueMapIntKey empty;
-    const ValueMapIntKey* held = containerOf(std::get_if<std::unique_ptr<ValueMapIntKey>>(&payload_));
+    const ValueMapIntKey* held = containerOf(std::get_if<std::unique_ptr<ValueMapIntKey>>(&_payload));
     return held != nullptr ? *held : empty;
 }
 
@@ -236,11 +236,11 @@ Container& ensureContainer(Payload& payload) {
 
 }  // namespace
 
-ValueVector& Value::asValueVector() { return ensureContainer<ValueVector>(payload_); }
+ValueVector& Value::asValueVector() { return ensureContainer<ValueVector>(_payload); }
 
-ValueMap& Value::asValueMap() { return ensureContainer<ValueMap>(payload_); }
+ValueMap& Value::asValueMap() { return ensureContainer<ValueMap>(_payload); }
 
-ValueMapIntKey& Value::asIntKeyMap() { return ensureContainer<ValueMapIntKey>(payload_); }
+ValueMapIntKey& Value::asIntKeyMap() { return ensureContainer<ValueMapIntKey>(_payload); }
 
 bool operator==(const Value& a, const Value& b) {
     if (a.type() != b.type()) {
@@ -254,7 +254,7 @@ bool operator==(const Value& a, const Value& b) {
         case Value::Type::intKeyMap:
             return a.asIntKeyMap() == b.asIntKeyMap();
         default:
-            return a.payload_ == b.payload_;
+            return a._payload == b._payload;
     }
 }
 

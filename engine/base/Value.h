@@ -55,7 +55,7 @@ public:
     Value& operator=(Value&& other) noexcept;
     ~Value();
 
-    Type type() const { return static_cast<Type>(payload_.index()); }
+    Type type() const { return static_cast<Type>(_payload.index()); }
     bool isNull() const { return type() == Type::none; }
 
     // Scalar conversions follow the C library's rules for text ("12abc" is 12) but never
@@ -89,7 +89,7 @@ private:
                                  std::string, std::unique_ptr<ValueVector>, std::unique_ptr<ValueMap>,
                                  std::unique_ptr<ValueMapIntKey>>;
 
-    Payload payload_;
+    Payload _payload;
 };
 
 }  // namespace engine

@@ -74,158 +74,158 @@ public:
     // Runs what is still queued, then ends the thread.
     ~AsyncWorker() {
         {
-            const std::lock_guard<std::mutex> guard(lock_);
-            stopping_ = true;
+            const std::lock_guard<std::mutex> guard(_lock);
+            _stopping = true;
         }
-        wake_.notify_one();
-        if (thread_.joinable()) {
-            thread_.join();
+        _wake.notify_one();
+        if (_thread.joinable()) {
+            _thread.join();
         }
     }
 
     void post(std::function<void()> task) {
-        const std::lock_guard<std::mutex> guard(lock_);
-        tasks_.push_back(std::move(task));
-        if (!thread_.joinable()) {
-            thread_ = std::thread([this] { run(); });
+        const std::lock_guard<std::mutex> guard(_lock);
+        _tasks.push_back(std::move(task));
+        if (!_thread.joinable()) {
+            _thread = std::thread([this] { run(); });
         }
-        wake_.notify_one();
+        _wake.notify_one();
     }
 
     // Returns once the queue is empty and no operation is running.
     void waitUntilIdle() {
-        std::unique_lock<std::mutex> guard(lock_);
-        idle_.wait(guard, [this] { return tasks_.empty() && !busy_; });
+        std::unique_lock<std::mutex> guard(_lock);
+        _idle.wait(guard, [this] { return _tasks.empty() && !_busy; });
     }
 
 private:
     void run() {
-        std::unique_lock<std::mutex> guard(lock_);
+        std::unique_lock<std::mutex> guard(_lock);
         for (;;) {
-            wake_.wait(guard, [this] { return stopping_ || !tasks_.empty(); });
-            if (tasks_.empty()) {
+            _wake.wait(guard, [this] { return _stopping || !_tasks.empty(); });
+            if (_tasks.empty()) {
                 return;
             }
-            std::function<void()> task = std::move(tasks_.front());
-            tasks_.pop_front();
-            busy_ = true;
+            std::function<void()> task = std::move(_tasks.front());
+            _tasks.pop_front();
+            _busy = true;
             guard.unlock();
             task();
             guard.lock();
-            busy_ = false;
-            if (tasks_.empty()) {
-                idle_.notify_all();
+            _busy = false;
+            if (_tasks.empty()) {
+                _idle.notify_all();
             }
         }
     }
 
-    std::mutex lock_;
-    std::condition_variable wake_;
-    std::condition_variable idle_;
-    std::deque<std::function<void()>> tasks_;
-    bool busy_ = false;
-    bool stopping_ = false;
-    std::thread thread_;
+    std::mutex _lock;
+    std::condition_variable _wake;
+    std::condition_variable _idle;
+    std::deque<std::function<void()>> _tasks;
+    bool _busy = false;
+    bool _stopping = false;
+    std::thread _thread;
 };
 
-FileUtils::FileUtils() : asyncWorker_(std::make_unique<AsyncWorker>()) {
-    pathCache_.rehash(kCacheBuckets);
-    directoryCache_.rehash(kCacheBuckets);
+FileUtils::FileUtils() : _asyncWorker(std::make_unique<AsyncWorker>()) {
+    _pathCache.rehash(kCacheBuckets);
+    _directoryCache.rehash(kCacheBuckets);
 }
 
 FileUtils::~FileUtils() {
-    asyncWorker_.reset();
-    if (callbackScheduler_ != nullptr) {
-        callbackScheduler_->release();
+    _asyncWorker.reset();
+    if (_callbackScheduler != nullptr) {
+        _callbackScheduler->release();
     }
 }
 
 bool FileUtils::init() {
-    const std::lock_guard<std::recursive_mutex> guard(lock_);
-    resourceRoot_ = executableDirectory() + "Resources/";
-    searchPaths_.push_back(resourceRoot_);
-    resolutionDirectories_.emplace_back();
+    const std::lock_guard<std::recursive_mutex> guard(_lock);
+    _resourceRoot = executableDirectory() + "Resources/";
+    _searchPaths.push_back(_resourceRoot);
+    _resolutionDirectories.emplace_back();
     return true;
 }
 
 void FileUtils::clearPathCaches() {
-    const std::lock_guard<std::recursive_mutex> guard(lock_);
-    emptyCache(pathCache_);
-    emptyCache(directoryCache_);
+    const std::lock_guard<std::recursive_mutex> guard(_lock);
+    emptyCache(_pathCache);
+    emptyCache(_directoryCache);
 }
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
-    const std::lock_guard<std::recursive_mutex> guard(lock_);
-    requestedSearchPaths_ = paths;
+    const std::lock_guard<std::recursive_mutex> guard(_lock);
+    _requestedSearchPaths = paths;
     clearPathCaches();
-    searchPaths_.clear();
+    _searchPaths.clear();
     bool rootListed = false;
     for (const std::string& requested : paths) {
-        rootListed = rootListed || requested == resourceRoot_;
-        std::string path = isAbsolute(requested) ? requested : resourceRoot_ + requested;
-        searchPaths_.push_back(withFinalSlash(std::move(path)));
+        rootListed = rootListed || requested == _resourceRoot;
+        std::string path = isAbsolute(requested) ? requested : _resourceRoot + requested;
+        _searchPaths.push_back(withFinalSlash(std::move(path)));
     }
     if (!rootListed) {
-        searchPaths_.push_back(resourceRoot_);
+        _searchPaths.push_back(_resourceRoot);
     }
 }
 
 std::vector<std::string> FileUtils::searchPaths() const {
-    const std::lock_guard<std::recursive_mutex> guard(lock_);
-    return searchPaths_;
+    const std::lock_guard<std::recursive_mutex> guard(_lock);
+    return _searchPaths;
 }
 
 std::vector<std::string> FileUtils::requestedSearchPaths() const {
-    const std::lock_guard<std::recursive_mutex> guard(lock_);
-    return requestedSearchPaths_;
+    const std::lock_guard<std::recursive_mutex> guard(_lock);
+    return _requestedSearchPaths;
 }
 
 std::vector<std::string> FileUtils::resolutionDirectories() const {
-    const std::lock_guard<std::recursive_mutex> guard(lock_);
-    return resolutionDirectories_;
+    const std::lock_guard<std::recursive_mutex> guard(_lock);
+    return _resolutionDirectories;
 }
 
 void FileUtils::setResolutionDirectories(const std::vector<std::string>& directories) {
-    const std::lock_guard<std::recursive_mutex> guard(lock_);
-    if (directories == resolutionDirectories_) {
+    const std::lock_guard<std::recursive_mutex> guard(_lock);
+    if (directories == _resolutionDirectories) {
         return;
     }
     clearPathCaches();
-    resolutionDirectories_.clear();
+    _resolutionDirectories.clear();
     bool hasEmpty = false;
     for (const std::string& directory : directories) {
         hasEmpty = hasEmpty || directory.empty();
-        resolutionDirectories_.push_back(withFinalSlash(directory));
+        _resolutionDirectories.push_back(withFinalSlash(directory));
     }
     // The empty entry is what lets a file be found directly inside a search path.
     if (!hasEmpty) {
-        resolutionDirectories_.emplace_back();
+        _resolutionDirectories.emplace_back();
     }
 }
 
 void FileUtils::addResolutionDirectory(const std::string& name, bool atFront) {
-    const std::lock_guard<std::recursive_mutex> guard(lock_);
+    const std::lock_guard<std::recursive_mutex> guard(_lock);
     std::string directory = withFinalSlash(name);
     if (atFront) {
-        resolutionDirectories_.insert(resolutionDirectories_.begin(), std::move(directory));
+        _resolutionDirectories.insert(_resolutionDirectories.begin(), std::move(directory));
     } else {
-        resolutionDirectories_.push_back(std::move(directory));
+        _resolutionDirectories.push_back(std::move(directory));
     }
 }
 
 std::string FileUtils::resourceRoot() const {
-    const std::lock_guard<std::recursive_mutex> guard(lock_);
-    return resourceRoot_;
+    const std::lock_guard<std::recursive_mutex> guard(_lock);
+    return _resourceRoot;
 }
 
 void FileUtils::setNameLookup(const ValueMap& lookup) {
-    const std::lock_guard<std::recursive_mutex> guard(lock_);
+    const std::lock_guard<std::recursive_mutex> guard(_lock);
     clearPathCaches();
-    nameLookup_ = lookup;
+    _nameLookup = lookup;
 }
 
 void FileUtils::loadNameLookup(const std::string& file) {
-    const std::lock_guard<std::recursive_mutex> guard(lock_);
+    const std::lock_guard<std::recursive_mutex> guard(_lock);
     const std::string fullPath = resolvePath(file);
     if (fullPath.empty()) {
         return;
@@ -244,18 +244,18 @@ void FileUtils::loadNameLookup(const std::string& file) {
 }
 
 std::string FileUtils::lookupName(const std::string& name) const {
-    const std::lock_guard<std::recursive_mutex> guard(lock_);
-    const auto found = nameLookup_.find(name);
-    return found != nameLookup_.end() ? found->second.asString() : name;
+    const std::lock_guard<std::recursive_mutex> guard(_lock);
+    const auto found = _nameLookup.find(name);
+    return found != _nameLookup.end() ? found->second.asString() : name;
 }
 
 std::string FileUtils::resolvePath(const std::string& name) const {
-    return searchOnce(name, name, pathCache_, &FileUtils::candidatePath);
+    return searchOnce(name, name, _pathCache, &FileUtils::candidatePath);
 }
 
 std::string FileUtils::searchOnce(const std::string& name, const std::string& lookupKey, PathCache& cache,
                                   Candidate candidate) const {
-    const std::lock_guard<std::recursive_mutex> guard(lock_);
+    const std::lock_guard<std::recursive_mutex> guard(_lock);
     if (name.empty()) {
         return {};
     }
@@ -266,8 +266,8 @@ std::string FileUtils::searchOnce(const std::string& name, const std::string& lo
         return cached->second;
     }
     const std::string lookedUp = lookupName(lookupKey);
-    for (const std::string& searchPath : searchPaths_) {
-        for (const std::string& resolution : resolutionDirectories_) {
+    for (const std::string& searchPath : _searchPaths) {
+        for (const std::string& resolution : _resolutionDirectories) {
             std::string found = (this->*candidate)(lookedUp, resolution, searchPath);
             if (!found.empty()) {
                 cache.emplace(name, found);
@@ -293,7 +293,7 @@ std::string FileUtils::pathWithinDirectory(const std::string& directory, const s
 }
 
 std::string FileUtils::resolveDirectory(const std::string& name) const {
-    return searchOnce(name, withFinalSlash(name), directoryCache_, &FileUtils::candidateDirectory);
+    return searchOnce(name, withFinalSlash(name), _directoryCache, &FileUtils::candidateDirectory);
 }
 
 std::string FileUtils::candidateDirectory(const std::string& name, const std::string& resolution,
@@ -316,7 +316,7 @@ bool FileUtils::fileExists(const std::string& name) const {
 }
 
 bool FileUtils::directoryExists(const std::string& name) const {
-    const std::lock_guard<std::recursive_mutex> guard(lock_);
+    const std::lock_guard<std::recursive_mutex> guard(_lock);
     if (isAbsolute(name)) {
         return directoryExistsAt(name);
     }
@@ -371,16 +371,16 @@ Data FileUtils::readBytes(const std::string& name) const {
 }
 
 std::string FileUtils::writableDirectory() const {
-    const std::lock_guard<std::recursive_mutex> guard(lock_);
-    if (!writableDirectory_.empty()) {
-        return writableDirectory_;
+    const std::lock_guard<std::recursive_mutex> guard(_lock);
+    if (!_writableDirectory.empty()) {
+        return _writableDirectory;
     }
     return defaultWritableDirectory();
 }
 
 void FileUtils::setWritableDirectory(const std::string& path) {
-    const std::lock_guard<std::recursive_mutex> guard(lock_);
-    writableDirectory_ = path;
+    const std::lock_guard<std::recursive_mutex> guard(_lock);
+    _writableDirectory = path;
 }
 
 ValueMap FileUtils::mapFromFile(const std::string& name) const {
@@ -469,34 +469,34 @@ void FileUtils::setCallbackScheduler(Scheduler* scheduler) {
     }
     Scheduler* previous = nullptr;
     {
-        const std::lock_guard<std::mutex> guard(callbackLock_);
-        previous = std::exchange(callbackScheduler_, scheduler);
+        const std::lock_guard<std::mutex> guard(_callbackLock);
+        previous = std::exchange(_callbackScheduler, scheduler);
     }
     if (previous != nullptr) {
         previous->release();
     }
 }
 
-void FileUtils::finishAsyncWork() const { asyncWorker_->waitUntilIdle(); }
+void FileUtils::finishAsyncWork() const { _asyncWorker->waitUntilIdle(); }
 
 bool FileUtils::startAsync(const char* operation, std::function<std::function<void()>()> work) const {
     {
-        const std::lock_guard<std::mutex> guard(callbackLock_);
-        if (callbackScheduler_ == nullptr) {
+        const std::lock_guard<std::mutex> guard(_callbackLock);
+        if (_callbackScheduler == nullptr) {
             writeLog("%s: no scheduler to report to; setCallbackScheduler comes first", operation);
             return false;
         }
     }
-    asyncWorker_->post([this, work = std::move(work)] { deliverOnMainThread(work()); });
+    _asyncWorker->post([this, work = std::move(work)] { deliverOnMainThread(work()); });
     return true;
 }
 
 void FileUtils::deliverOnMainThread(std::function<void()> delivery) const {
     // Held across the hand-over so that the scheduler cannot be released meanwhile. A
     // scheduler taken away in between gets nothing: there is no main thread to report to.
-    const std::lock_guard<std::mutex> guard(callbackLock_);
-    if (callbackScheduler_ != nullptr) {
-        callbackScheduler_->runOnMainThread(std::move(delivery));
+    const std::lock_guard<std::mutex> guard(_callbackLock);
+    if (_callbackScheduler != nullptr) {
+        _callbackScheduler->runOnMainThread(std::move(delivery));
     }
 }
 

@@ -41,23 +41,23 @@ class ResizableBufferAdapter;
 template <>
 class ResizableBufferAdapter<std::string> final : public ResizableBuffer {
 public:
-    explicit ResizableBufferAdapter(std::string& target) : target_(target) {}
-    void resize(std::size_t size) override { target_.resize(size); }
-    void* buffer() override { return target_.data(); }
+    explicit ResizableBufferAdapter(std::string& target) : _target(target) {}
+    void resize(std::size_t size) override { _target.resize(size); }
+    void* buffer() override { return _target.data(); }
 
 private:
-    std::string& target_;
+    std::string& _target;
 };
 
 template <>
 class ResizableBufferAdapter<Data> final : public ResizableBuffer {
 public:
-    explicit ResizableBufferAdapter(Data& target) : target_(target) {}
-    void resize(std::size_t size) override { target_.resize(size); }
-    void* buffer() override { return target_.bytes(); }
+    explicit ResizableBufferAdapter(Data& target) : _target(target) {}
+    void resize(std::size_t size) override { _target.resize(size); }
+    void* buffer() override { return _target.bytes(); }
 
 private:
-    Data& target_;
+    Data& _target;
 };
 
 class FileUtils {
@@ -205,16 +205,16 @@ protected:
     std::string existingDirectory(const std::string& directory) const;
 
     // Serialises every field below; operations that call one another re-enter it.
-    mutable std::recursive_mutex lock_;
-    ValueMap nameLookup_;
-    std::vector<std::string> resolutionDirectories_;
-    std::vector<std::string> searchPaths_;
-    std::vector<std::string> requestedSearchPaths_;
-    std::string resourceRoot_;
+    mutable std::recursive_mutex _lock;
+    ValueMap _nameLookup;
+    std::vector<std::string> _resolutionDirectories;
+    std::vector<std::string> _searchPaths;
+    std::vector<std::string> _requestedSearchPaths;
+    std::string _resourceRoot;
     using PathCache = std::unordered_map<std::string, std::string>;
-    mutable PathCache pathCache_;
-    mutable PathCache directoryCache_;
-    std::string writableDirectory_;
+    mutable PathCache _pathCache;
+    mutable PathCache _directoryCache;
+    std::string _writableDirectory;
 
 private:
     class AsyncWorker;
@@ -230,10 +230,10 @@ private:
     bool startAsync(const char* operation, std::function<std::function<void()>()> work) const;
     void deliverOnMainThread(std::function<void()> delivery) const;
 
-    std::unique_ptr<AsyncWorker> asyncWorker_;
+    std::unique_ptr<AsyncWorker> _asyncWorker;
     // Guards the scheduler pointer against a change while the worker hands a result over.
-    mutable std::mutex callbackLock_;
-    Scheduler* callbackScheduler_ = nullptr;
+    mutable std::mutex _callbackLock;
+    Scheduler* _callbackScheduler = nullptr;
 };
 
 namespace detail {

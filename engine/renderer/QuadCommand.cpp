@@ -1,6 +1,7 @@
 #include "engine/renderer/QuadCommand.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "engine/platform/Log.h"
 
@@ -54,7 +55,7 @@ void QuadCommand::fillSharedIndices() {
     const int quadCount = sharedIndexArrayCapacity / 6;
     for (int q = 0; q < quadCount; ++q) {
         const auto first = static_cast<std::uint16_t>(4 * q);
-        std::uint16_t* entry = sharedIndexArray + 6 * q;
+        std::uint16_t* entry = sharedIndexArray + std::ptrdiff_t{6} * q;
         entry[0] = first;
         entry[1] = static_cast<std::uint16_t>(first + 1);
         entry[2] = static_cast<std::uint16_t>(first + 2);

@@ -116,6 +116,18 @@ std::optional<ProbedWindow> X11WindowProbe::waitForWindow(const std::string& tit
     return std::nullopt;
 }
 
+std::optional<unsigned long> X11WindowProbe::pixel(const ProbedWindow& window, int x, int y) {
+    Display* display = asDisplay(_display);
+    const VanishedWindowsIgnored guard(display);
+    XImage* image = XGetImage(display, window.id, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        return std::nullopt;
+    }
+    const unsigned long value = XGetPixel(image, 0, 0) & 0xFFFFFFul;
+    XDestroyImage(image);
+    return value;
+}
+
 void X11WindowProbe::requestClose(const ProbedWindow& window) {
     Display* display = asDisplay(_display);
     XEvent event{};

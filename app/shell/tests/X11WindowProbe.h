@@ -29,6 +29,9 @@ public:
     std::optional<ProbedWindow> waitForWindow(const std::string& title, long processId,
                                               std::chrono::milliseconds timeout);
 
+    // The window's pixel at (x, y) from the top left as 0xRRGGBB; empty when it cannot be read.
+    std::optional<unsigned long> pixel(const ProbedWindow& window, int x, int y);
+
     // Sends WM_PROTOCOLS / WM_DELETE_WINDOW, the close request of the window's close button.
     void requestClose(const ProbedWindow& window);
 

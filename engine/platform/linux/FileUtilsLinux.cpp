@@ -52,18 +52,18 @@ bool statOf(const std::string& path, struct stat& info) { return ::stat(path.c_s
 
 class FileDescriptor {
 public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
+    explicit FileDescriptor(int fd) : _fd(fd) {}
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     ~FileDescriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
+        if (_fd >= 0) {
+            ::close(_fd);
         }
     }
-    int get() const { return fd_; }
+    int get() const { return _fd; }
 
 private:
-    int fd_;
+    int _fd;
 };
 
 // Reads until `size` bytes are in or the file stops giving any; returns the count read
@@ -209,11 +209,11 @@ bool FileUtilsLinux::isAbsolute(const std::string& path) const {
 }
 
 bool FileUtilsLinux::fileExistsAt(const std::string& path) const {
-    const std::lock_guard<std::recursive_mutex> guard(lock_);
+    const std::lock_guard<std::recursive_mutex> guard(_lock);
     if (path.empty()) {
         return false;
     }
-    const std::string fullPath = isAbsolute(path) ? path : resourceRoot_ + path;
+    const std::string fullPath = isAbsolute(path) ? path : _resourceRoot + path;
     struct stat info {};
     return statOf(fullPath, info) && !S_ISDIR(info.st_mode);
 }

@@ -10,6 +10,7 @@ namespace engine::detail {
 
 // An X11 window is an integer id; it travels as a pointer-sized value.
 void* nativeWindowHandle(GLFWwindow* window) {
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the handle is never dereferenced.
     return reinterpret_cast<void*>(static_cast<std::uintptr_t>(glfwGetX11Window(window)));
 }
 

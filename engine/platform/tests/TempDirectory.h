@@ -19,30 +19,30 @@ public:
         if (::mkdtemp(pattern.data()) == nullptr) {
             throw std::runtime_error("cannot create a temporary directory from " + pattern);
         }
-        path_ = pattern + "/";
+        _path = pattern + "/";
     }
     TempDirectory(const TempDirectory&) = delete;
     TempDirectory& operator=(const TempDirectory&) = delete;
     ~TempDirectory() {
         std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
+        std::filesystem::remove_all(_path, ignored);
     }
 
     // The directory's path, ending in "/".
-    const std::string& path() const { return path_; }
+    const std::string& path() const { return _path; }
 
     void write(const std::string& name, const std::string& content) const {
-        std::ofstream out(path_ + name, std::ios::binary | std::ios::trunc);
+        std::ofstream out(_path + name, std::ios::binary | std::ios::trunc);
         out.write(content.data(), static_cast<std::streamsize>(content.size()));
         if (!out) {
-            throw std::runtime_error("cannot write " + path_ + name);
+            throw std::runtime_error("cannot write " + _path + name);
         }
     }
 
-    void makeDirectory(const std::string& name) const { std::filesystem::create_directories(path_ + name); }
+    void makeDirectory(const std::string& name) const { std::filesystem::create_directories(_path + name); }
 
 private:
-    std::string path_;
+    std::string _path;
 };
 
 }  // namespace engine::tests

@@ -109,43 +109,43 @@ std::string withoutFinalSeparator(std::string path) {
 class FindHandle {
 public:
     FindHandle(const std::wstring& pattern, WIN32_FIND_DATAW& data)
-        : handle_(
+        : _handle(
               FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0)) {}
     FindHandle(const FindHandle&) = delete;
     FindHandle& operator=(const FindHandle&) = delete;
     ~FindHandle() {
         if (valid()) {
-            FindClose(handle_);
+            FindClose(_handle);
         }
     }
-    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-    bool next(WIN32_FIND_DATAW& data) const { return FindNextFileW(handle_, &data) != FALSE; }
+    bool valid() const { return _handle != INVALID_HANDLE_VALUE; }
+    bool next(WIN32_FIND_DATAW& data) const { return FindNextFileW(_handle, &data) != FALSE; }
 
 private:
-    HANDLE handle_;
+    HANDLE _handle;
 };
 
 class FileHandle {
 public:
-    explicit FileHandle(HANDLE handle) : handle_(handle) {}
+    explicit FileHandle(HANDLE handle) : _handle(handle) {}
     FileHandle(const FileHandle&) = delete;
     FileHandle& operator=(const FileHandle&) = delete;
     ~FileHandle() {
         if (valid()) {
-            CloseHandle(handle_);
+            CloseHandle(_handle);
         }
     }
-    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-    HANDLE get() const { return handle_; }
+    bool valid() const { return _handle != INVALID_HANDLE_VALUE; }
+    HANDLE get() const { return _handle; }
     // Closes now so that a failed close can be reported.
     bool close() {
-        const bool closed = CloseHandle(handle_) != FALSE;
-        handle_ = INVALID_HANDLE_VALUE;
+        const bool closed = CloseHandle(_handle) != FALSE;
+        _handle = INVALID_HANDLE_VALUE;
         return closed;
     }
 
 private:
-    HANDLE handle_;
+    HANDLE _handle;
 };
 
 // Removes `directory` (ending in a backslash) and everything below it. A junction or a
@@ -245,11 +245,11 @@ bool FileUtilsWin32::isAbsolute(const std::string& path) const {
 }
 
 bool FileUtilsWin32::fileExistsAt(const std::string& path) const {
-    const std::lock_guard<std::recursive_mutex> guard(lock_);
+    const std::lock_guard<std::recursive_mutex> guard(_lock);
     if (path.empty()) {
         return false;
     }
-    const DWORD attributes = attributesOf(isAbsolute(path) ? path : resourceRoot_ + path);
+    const DWORD attributes = attributesOf(isAbsolute(path) ? path : _resourceRoot + path);
     return attributes != INVALID_FILE_ATTRIBUTES && !isDirectoryAttribute(attributes);
 }
 
