@@ -1,11 +1,14 @@
 include_guard(GLOBAL)
 include(GoogleTest)
 
-# pointbridge_add_test(NAME <target> SOURCES <files...> LIBRARIES <targets...> [DISPLAY])
+# pointbridge_add_test(NAME <target> SOURCES <files...> LIBRARIES <targets...> [DISPLAY] [SCREEN])
 # Builds one GoogleTest executable and registers its cases with ctest. DISPLAY marks tests
 # that need an X display and an OpenGL context; the test command runs those under Xvfb.
+# SCREEN marks display tests that read a window's pixels from the X server: every window of
+# a parallel test opens at the same place on the shared display and would cover theirs, so
+# they run alone.
 function(pointbridge_add_test)
-  cmake_parse_arguments(ARG "DISPLAY" "NAME" "SOURCES;LIBRARIES" ${ARGN})
+  cmake_parse_arguments(ARG "DISPLAY;SCREEN" "NAME" "SOURCES;LIBRARIES" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gmock GTest::gtest_main pointbridge::warnings)
   target_compile_definitions(${ARG_NAME} PRIVATE POINTBRIDGE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
@@ -14,8 +17,12 @@ function(pointbridge_add_test)
   else()
     set(labels unit)
   endif()
+  set(run_serial FALSE)
+  if(ARG_SCREEN)
+    set(run_serial TRUE)
+  endif()
   gtest_discover_tests(${ARG_NAME}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS "${labels}"
+    PROPERTIES LABELS "${labels}" RUN_SERIAL ${run_serial}
     DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -104,7 +104,8 @@ bool LayerColor::prepareDrawing() {
     if (_drawingPrepared) {
         return true;
     }
-    backend::Program* program = backend::ProgramCache::instance()->builtinProgram(backend::ProgramType::PositionColor);
+    backend::Program* program =
+        backend::ProgramCache::instance()->builtinProgram(backend::ProgramType::PositionColor);
     if (program == nullptr) {
         return false;
     }
@@ -115,15 +116,16 @@ bool LayerColor::prepareDrawing() {
     _customCommand = std::make_unique<CustomCommand>();
     _customCommand->pipelineDescriptor().programState = state;
     backend::VertexLayout* layout = state->vertexLayout();
-    layout->setAttribute("a_position", state->attributeLocation("a_position"), backend::VertexFormat::Float3, 0,
-                         false);
+    layout->setAttribute("a_position", state->attributeLocation("a_position"), backend::VertexFormat::Float3,
+                         0, false);
     layout->setAttribute("a_color", state->attributeLocation("a_color"), backend::VertexFormat::Float4,
                          sizeof(Vector3D), false);
     layout->setLayout(kVertexStride);
     _mvpLocation = state->uniformLocation("u_MVPMatrix");
     _customCommand->createIndexBuffer(backend::IndexFormat::UnsignedShort, 6, backend::BufferUsage::Static);
     _customCommand->updateIndexBuffer(kQuadIndices, sizeof kQuadIndices);
-    _customCommand->createVertexBuffer(static_cast<unsigned>(kVertexStride), 4, backend::BufferUsage::Dynamic);
+    _customCommand->createVertexBuffer(static_cast<unsigned>(kVertexStride), 4,
+                                       backend::BufferUsage::Dynamic);
     _customCommand->setDrawType(CustomCommand::DrawType::Element);
     _customCommand->setPrimitiveType(backend::PrimitiveType::Triangle);
     return true;

@@ -26,15 +26,20 @@ TEST(ProgramDisplayTest, ProgramOpensItsWindowAndExitsWithZeroWhenItIsClosed) {
     ASSERT_TRUE(window.has_value()) << "no window titled Pointbridge appeared";
     EXPECT_EQ(window->width, 900);
     EXPECT_EQ(window->height, 480);
-    // Let it run frames for a moment before reading it and closing it like a window manager
-    // would.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The window maps before its first frame is presented, and a loaded machine can take a
+    // while to draw it: wait for the first white frame before reading the other spots.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (probe.pixel(*window, 450, 240) != std::optional<unsigned long>(0xFFFFFFul) &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     struct Spot {
         const char* name;
         int x;
         int y;
     };
-    for (const Spot& spot : {Spot{"top left", 2, 2}, Spot{"centre", 450, 240}, Spot{"bottom right", 897, 477}}) {
+    for (const Spot& spot :
+         {Spot{"top left", 2, 2}, Spot{"centre", 450, 240}, Spot{"bottom right", 897, 477}}) {
         SCOPED_TRACE(spot.name);
         EXPECT_EQ(probe.pixel(*window, spot.x, spot.y), std::optional<unsigned long>(0xFFFFFFul))
             << "the launch scene fills the window with white";
