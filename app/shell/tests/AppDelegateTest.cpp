@@ -4,6 +4,7 @@
 
 #include "app/shell/AppDelegate.h"
 #include "app/shell/AudioEngine.h"
+#include "app/shell/ExportScene.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
 #include "engine/base/tests/DirectorTestDoubles.h"
@@ -45,7 +46,7 @@ protected:
     Director* director = nullptr;
 };
 
-TEST_F(AppDelegateTest, LaunchFixesDesignResolutionFrameRateContentScaleAndStartsAScene) {
+TEST_F(AppDelegateTest, LaunchFixesDesignResolutionFrameRateContentScaleAndStartsTheExportScreen) {
     struct Case {
         const char* name;
         float frameWidth;
@@ -72,7 +73,7 @@ TEST_F(AppDelegateTest, LaunchFixesDesignResolutionFrameRateContentScaleAndStart
         EXPECT_FLOAT_EQ(director->contentScale(), c.expectedContentScale);
         EXPECT_EQ(director->runningScene(), nullptr) << "the scene becomes current at the next frame";
         director->runFrame();
-        EXPECT_NE(director->runningScene(), nullptr);
+        EXPECT_NE(dynamic_cast<vemra::tallymark::scenes::ExportScene*>(director->runningScene()), nullptr);
     }
 }
 
