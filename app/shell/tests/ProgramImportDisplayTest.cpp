@@ -22,11 +22,14 @@ namespace fs = std::filesystem;
 const fs::path kSamples = fs::path(POINTBRIDGE_SOURCE_DIR) / "data" / "samples";
 constexpr auto kPatience = std::chrono::seconds(20);
 
-// What pointbridge-convert prints for the export after the names, the text the window must
-// put on the clipboard.
-std::string converterOutput(const fs::path& names, const fs::path& history) {
-    const std::string command = std::string("'") + POINTBRIDGE_CONVERTER + "' --names '" + names.string() +
-                                "' '" + history.string() + "'";
+// What pointbridge-convert prints for the export, after the names if given: the text the
+// window must put on the clipboard.
+std::string converterOutput(const std::optional<fs::path>& names, const fs::path& history) {
+    std::string command = std::string("'") + POINTBRIDGE_CONVERTER + "'";
+    if (names) {
+        command += " --names '" + names->string() + "'";
+    }
+    command += " '" + history.string() + "'";
     std::FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) {
         return "(the converter did not start)";
@@ -68,20 +71,26 @@ TEST(ProgramImportDisplayTest, DroppedFilesPutTheConverterOutputOnAClipboardThat
     struct Round {
         const char* name;
         std::vector<std::string> drop;
+        std::vector<std::string> boxes;
+        std::optional<fs::path> names;
         fs::path history;
     };
     const Round rounds[] = {
-        {"names and points together", {names.string(), dkp.string()}, dkp},
-        {"loot after the names", {loot.string()}, loot},
+        {"points before any names", {dkp.string()}, {"Warning!", "DKP"}, std::nullopt, dkp},
+        {"names and points together", {names.string(), dkp.string()}, {"DKP"}, names, dkp},
+        {"loot after the names", {loot.string()}, {"DKP"}, names, loot},
     };
     std::string expected;
     for (const Round& round : rounds) {
         SCOPED_TRACE(round.name);
         ASSERT_EQ(dropFilesOnWindow(window->id, round.drop, kPatience), "");
-        const std::optional<ProbedWindow> box = probe.waitForWindow("DKP", program.processId(), kPatience);
-        ASSERT_TRUE(box.has_value()) << "no confirmation box appeared";
-        probe.requestClose(*box);
-        expected = converterOutput(names, round.history);
+        for (const std::string& title : round.boxes) {
+            const std::optional<ProbedWindow> box =
+                probe.waitForWindow(title, program.processId(), kPatience);
+            ASSERT_TRUE(box.has_value()) << "no box titled " << title << " appeared";
+            probe.requestClose(*box);
+        }
+        expected = converterOutput(round.names, round.history);
         ASSERT_NE(expected.find("!dkp [add] ["), std::string::npos) << expected;
         EXPECT_EQ(readClipboardWithXclip([] {}), expected);
     }
