@@ -11,7 +11,7 @@ packages=(
   libfreetype-dev libfontconfig-dev fonts-liberation
   libgtk-3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth x11-utils xclip
+  xvfb xauth x11-utils xclip xdotool imagemagick
   locales-all
 )
 
