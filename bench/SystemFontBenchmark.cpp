@@ -64,7 +64,8 @@ public:
                     const int x = x0 + static_cast<int>(column);
                     const int y = y0 + static_cast<int>(row);
                     if (x < 0 || y < 0 || x >= width || y >= height) continue;
-                    _buffer[static_cast<std::size_t>(y * width + x)] =
+                    _buffer[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                            static_cast<std::size_t>(x)] =
                         slot->bitmap
                             .buffer[static_cast<int>(row) * slot->bitmap.pitch + static_cast<int>(column)];
                 }

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Pointbridge twice (optimised, and with AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs every test: the whole suite, display tests included and
-# the layering check, on a private Xvfb server, then the style check, then the display-free
-# tests again under the sanitizers.
+# UndefinedBehaviorSanitizer) plus the threaded tests with ThreadSanitizer, and runs every
+# test: the whole suite, display tests and the layering check included, on a private Xvfb
+# server; the style check; the display-free tests under the address and undefined-behaviour
+# sanitizers; the threaded tests (label threaded) under ThreadSanitizer; a short run of each
+# fuzz target under clang's libFuzzer (scripts/fuzz.sh runs them longer).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,3 +21,13 @@ bash scripts/check-style.sh build/default
 cmake --preset asan
 cmake --build --preset asan --parallel "$jobs"
 ctest --preset asan
+
+# The tests that run work on other threads (label threaded), under ThreadSanitizer.
+cmake --preset tsan
+cmake --build --preset tsan --parallel "$jobs" --target engine_scheduler_tests engine_file_utils_tests
+ctest --preset tsan
+
+# Each fuzz target for a few seconds, from the samples and the seeds beside the targets.
+cmake --preset fuzz
+cmake --build --preset fuzz --parallel "$jobs"
+ctest --preset fuzz

@@ -1,14 +1,20 @@
 #include "app/convert/ConverterCommand.h"
 
+#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
+#include "app/core/ControlCharacters.h"
 #include "app/core/CsvParserRegistry.h"
 #include "app/core/EntryTexts.h"
+#include "app/core/ImportFile.h"
 #include "app/core/NamesTable.h"
 #include "app/core/XmlParserRegistry.h"
 
@@ -21,6 +27,8 @@ namespace data = tallymarker::data;
 
 constexpr std::string_view kUsageLine =
     "Usage: pointbridge-convert [--names NAMES.csv] [--describe] EXPORT.xml\n";
+
+constexpr std::string_view kStandardInputPath = "-";
 
 constexpr std::string_view kHelpText =
     "\n"
@@ -37,9 +45,13 @@ constexpr std::string_view kHelpText =
     "  --                 end of options; the next argument is the export even if it begins\n"
     "                     with '-'\n"
     "\n"
+    "An EXPORT.xml of '-' reads the export from standard input. Either file is refused when it\n"
+    "is larger than 1 GiB.\n"
+    "\n"
     "Standard output receives the commands (or, with --describe, the descriptions) and nothing\n"
     "else. Warnings, such as an entry whose values do not match its players and that was\n"
-    "skipped, go to standard error. Relative paths are taken relative to the working directory.\n"
+    "skipped, go to standard error, with control characters of the files escaped. Relative\n"
+    "paths are taken relative to the working directory.\n"
     "\n"
     "Exit status:\n"
     "  0  converted\n"
@@ -62,7 +74,7 @@ ConverterOutput usageError(const std::string& problem) {
     ConverterOutput output;
     output.status = kUsageError;
     output.standardError = fmt::format("{}: {}\n{}Try '{} --help' for more information.\n", kProgramName,
-                                       problem, kUsageLine, kProgramName);
+                                       parsers::escapeControlCharacters(problem), kUsageLine, kProgramName);
     return output;
 }
 
@@ -123,21 +135,62 @@ std::string absoluteFromWorkingDirectory(const std::string& path) {
     return std::filesystem::absolute(std::filesystem::path(path)).string();
 }
 
-ConverterOutput convert(const Options& options) {
+// Standard input, read to its end, within the size limit of every import.
+std::string readStandardInput(std::FILE* input) {
+    std::string bytes;
+    std::size_t done = 0;
+    for (std::size_t capacity = std::size_t{64} * 1024;; capacity *= 2) {
+        bytes.resize(capacity);
+        done += std::fread(bytes.data() + done, 1, capacity - done, input);
+        if (done < capacity) {
+            if (std::ferror(input) != 0) {
+                throw std::runtime_error("standard input could not be read");
+            }
+            bytes.resize(done);
+            return bytes;
+        }
+        if (capacity > parsers::kImportSizeLimit) {
+            parsers::throwImportTooLarge(std::string(kStandardInputPath));
+        }
+    }
+}
+
+// The descriptions come from the records; the commands are written straight from the
+// parse, through the same formatter the records use.
+parsers::CommandsResult convertExport(const std::string& exportPath, bool describe,
+                                      const parsers::NamesTableHolder& names, std::FILE* standardInput) {
+    const parsers::XmlParserRegistry registry(&names);
+    const bool fromStandardInput = exportPath == kStandardInputPath;
+    const std::string input = fromStandardInput ? readStandardInput(standardInput) : std::string();
+    const std::string path = fromStandardInput ? exportPath : absoluteFromWorkingDirectory(exportPath);
+    if (!describe) {
+        return fromStandardInput ? registry.convertTextToCommands(input, path)
+                                 : registry.convertToCommands(path);
+    }
+    parsers::ParseResult records = fromStandardInput ? registry.parseText(input, path) : registry.parse(path);
+    return {data::joinDescriptions(records.entries), std::move(records.warnings)};
+}
+
+void addWarnings(const std::vector<std::string>& warnings, std::string& standardError) {
+    for (const std::string& warning : warnings) {
+        standardError += fmt::format("warning: {}\n", warning);
+    }
+}
+
+ConverterOutput convert(const Options& options, std::FILE* standardInput) {
     ConverterOutput output;
     try {
         parsers::NamesTableHolder names;
         if (options.namesPath) {
+            std::vector<std::string> namesWarnings;
             parsers::CsvParserRegistry(&names).parse(absoluteFromWorkingDirectory(*options.namesPath),
-                                                     parsers::CsvType::namesTranslation);
+                                                     parsers::CsvType::namesTranslation, &namesWarnings);
+            addWarnings(namesWarnings, output.standardError);
         }
-        const parsers::ParseResult result =
-            parsers::XmlParserRegistry(&names).parse(absoluteFromWorkingDirectory(*options.exportPath));
-        for (const std::string& warning : result.warnings) {
-            output.standardError += fmt::format("warning: {}\n", warning);
-        }
-        output.standardOutput =
-            options.describe ? data::joinDescriptions(result.entries) : data::joinCommands(result.entries);
+        parsers::CommandsResult result =
+            convertExport(*options.exportPath, options.describe, names, standardInput);
+        addWarnings(result.warnings, output.standardError);
+        output.standardOutput = std::move(result.commands);
     } catch (const std::exception& error) {
         output.status = kConversionFailed;
         output.standardOutput.clear();
@@ -148,7 +201,7 @@ ConverterOutput convert(const Options& options) {
 
 }  // namespace
 
-ConverterOutput runConverter(std::span<const std::string_view> arguments) {
+ConverterOutput runConverter(std::span<const std::string_view> arguments, std::FILE* standardInput) {
     Options options;
     if (const std::optional<UsageProblem> problem = readOptions(arguments, options)) {
         return usageError(problem->text);
@@ -161,7 +214,7 @@ ConverterOutput runConverter(std::span<const std::string_view> arguments) {
     if (!options.exportPath) {
         return usageError("no export given");
     }
-    return convert(options);
+    return convert(options, standardInput);
 }
 
 }  // namespace vemra::tallymark::converter

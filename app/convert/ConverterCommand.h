@@ -2,6 +2,7 @@
 // puts on the clipboard, through the same registries and parsers.
 #pragma once
 
+#include <cstdio>
 #include <span>
 #include <string>
 #include <string_view>
@@ -24,7 +25,8 @@ struct ConverterOutput {
 };
 
 // `arguments` excludes the program name. Relative paths are resolved against the working
-// directory here, before the registries see them.
-ConverterOutput runConverter(std::span<const std::string_view> arguments);
+// directory here, before the registries see them. An export path of "-" reads
+// `standardInput`.
+ConverterOutput runConverter(std::span<const std::string_view> arguments, std::FILE* standardInput = stdin);
 
 }  // namespace vemra::tallymark::converter

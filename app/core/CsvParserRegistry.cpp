@@ -4,29 +4,11 @@
 
 #include <fmt/format.h>
 
+#include "app/core/ControlCharacters.h"
+#include "app/core/ImportFile.h"
 #include "app/core/NameTranslationParser.h"
-#include "engine/platform/FileUtils.h"
 
 namespace vemra::tallymark::tallymarker::parsers {
-
-namespace {
-
-// A read that stopped early gives nothing: half a names table would silently leave the
-// rest of the players untranslated.
-std::string readWholeText(const std::string& path) {
-    engine::FileUtils* files = engine::FileUtils::instance();
-    if (files == nullptr) {
-        return {};
-    }
-    std::string text;
-    engine::ResizableBufferAdapter<std::string> sink(text);
-    if (files->readContents(path, sink) != engine::ReadStatus::success) {
-        return {};
-    }
-    return text;
-}
-
-}  // namespace
 
 std::string_view csvTypeText(CsvType type) {
     return type == CsvType::namesTranslation ? "namesTranslation" : "unknown";
@@ -34,17 +16,27 @@ std::string_view csvTypeText(CsvType type) {
 
 CsvParserRegistry::CsvParserRegistry(NamesTableHolder* namesTable) : _namesTable(namesTable) {}
 
-data::EntryList CsvParserRegistry::parse(const std::string& path, CsvType type) const {
-    const std::string text = readWholeText(path);
-    if (text.empty() || text == kUtf8ByteOrderMark) {
+data::EntryList CsvParserRegistry::parse(const std::string& path, CsvType type,
+                                         std::vector<std::string>* warnings) const {
+    // A read that stopped early gives nothing: half a names table would silently leave the
+    // rest of the players untranslated.
+    const ImportFile file = readImportFile(path);
+    if (file.status == ImportStatus::tooLarge) {
+        throwImportTooLarge(path);
+    }
+    if (file.bytes.empty() || file.bytes == kUtf8ByteOrderMark) {
         throw std::logic_error("CSV is empty.");
     }
     if (type != CsvType::namesTranslation) {
-        throw std::logic_error(
-            fmt::format("No parser for CSV of type '{}' from file '{}'", csvTypeText(type), path));
+        throw std::logic_error(fmt::format("No parser for CSV of type '{}' from file '{}'", csvTypeText(type),
+                                           escapeControlCharacters(path)));
     }
     NameTranslationParser parser(_namesTable);
-    return parser.parse(text);
+    ParseResult result = parser.parse(file.bytes);
+    if (warnings != nullptr) {
+        warnings->insert(warnings->end(), result.warnings.begin(), result.warnings.end());
+    }
+    return std::move(result.entries);
 }
 
 }  // namespace vemra::tallymark::tallymarker::parsers

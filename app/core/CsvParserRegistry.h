@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/core/DataEntry.h"
 #include "app/core/NamesTable.h"
@@ -22,8 +23,10 @@ public:
     explicit CsvParserRegistry(NamesTableHolder* namesTable);
 
     // The file is read through engine::FileUtils. Throws std::logic_error when it is missing,
-    // unreadable or empty, or when no parser reads `type`.
-    data::EntryList parse(const std::string& path, CsvType type) const;
+    // unreadable, empty or above the import size limit, or when no parser reads `type`.
+    // Warnings about doubtful rows are appended to `warnings` when it is given.
+    data::EntryList parse(const std::string& path, CsvType type,
+                          std::vector<std::string>* warnings = nullptr) const;
 
 private:
     NamesTableHolder* _namesTable;

@@ -6,21 +6,10 @@
 
 #include <fmt/format.h>
 
+#include "app/core/CommandText.h"
 #include "app/core/JoinTexts.h"
 
 namespace vemra::tallymark::tallymarker::data {
-
-namespace {
-
-void appendText(std::string& out, std::string_view text) { out.append(text); }
-
-template <typename Integer>
-void appendNumber(std::string& out, Integer value) {
-    const fmt::format_int digits(value);
-    out.append(digits.data(), digits.size());
-}
-
-}  // namespace
 
 std::string DataEntry::command() const {
     std::string text;
@@ -37,17 +26,7 @@ std::string DataEntry::description() const {
 DkpEntry::DkpEntry(std::int16_t value, std::vector<std::string> players, ReasonKind reason)
     : _value(value), _players(std::move(players)), _reason(reason) {}
 
-// The command is the clipboard's hot path, so it is appended piece by piece rather than
-// through a format string; the text is "!dkp [add] [{players}] [{value}] [-] [{reason}]\n".
-void DkpEntry::appendCommand(std::string& out) const {
-    appendText(out, "!dkp [add] [");
-    appendJoinedTexts(out, JoinedTexts{_players, ","});
-    appendText(out, "] [");
-    appendNumber(out, _value);
-    appendText(out, "] [-] [");
-    appendText(out, reasonKindText(_reason));
-    appendText(out, "]\n");
-}
+void DkpEntry::appendCommand(std::string& out) const { appendPointsCommand(out, _players, _value, _reason); }
 
 void DkpEntry::appendDescription(std::string& out) const {
     fmt::format_to(std::back_inserter(out),
@@ -66,18 +45,8 @@ LootEntry::LootEntry(std::string player, std::string itemName, std::uint32_t ite
       _timestamp(timestamp),
       _cost(cost) {}
 
-// Appended piece by piece like the points command; the text is
-// "!dkp [add] [{player}] [{cost}] [{itemId}] [{itemName}]\n".
 void LootEntry::appendCommand(std::string& out) const {
-    appendText(out, "!dkp [add] [");
-    appendText(out, _player);
-    appendText(out, "] [");
-    appendNumber(out, _cost);
-    appendText(out, "] [");
-    appendNumber(out, _itemId);
-    appendText(out, "] [");
-    appendText(out, _itemName);
-    appendText(out, "]\n");
+    appendLootCommand(out, _player, _cost, _itemId, _itemName);
 }
 
 void LootEntry::appendDescription(std::string& out) const {

@@ -1,10 +1,7 @@
 #include "app/core/DkpEntryParser.h"
 
 #include <algorithm>
-#include <array>
-#include <memory>
-#include <string>
-#include <utility>
+#include <limits>
 
 #include <fmt/format.h>
 
@@ -20,95 +17,137 @@ constexpr const char* kEntryElement = "historyentry";
 constexpr const char* kPlayersElement = "playerstring";
 constexpr const char* kDkpElement = "dkp";
 constexpr const char* kReasonElement = "reason";
-constexpr std::array<const char*, 3> kFieldElements = {kPlayersElement, kDkpElement, kReasonElement};
+
+constexpr std::size_t kPossibleValues = std::size_t{1} << 16;
+
+std::size_t slotOf(std::int16_t value) {
+    return static_cast<std::size_t>(static_cast<std::int32_t>(value) -
+                                    std::numeric_limits<std::int16_t>::min());
+}
+
+bool allEmpty(std::span<const std::string_view> players) {
+    return std::all_of(players.begin(), players.end(),
+                       [](std::string_view player) { return player.empty(); });
+}
 
 }  // namespace
 
-DkpEntryParser::DkpEntryParser(const NamesTableHolder* namesTable) : _namesTable(namesTable) {}
+const std::array<const char*, 3> DkpEntryParser::kFieldElements = {kPlayersElement, kDkpElement,
+                                                                   kReasonElement};
 
-ParseResult DkpEntryParser::parse(const tinyxml2::XMLNode* firstNode) {
-    ParseResult result;
-    forEachEntry(firstNode, kEntryElement,
+DkpEntryParser::DkpEntryParser(const NamesTableHolder* namesTable)
+    : _namesTable(namesTable), _translator(namesTable), _groupOfValue(kPossibleValues, -1) {}
+
+void DkpEntryParser::convert(const tinyxml2::XMLNode* firstNode, IEntrySink& sink,
+                             std::vector<std::string>& warnings) {
+    forEachEntry(firstNode, kEntryElement, _entriesSeen,
                  [&](const tinyxml2::XMLElement& entry, const EntryPosition& position) {
-                     convertEntry(entry, position, result);
+                     convertEntry(entry, position, sink, warnings);
                  });
-    return result;
+}
+
+void DkpEntryParser::finish(std::vector<std::string>& warnings) const {
+    _translator.warnWhenNothingMatched(warnings);
 }
 
 void DkpEntryParser::convertEntry(const tinyxml2::XMLElement& entry, const EntryPosition& position,
-                                  ParseResult& result) {
-    const auto [playerText, dkpText, reasonText] = childTexts(entry, kFieldElements);
-    const std::string_view playerString = requireText(playerText, kPlayersElement, position);
+                                  IEntrySink& sink, std::vector<std::string>& warnings) {
+    _fields.read(entry, position);
+    const std::string_view playerString = requireText(_fields[0], kPlayersElement, position);
     splitOnEveryComma(playerString, _playerPieces);
-    std::vector<std::string> players;
-    players.reserve(_playerPieces.size());
+    _players.clear();
     for (const std::string_view piece : _playerPieces) {
-        players.push_back(translateName(piece, _namesTable));
+        _players.push_back(_translator(piece));
     }
 
-    requireText(dkpText, kDkpElement, position);
+    const std::string_view dkpText = requireText(_fields[1], kDkpElement, position);
     splitOnCommaRuns(dkpText, _valuePieces);
-    const data::ReasonKind reason = data::reasonKindFromText(reasonText);
+    const data::ReasonKind reason = data::reasonKindFromText(_fields[2]);
 
     if (_valuePieces.size() == 1) {
-        const std::int16_t value = toInt16(dkpText);
-        requireCommandSafePlayers(playerString, players, position);
-        result.entries.push_back(std::make_unique<data::DkpEntry>(value, std::move(players), reason));
+        const std::int16_t value = convertNumber(toInt16, dkpText, kDkpElement, position);
+        requireCommandSafePlayers(playerString, position);
+        addAward(_players, value, dkpText, reason, position, sink, warnings);
         return;
     }
-    if (_valuePieces.size() == players.size()) {
+    if (_valuePieces.size() == _players.size()) {
         _values.clear();
         for (const std::string_view piece : _valuePieces) {
-            _values.push_back(toInt16(piece));
+            _values.push_back(convertNumber(toInt16, piece, kDkpElement, position));
         }
-        requireCommandSafePlayers(playerString, players, position);
-        addRecordPerValue(players, reason, result.entries);
+        requireCommandSafePlayers(playerString, position);
+        addAwardPerValue(reason, position, sink, warnings);
         return;
     }
-    result.warnings.push_back(fmt::format(
-        "{} {} skipped: its dkp '{}' holds {} values for the {} players of playerstring '{}'.", position.kind,
-        position.number, dkpText, _valuePieces.size(), players.size(), playerString));
+    warnings.push_back(
+        fmt::format("{} {} skipped: its dkp '{}' holds {} values for the {} players of playerstring "
+                    "'{}'.",
+                    position.kind, position.number, escapeControlCharacters(dkpText), _valuePieces.size(),
+                    _players.size(), escapeControlCharacters(playerString)));
 }
 
 // A clean export and a clean names table need no look at the single names: whatever the
 // translation picks, it comes from one of the two.
 void DkpEntryParser::requireCommandSafePlayers(std::string_view playerString,
-                                               const std::vector<std::string>& players,
                                                const EntryPosition& position) const {
     const bool tableIsClean =
         _namesTable == nullptr || !*_namesTable || !(*_namesTable)->anyDiscordNameHasControlCharacter();
     if (tableIsClean && !containsControlCharacter(playerString)) {
         return;
     }
-    for (const std::string& player : players) {
+    for (const std::string_view player : _players) {
         requireNoControlCharacter(player, kPlayersElement, position);
     }
 }
 
-// Players sharing a value share one record; records follow the first appearance of each
+// Players sharing a value share one award; awards follow the first appearance of each
 // value, players keep their file order.
-void DkpEntryParser::addRecordPerValue(std::vector<std::string>& players, data::ReasonKind reason,
-                                       data::EntryList& entries) {
+void DkpEntryParser::addAwardPerValue(data::ReasonKind reason, const EntryPosition& position,
+                                      IEntrySink& sink, std::vector<std::string>& warnings) {
     _distinctValues.clear();
-    for (const std::int16_t value : _values) {
-        if (std::find(_distinctValues.begin(), _distinctValues.end(), value) == _distinctValues.end()) {
-            _distinctValues.push_back(value);
+    _firstPieceOfGroup.clear();
+    _groupStart.assign(1, 0);
+    for (std::size_t index = 0; index < _values.size(); ++index) {
+        std::int32_t& group = _groupOfValue[slotOf(_values[index])];
+        if (group < 0) {
+            group = static_cast<std::int32_t>(_distinctValues.size());
+            _distinctValues.push_back(_values[index]);
+            _firstPieceOfGroup.push_back(index);
+            _groupStart.push_back(0);
         }
+        ++_groupStart[static_cast<std::size_t>(group) + 1];
     }
-    if (_distinctValues.size() == 1) {
-        entries.push_back(
-            std::make_unique<data::DkpEntry>(_distinctValues.front(), std::move(players), reason));
+    for (std::size_t group = 1; group < _groupStart.size(); ++group) {
+        _groupStart[group] += _groupStart[group - 1];
+    }
+    _groupedPlayers.resize(_players.size());
+    for (std::size_t index = 0; index < _values.size(); ++index) {
+        const auto group = static_cast<std::size_t>(_groupOfValue[slotOf(_values[index])]);
+        _groupedPlayers[_groupStart[group]++] = _players[index];
+    }
+    std::size_t start = 0;
+    for (std::size_t group = 0; group < _distinctValues.size(); ++group) {
+        const std::int16_t value = _distinctValues[group];
+        _groupOfValue[slotOf(value)] = -1;
+        const std::span<const std::string_view> players(_groupedPlayers.data() + start,
+                                                        _groupStart[group] - start);
+        start = _groupStart[group];
+        addAward(players, value, _valuePieces[_firstPieceOfGroup[group]], reason, position, sink, warnings);
+    }
+}
+
+void DkpEntryParser::addAward(std::span<const std::string_view> players, std::int16_t value,
+                              std::string_view valueText, data::ReasonKind reason,
+                              const EntryPosition& position, IEntrySink& sink,
+                              std::vector<std::string>& warnings) {
+    if (allEmpty(players)) {
+        warnings.push_back(
+            fmt::format("{} {}: its dkp value '{}' belongs to no player (only empty names), so it "
+                        "gives no command.",
+                        position.kind, position.number, escapeControlCharacters(valueText)));
         return;
     }
-    for (const std::int16_t value : _distinctValues) {
-        std::vector<std::string> group;
-        for (std::size_t index = 0; index < _values.size(); ++index) {
-            if (_values[index] == value) {
-                group.push_back(std::move(players[index]));
-            }
-        }
-        entries.push_back(std::make_unique<data::DkpEntry>(value, std::move(group), reason));
-    }
+    sink.addPoints(players, value, reason);
 }
 
 }  // namespace vemra::tallymark::tallymarker::parsers

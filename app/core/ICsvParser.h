@@ -3,14 +3,16 @@
 
 #include <string>
 
-#include "app/core/DataEntry.h"
+#include "app/core/ParseResult.h"
 
 namespace vemra::tallymark::tallymarker::parsers {
 
 class ICsvParser {
 public:
     virtual ~ICsvParser() = default;
-    virtual data::EntryList parse(const std::string& text) = 0;
+    // The records, and warnings about rows that were read but are likely not what the file
+    // meant.
+    virtual ParseResult parse(const std::string& text) = 0;
 };
 
 }  // namespace vemra::tallymark::tallymarker::parsers

@@ -2,8 +2,12 @@
 // root. Throws std::logic_error, std::invalid_argument or std::out_of_range on bad entries.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include <tinyxml2.h>
 
+#include "app/core/EntrySink.h"
 #include "app/core/ParseResult.h"
 
 namespace vemra::tallymark::tallymarker::parsers {
@@ -11,8 +15,16 @@ namespace vemra::tallymark::tallymarker::parsers {
 class IXmlParser {
 public:
     virtual ~IXmlParser() = default;
-    // `firstNode` may be null (an empty root).
-    virtual ParseResult parse(const tinyxml2::XMLNode* firstNode) = 0;
+
+    // The records of the entries from `firstNode` on; `firstNode` may be null (an empty root).
+    virtual ParseResult parse(const tinyxml2::XMLNode* firstNode);
+
+    // Hands every entry from `firstNode` on to `sink`. Called again with the next part of the
+    // same history (a document holding the following entries), it counts the entries on.
+    virtual void convert(const tinyxml2::XMLNode* firstNode, IEntrySink& sink,
+                         std::vector<std::string>& warnings) = 0;
+    // Adds the warnings about the history as a whole, once its last part is converted.
+    virtual void finish(std::vector<std::string>& warnings) const = 0;
 };
 
 }  // namespace vemra::tallymark::tallymarker::parsers

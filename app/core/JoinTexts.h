@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,15 +14,17 @@
 namespace vemra::tallymark::tallymarker::data {
 
 // A join that has not been written yet; formats with {fmt} without building a temporary.
-struct JoinedTexts {
-    std::span<const std::string> items;
+// The items are the records' strings or views into a document.
+template <typename Item>
+struct BasicJoinedTexts {
+    std::span<const Item> items;
     std::string_view separator;
 };
 
-std::string joinTexts(std::span<const std::string> items, std::string_view separator);
+using JoinedTexts = BasicJoinedTexts<std::string>;
+using JoinedViews = BasicJoinedTexts<std::string_view>;
 
-// Appends the join to `out` in one resize and straight copies.
-void appendJoinedTexts(std::string& out, const JoinedTexts& join);
+std::string joinTexts(std::span<const std::string> items, std::string_view separator);
 
 namespace detail {
 
@@ -32,30 +35,62 @@ struct JoinEnd {
     std::size_t length = 0;
 };
 
-JoinEnd findJoinEnd(const JoinedTexts& join);
+bool isTrimmedAtJoinEnd(char c, std::string_view separator);
+
+template <typename Item>
+std::string_view joinPiece(const BasicJoinedTexts<Item>& join, std::size_t piece) {
+    return piece % 2 == 0 ? std::string_view(join.items[piece / 2]) : join.separator;
+}
+
+template <typename Item>
+JoinEnd findJoinEnd(const BasicJoinedTexts<Item>& join) {
+    for (std::size_t piece = 2 * join.items.size(); piece-- > 0;) {
+        const std::string_view text = joinPiece(join, piece);
+        for (std::size_t length = text.size(); length > 0; --length) {
+            if (!isTrimmedAtJoinEnd(text[length - 1], join.separator)) {
+                return {piece, length};
+            }
+        }
+    }
+    return {};
+}
 
 // Calls `write(text)` for every piece of the trimmed join, in order.
-template <typename Write>
-void forEachJoinedPiece(const JoinedTexts& join, Write&& write) {
+template <typename Item, typename Write>
+void forEachJoinedPiece(const BasicJoinedTexts<Item>& join, Write&& write) {
     const JoinEnd end = findJoinEnd(join);
     for (std::size_t piece = 0; piece <= end.piece && piece < 2 * join.items.size(); ++piece) {
-        const std::string_view text =
-            piece % 2 == 0 ? std::string_view(join.items[piece / 2]) : join.separator;
+        const std::string_view text = joinPiece(join, piece);
         write(piece == end.piece ? text.substr(0, end.length) : text);
     }
 }
 
 }  // namespace detail
 
+// Appends the join to `out` in one resize and straight copies.
+template <typename Item>
+void appendJoinedTexts(std::string& out, const BasicJoinedTexts<Item>& join) {
+    std::size_t length = 0;
+    detail::forEachJoinedPiece(join, [&](std::string_view piece) { length += piece.size(); });
+    const std::size_t start = out.size();
+    out.resize(start + length);
+    char* cursor = out.data() + start;
+    detail::forEachJoinedPiece(join, [&](std::string_view piece) {
+        std::memcpy(cursor, piece.data(), piece.size());
+        cursor += piece.size();
+    });
+}
+
 }  // namespace vemra::tallymark::tallymarker::data
 
-template <>
-struct fmt::formatter<vemra::tallymark::tallymarker::data::JoinedTexts> {
+template <typename Item>
+struct fmt::formatter<vemra::tallymark::tallymarker::data::BasicJoinedTexts<Item>> {
     constexpr auto parse(format_parse_context& context) { return context.begin(); }
 
     // Pieces go out through the string formatter, which copies them in bulk.
     template <typename FormatContext>
-    auto format(const vemra::tallymark::tallymarker::data::JoinedTexts& join, FormatContext& context) const {
+    auto format(const vemra::tallymark::tallymarker::data::BasicJoinedTexts<Item>& join,
+                FormatContext& context) const {
         vemra::tallymark::tallymarker::data::detail::forEachJoinedPiece(join, [&](std::string_view piece) {
             context.advance_to(_pieceFormatter.format(piece, context));
         });

@@ -1,10 +1,7 @@
 #include "app/core/LootHistoryParser.h"
 
-#include <array>
 #include <cstdint>
-#include <memory>
 #include <string>
-#include <utility>
 
 #include "app/core/NumberConversion.h"
 
@@ -20,38 +17,46 @@ constexpr const char* kBossElement = "boss";
 constexpr const char* kZoneElement = "zone";
 constexpr const char* kItemNameElement = "itemname";
 constexpr const char* kPlayerElement = "player";
-constexpr std::array<const char*, 7> kFieldElements = {
-    kItemNumberElement, kTimestampElement, kCostElement,  kBossElement,
-    kZoneElement,       kItemNameElement,  kPlayerElement};
+
+enum Field : std::size_t { itemNumber, timestamp, cost, boss, zone, itemName, player };
 
 }  // namespace
 
-LootHistoryParser::LootHistoryParser(const NamesTableHolder* namesTable) : _namesTable(namesTable) {}
+const std::array<const char*, 7> LootHistoryParser::kFieldElements = {
+    kItemNumberElement, kTimestampElement, kCostElement,  kBossElement,
+    kZoneElement,       kItemNameElement,  kPlayerElement};
 
-ParseResult LootHistoryParser::parse(const tinyxml2::XMLNode* firstNode) {
-    ParseResult result;
-    forEachEntry(firstNode, kEntryElement,
+LootHistoryParser::LootHistoryParser(const NamesTableHolder* namesTable) : _translator(namesTable) {}
+
+void LootHistoryParser::convert(const tinyxml2::XMLNode* firstNode, IEntrySink& sink,
+                                std::vector<std::string>& /*warnings*/) {
+    forEachEntry(firstNode, kEntryElement, _entriesSeen,
                  [&](const tinyxml2::XMLElement& entry, const EntryPosition& position) {
-                     convertEntry(entry, position, result);
+                     convertEntry(entry, position, sink);
                  });
-    return result;
+}
+
+void LootHistoryParser::finish(std::vector<std::string>& warnings) const {
+    _translator.warnWhenNothingMatched(warnings);
 }
 
 void LootHistoryParser::convertEntry(const tinyxml2::XMLElement& entry, const EntryPosition& position,
-                                     ParseResult& result) const {
-    const auto [itemNumberText, timestampText, costText, boss, zone, itemNameText, playerText] =
-        childTexts(entry, kFieldElements);
-    const std::uint32_t itemNumber = toUInt32(requireText(itemNumberText, kItemNumberElement, position));
-    const std::uint64_t timestamp = timestampText.empty() ? 0 : toUInt64(timestampText);
-    const std::int16_t cost = toInt16(requireText(costText, kCostElement, position));
-    const std::string_view itemName = requireText(itemNameText, kItemNameElement, position);
-    std::string player = translateName(requireText(playerText, kPlayerElement, position), _namesTable);
+                                     IEntrySink& sink) {
+    _fields.read(entry, position);
+    const std::uint32_t number =
+        convertNumber(toUInt32, requireText(_fields[itemNumber], kItemNumberElement, position),
+                      kItemNumberElement, position);
+    const std::uint64_t time = _fields[timestamp].empty()
+                                   ? 0
+                                   : convertNumber(toUInt64, _fields[timestamp], kTimestampElement, position);
+    const std::int16_t points =
+        convertNumber(toInt16, requireText(_fields[cost], kCostElement, position), kCostElement, position);
+    const std::string_view name = requireText(_fields[itemName], kItemNameElement, position);
+    const std::string_view receiver = _translator(requireText(_fields[player], kPlayerElement, position));
 
-    requireNoControlCharacter(itemName, kItemNameElement, position);
-    requireNoControlCharacter(player, kPlayerElement, position);
-    result.entries.push_back(std::make_unique<data::LootEntry>(std::move(player), std::string(itemName),
-                                                               itemNumber, std::string(zone),
-                                                               std::string(boss), timestamp, cost));
+    requireNoControlCharacter(name, kItemNameElement, position);
+    requireNoControlCharacter(receiver, kPlayerElement, position);
+    sink.addLoot(receiver, name, number, _fields[zone], _fields[boss], time, points);
 }
 
 }  // namespace vemra::tallymark::tallymarker::parsers

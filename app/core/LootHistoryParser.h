@@ -1,5 +1,10 @@
-// Converts a loot history ("loothistory") into one loot record per entry.
+// Converts a loot history ("loothistory"): one looted item per entry.
 #pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <vector>
 
 #include "app/core/IXmlParser.h"
 #include "app/core/NamesTable.h"
@@ -11,13 +16,18 @@ class LootHistoryParser final : public IXmlParser {
 public:
     explicit LootHistoryParser(const NamesTableHolder* namesTable);
 
-    ParseResult parse(const tinyxml2::XMLNode* firstNode) override;
+    void convert(const tinyxml2::XMLNode* firstNode, IEntrySink& sink,
+                 std::vector<std::string>& warnings) override;
+    void finish(std::vector<std::string>& warnings) const override;
 
 private:
-    void convertEntry(const tinyxml2::XMLElement& entry, const EntryPosition& position,
-                      ParseResult& result) const;
+    static const std::array<const char*, 7> kFieldElements;
 
-    const NamesTableHolder* _namesTable;
+    void convertEntry(const tinyxml2::XMLElement& entry, const EntryPosition& position, IEntrySink& sink);
+
+    NameTranslator _translator;
+    EntryFields<7> _fields{kFieldElements};
+    std::size_t _entriesSeen = 0;
 };
 
 }  // namespace vemra::tallymark::tallymarker::parsers

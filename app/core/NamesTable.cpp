@@ -3,6 +3,8 @@
 #include <cstring>
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "app/core/ControlCharacters.h"
 
 namespace vemra::tallymark::tallymarker::parsers {
@@ -105,6 +107,31 @@ std::string translateName(std::string_view name, const NamesTableHolder* holder)
     }
     const std::string* discordName = (*holder)->findDiscordName(name);
     return discordName != nullptr ? *discordName : std::string(name);
+}
+
+NameTranslator::NameTranslator(const NamesTableHolder* holder) : _holder(holder) {}
+
+std::string_view NameTranslator::operator()(std::string_view name) {
+    if (name.empty() || _holder == nullptr || !*_holder) {
+        return name;
+    }
+    ++_lookedUp;
+    const std::string* discordName = (*_holder)->findDiscordName(name);
+    if (discordName == nullptr) {
+        return name;
+    }
+    ++_found;
+    return *discordName;
+}
+
+void NameTranslator::warnWhenNothingMatched(std::vector<std::string>& warnings) const {
+    if (_lookedUp == 0 || _found != 0) {
+        return;
+    }
+    warnings.push_back(
+        fmt::format("Not one of the {} player names in the export is an in-game name of the names "
+                    "table ({} rows), so every player keeps the name the export gives.",
+                    _lookedUp, (*_holder)->entries().size()));
 }
 
 }  // namespace vemra::tallymark::tallymarker::parsers

@@ -58,4 +58,22 @@ NamesTableHolder& processNamesTable();
 // for it. The empty name is never translated.
 std::string translateName(std::string_view name, const NamesTableHolder* holder);
 
+// translateName for the names of one conversion, without copying: the result views the
+// table's chat name or the name itself. Counts what it looked up, so the conversion can say
+// when a names table matched not one player (a table of the wrong file, or wrong columns).
+class NameTranslator {
+public:
+    explicit NameTranslator(const NamesTableHolder* holder);
+
+    std::string_view operator()(std::string_view name);
+
+    // Adds a warning when a table is present, names were looked up and none was in it.
+    void warnWhenNothingMatched(std::vector<std::string>& warnings) const;
+
+private:
+    const NamesTableHolder* _holder;
+    std::size_t _lookedUp = 0;
+    std::size_t _found = 0;
+};
+
 }  // namespace vemra::tallymark::tallymarker::parsers

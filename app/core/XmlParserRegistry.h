@@ -1,10 +1,14 @@
-// Loads a history export and runs the parser its root element asks for.
+// Loads a history export and runs the parser its root element asks for, into records (the
+// window, descriptions) or straight into command text (the converter).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "app/core/EntrySink.h"
 #include "app/core/NamesTable.h"
 #include "app/core/ParseResult.h"
 
@@ -18,9 +22,18 @@ enum class XmlType : std::int32_t {
 // "dkphistory", "loothistory", and "unknown" for any other value.
 std::string_view xmlTypeText(XmlType type);
 
+// The command lines of a whole export, as joinCommands would write its records.
+struct CommandsResult {
+    std::string commands;
+    std::vector<std::string> warnings;
+};
+
 class XmlParserRegistry {
 public:
-    explicit XmlParserRegistry(const NamesTableHolder* namesTable);
+    // Large exports are parsed in pieces of about this many bytes, each cut after an entry.
+    static constexpr std::size_t kDefaultPieceSize = std::size_t{128} * 1024;
+
+    explicit XmlParserRegistry(const NamesTableHolder* namesTable, std::size_t pieceSize = kDefaultPieceSize);
 
     // Throws std::logic_error when the file holds no element, is not well-formed XML or has a
     // root no parser reads; the parsers' own errors pass through.
@@ -29,8 +42,22 @@ public:
     // The same for an export already in memory; `path` only names it in messages.
     ParseResult parseText(std::string_view xml, const std::string& path) const;
 
+    // The same conversions written straight into command text, without records. On an error
+    // nothing of the text is kept.
+    CommandsResult convertToCommands(const std::string& path) const;
+    CommandsResult convertTextToCommands(std::string_view xml, const std::string& path) const;
+
 private:
+    // Fills `sink` and `warnings`, piece by piece when the export allows it, else from one
+    // document of the whole text; the two give the same entries, warnings and errors.
+    void convert(std::string_view xml, const std::string& path, IEntrySink& sink,
+                 std::vector<std::string>& warnings) const;
+    bool convertInPieces(std::string_view xml, IEntrySink& sink, std::vector<std::string>& warnings) const;
+    void convertWhole(std::string_view xml, const std::string& path, IEntrySink& sink,
+                      std::vector<std::string>& warnings) const;
+
     const NamesTableHolder* _namesTable;
+    std::size_t _pieceSize;
 };
 
 }  // namespace vemra::tallymark::tallymarker::parsers

@@ -41,7 +41,7 @@ bool AppDelegate::launch() {
     view->setDesignResolution(kDesignResolution.width, kDesignResolution.height,
                               engine::ResolutionPolicy::Cover);
     director->setContentScale(contentScaleForTier(resolutionTierForFrameHeight(view->frameSize().height)));
-    director->runWithScene(scenes::ExportScene::create());
+    director->runWithScene(_makeFirstScene ? _makeFirstScene() : scenes::ExportScene::create());
     return true;
 }
 

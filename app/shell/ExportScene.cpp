@@ -1,5 +1,6 @@
 #include "app/shell/ExportScene.h"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,6 +8,8 @@
 #include "app/core/NamesTable.h"
 #include "app/shell/ExportScreenObjects.h"
 #include "engine/2d/Layer.h"
+#include "engine/2d/Menu.h"
+#include "engine/2d/MenuItem.h"
 #include "engine/base/Director.h"
 #include "engine/base/EventCustom.h"
 #include "engine/base/EventDispatcher.h"
@@ -14,8 +17,26 @@
 #include "engine/platform/GLViewImpl.h"
 
 namespace vemra::tallymark::scenes {
+namespace {
 
 namespace parsers = tallymarker::parsers;
+
+struct Button {
+    const char* text;
+    // Of the view's height, from the bottom.
+    float heightFraction;
+    void (ImportActions::*action)();
+};
+
+constexpr std::array<Button, 3> kButtons = {{
+    {"Import names translations CSV", 0.75f, &ImportActions::importNames},
+    {"Import loot entries XML", 0.5f, &ImportActions::importLoot},
+    {"Import DKP entries XML", 0.25f, &ImportActions::importDkp},
+}};
+
+constexpr const char* kButtonFont = "arial";
+
+}  // namespace
 
 ExportScene* ExportScene::create() {
     auto* scene = new ExportScene();
@@ -35,7 +56,23 @@ bool ExportScene::init() {
     objects.csvRegistry = std::make_unique<parsers::CsvParserRegistry>(&parsers::processNamesTable());
     objects.xmlRegistry = std::make_unique<parsers::XmlParserRegistry>(&parsers::processNamesTable());
 
-    addChild(engine::LayerColor::create(engine::ColorRGBA8(255, 255, 255, 255)));
+    addChild(engine::LayerColor::create(engine::ColorRGBA8::WHITE));
+
+    engine::Menu* menu = engine::Menu::create();
+    menu->setAnchorPoint(engine::Vector2D(0.0f, 0.0f));
+    menu->setPosition(0.0f, 0.0f);
+    addChild(menu);
+
+    engine::MenuItemFont::setFontName(kButtonFont);
+    const engine::Size view = engine::Director::instance()->viewSizeInPoints();
+    for (const Button& button : kButtons) {
+        const auto action = button.action;
+        engine::MenuItemFont* item = engine::MenuItemFont::create(
+            button.text, [action](engine::Ref*) { (exportScreenImportActions().*action)(); });
+        item->setColor(engine::ColorRGB8::BLACK);
+        item->setPosition(view.width * 0.5f, view.height * button.heightFraction);
+        menu->addChild(item);
+    }
 
     // Filed under the scene, so drops are heard only while the screen runs.
     auto* drops = engine::EventListenerCustom::create(

@@ -287,13 +287,10 @@ void ActionManager::update(float dt) {
         if (!element->paused) {
             stepElement(*element, dt);
         }
-        if (!element->freed) {
-            if (_currentTargetSalvaged && element->actions.empty()) {
-                deleteElement(element);
-            } else if (target->referenceCount() == 2) {
-                // Only the element and this step hold the node: nobody else will ever run it.
-                deleteElement(element);
-            }
+        // When only the element and this step hold the node, nobody else will ever run it.
+        const bool emptiedDuringStep = _currentTargetSalvaged && element->actions.empty();
+        if (!element->freed && (emptiedDuringStep || target->referenceCount() == 2)) {
+            deleteElement(element);
         }
         _currentTarget = nullptr;
         target->release();

@@ -1,7 +1,5 @@
 #include "engine/2d/Camera.h"
 
-#include <cstring>
-
 #include "engine/2d/Scene.h"
 #include "engine/base/Director.h"
 #include "engine/renderer/Renderer.h"
@@ -118,7 +116,7 @@ void Camera::lookAt(const Vector3D& target, const Vector3D& up) {
 
 const Matrix4& Camera::viewMatrix() const {
     const Matrix4 world = nodeToWorldTransform();
-    if (std::memcmp(world.m, _viewInverse.m, sizeof world.m) != 0) {
+    if (!(world == _viewInverse)) {
         _viewInverse = world;
         _view = world.inverted();
         _viewProjectionDirty = true;

@@ -93,8 +93,9 @@ void LayerColor::setContentSize(const Size& size) {
 }
 
 void LayerColor::updateColor() {
-    const ColorRGBAF color(_displayedColor.r / 255.0f, _displayedColor.g / 255.0f, _displayedColor.b / 255.0f,
-                           _displayedOpacity / 255.0f);
+    const ColorRGBAF color(
+        static_cast<float>(_displayedColor.r) / 255.0f, static_cast<float>(_displayedColor.g) / 255.0f,
+        static_cast<float>(_displayedColor.b) / 255.0f, static_cast<float>(_displayedOpacity) / 255.0f);
     for (Vertex& vertex : _vertexData) {
         vertex.color = color;
     }

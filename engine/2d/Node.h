@@ -217,6 +217,9 @@ public:
     virtual AffineTransform worldToNodeAffineTransform() const;
     // An extra transform applied after the placement; null takes it away.
     void setAdditionalTransform(const Matrix4* additional);
+    const Matrix4* additionalTransform() const {
+        return _additionalTransform != nullptr ? &_additionalTransform->extra : nullptr;
+    }
     Matrix4 transformFromParent(const Matrix4& parentTransform) const;
 
     // Colour and opacity; the displayed values include the parents' when cascading is on.

@@ -107,7 +107,12 @@ void Scene::render(Renderer* renderer, const Matrix4& eyeTransform, const Matrix
         if (eyeProjection != nullptr) {
             camera->setAdditionalProjection(*eyeProjection * camera->projectionMatrix().inverted());
         }
-        camera->setAdditionalTransform(&eyeInverse);
+        // Setting the same eye transform again would mark the camera moved in every frame, and
+        // every sprite would then redo its visibility test.
+        const Matrix4* current = camera->additionalTransform();
+        if (current == nullptr || !(*current == eyeInverse)) {
+            camera->setAdditionalTransform(&eyeInverse);
+        }
         director->pushMatrix(MatrixStackKind::Projection);
         director->loadMatrix(MatrixStackKind::Projection, camera->viewProjectionMatrix());
         camera->apply(renderer);

@@ -21,6 +21,8 @@
 #include "engine/renderer/RenderCamera.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/RendererGraphics.h"
+#include "engine/renderer/Texture2D.h"
+#include "engine/renderer/TextureCache.h"
 
 namespace engine {
 namespace {
@@ -123,6 +125,7 @@ void Director::init() {
     }
     resetMatrixStacks();
     _graphics = _services.makeGraphics();
+    _textureCache = new TextureCache(_scheduler);
     _visibleArea = std::make_unique<SceneVisibleArea>(*this);
     if (Renderer* renderer = _graphics->renderer()) {
         renderer->setVisibleArea(_visibleArea.get());
@@ -149,6 +152,15 @@ void Director::applyConfiguration() {
     } else if (projection == "custom") {
         _projection = Projection::ProjectionCustom;
     }
+    const std::string pngFormat =
+        configuration->value("engine.texture.pixel_format_for_png", Value("rgba8888")).asString();
+    if (pngFormat == "rgba8888") {
+        Texture2D::setDefaultAlphaPixelFormat(backend::PixelFormat::RGBA8888);
+    } else if (pngFormat == "rgba4444") {
+        Texture2D::setDefaultAlphaPixelFormat(backend::PixelFormat::RGBA4444);
+    } else if (pngFormat == "rgba5551") {
+        Texture2D::setDefaultAlphaPixelFormat(backend::PixelFormat::RGB5A1);
+    }
 }
 
 Director::~Director() {
@@ -167,6 +179,7 @@ Director::~Director() {
     if (_actionManager != nullptr) {
         _actionManager->release();
     }
+    releaseTextureCache();
     _graphics.reset();
     if (_eventDispatcher != nullptr) {
         _eventDispatcher->release();
@@ -384,7 +397,10 @@ void Director::setViewport() {
     }
 }
 
-void Director::setContentScale(float scale) { _contentScale = scale; }
+void Director::setContentScale(float scale) {
+    _contentScale = scale;
+    Texture2D::setContentScaleFactor(scale);
+}
 
 Size Director::viewSizeInPixels() const {
     return Size(_viewSizeInPoints.width * _contentScale, _viewSizeInPoints.height * _contentScale);
@@ -471,9 +487,22 @@ void Director::reset() {
         _sceneStack.popBack();
     }
     _stopped = true;
+    // The loader reads files through the file utilities: it stops before they go.
+    if (_textureCache != nullptr) {
+        _textureCache->waitForQuit();
+    }
     FileUtils::destroyInstance();
     _graphics->purgeProgramCache();
     resetMatrixStacks();
+    releaseTextureCache();
+}
+
+void Director::releaseTextureCache() {
+    if (_textureCache != nullptr) {
+        _textureCache->waitForQuit();
+        _textureCache->release();
+        _textureCache = nullptr;
+    }
 }
 
 }  // namespace engine

@@ -26,6 +26,7 @@ class GLView;
 class MonotonicClock;
 class Scene;
 class Scheduler;
+class TextureCache;
 class VisibleArea;
 
 enum class Projection : std::int32_t {
@@ -123,6 +124,7 @@ public:
 
     Scheduler* scheduler() const { return _scheduler; }
     ActionManager* actionManager() const { return _actionManager; }
+    TextureCache* textureCache() const { return _textureCache; }
     EventDispatcher* eventDispatcher() const { return _eventDispatcher; }
     Renderer* renderer() const { return _graphics->renderer(); }
     Scene* runningScene() const { return _runningScene; }
@@ -143,6 +145,7 @@ private:
     void calculateDeltaTime();
     void installNextScene();
     void reset();
+    void releaseTextureCache();
     void dispatchDirectorEvent(EventKind kind);
     std::int64_t now() const;
 
@@ -156,6 +159,7 @@ private:
     std::vector<Matrix4> _projectionStack;
     Scheduler* _scheduler = nullptr;
     ActionManager* _actionManager = nullptr;
+    TextureCache* _textureCache = nullptr;
     EventDispatcher* _eventDispatcher = nullptr;
     std::array<EventCustom*, static_cast<std::size_t>(EventKind::Count)> _events{};
     float _deltaTime = 0.0f;

@@ -224,6 +224,8 @@ void EventDispatcher::removeListener(EventListener* listener) {
             _dirtyFlags[id] |= flag;
             return true;
         };
+        // The list may hold the last reference, and the listener is still used once it has
+        // left the list: it stays alive until the removal is over.
         listener->retain();
         const bool found = takeOut(group->sceneGraphListeners, SceneGraphPriorityDirty) ||
                            takeOut(group->fixedListeners, FixedPriorityDirty);

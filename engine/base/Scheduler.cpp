@@ -81,7 +81,13 @@ void TimerTargetSelector::trigger(float dt) {
 
 void TimerTargetSelector::cancel() { _scheduler.unscheduleTimer(this, _target); }
 
-struct Scheduler::UpdateEntry {
+struct Scheduler::UpdateEntry : IntrusiveListLinks<UpdateEntry> {
+    UpdateEntry(UpdateCallback entryCallback, const void* entryTarget, int entryPriority, bool entryPaused)
+        : callback(std::move(entryCallback)),
+          target(entryTarget),
+          priority(entryPriority),
+          paused(entryPaused) {}
+
     UpdateCallback callback;
     const void* target = nullptr;
     int priority = 0;
@@ -90,18 +96,14 @@ struct Scheduler::UpdateEntry {
     // Registered while the lists were being walked: first runs in the next update, so that
     // a target moved to a later priority is not called twice in one frame.
     bool addedDuringUpdate = false;
-    UpdateEntry* previous = nullptr;
-    UpdateEntry* next = nullptr;
 };
 
-struct Scheduler::TimerElement {
+struct Scheduler::TimerElement : IntrusiveListLinks<TimerElement> {
     const void* target = nullptr;
     RefVector<Timer> timers;
     std::ptrdiff_t timerIndex = 0;
     Timer* currentTimer = nullptr;
     bool paused = false;
-    TimerElement* previous = nullptr;
-    TimerElement* next = nullptr;
 };
 
 Scheduler::Scheduler() { _mainThreadQueue.reserve(kMainThreadQueueReserve); }
@@ -122,7 +124,7 @@ void Scheduler::scheduleEveryFrame(UpdateCallback callback, const void* target, 
         unscheduleEveryFrame(target);
     }
 
-    auto* entry = new UpdateEntry{std::move(callback), target, priority, paused};
+    auto* entry = new UpdateEntry(std::move(callback), target, priority, paused);
     if (_updateListsLocked) {
         entry->addedDuringUpdate = true;
         _entriesAddedDuringUpdate.push_back(entry);
@@ -132,43 +134,13 @@ void Scheduler::scheduleEveryFrame(UpdateCallback callback, const void* target, 
     UpdateEntry* before = nullptr;
     if (priority != 0) {
         list = priority < 0 ? &_negativeList : &_positiveList;
-        before = list->head;
+        before = list->front();
         while (before != nullptr && before->priority <= priority) {
-            before = before->next;
+            before = before->next();
         }
     }
-    insertEntry(*list, entry, before);
+    list->insertBefore(entry, before);
     _updatesByTarget.emplace(target, Registration{list, entry});
-}
-
-void Scheduler::insertEntry(UpdateList& list, UpdateEntry* entry, UpdateEntry* before) {
-    entry->next = before;
-    entry->previous = before != nullptr ? before->previous : list.tail;
-    if (entry->previous != nullptr) {
-        entry->previous->next = entry;
-    } else {
-        list.head = entry;
-    }
-    if (before != nullptr) {
-        before->previous = entry;
-    } else {
-        list.tail = entry;
-    }
-}
-
-void Scheduler::unlinkEntry(UpdateList& list, UpdateEntry* entry) {
-    if (entry->previous != nullptr) {
-        entry->previous->next = entry->next;
-    } else {
-        list.head = entry->next;
-    }
-    if (entry->next != nullptr) {
-        entry->next->previous = entry->previous;
-    } else {
-        list.tail = entry->previous;
-    }
-    entry->previous = nullptr;
-    entry->next = nullptr;
 }
 
 void Scheduler::unscheduleEveryFrame(const void* target) {
@@ -185,7 +157,7 @@ void Scheduler::unscheduleEveryFrame(const void* target) {
         _entriesToDelete.push_back(registration.entry);
         return;
     }
-    unlinkEntry(*registration.list, registration.entry);
+    registration.list->remove(registration.entry);
     delete registration.entry;
 }
 
@@ -195,27 +167,12 @@ Scheduler::TimerElement* Scheduler::findTimerElement(const void* target) const {
 }
 
 void Scheduler::appendTimerElement(TimerElement* element) {
-    element->previous = _lastTimerElement;
-    if (_lastTimerElement != nullptr) {
-        _lastTimerElement->next = element;
-    } else {
-        _firstTimerElement = element;
-    }
-    _lastTimerElement = element;
+    _timerElements.pushBack(element);
     _timersByTarget.emplace(element->target, element);
 }
 
 void Scheduler::removeTimerElement(TimerElement* element) {
-    if (element->previous != nullptr) {
-        element->previous->next = element->next;
-    } else {
-        _firstTimerElement = element->next;
-    }
-    if (element->next != nullptr) {
-        element->next->previous = element->previous;
-    } else {
-        _lastTimerElement = element->previous;
-    }
+    _timerElements.remove(element);
     _timersByTarget.erase(element->target);
     delete element;
 }
@@ -318,14 +275,14 @@ void Scheduler::unscheduleAllFor(const void* target) {
 }
 
 void Scheduler::unscheduleAll() {
-    for (TimerElement* element = _firstTimerElement; element != nullptr;) {
-        TimerElement* next = element->next;
+    for (TimerElement* element = _timerElements.front(); element != nullptr;) {
+        TimerElement* next = element->next();
         unscheduleAllFor(element->target);
         element = next;
     }
     for (const UpdateList* list : {&_negativeList, &_zeroList, &_positiveList}) {
-        for (UpdateEntry* entry = list->head; entry != nullptr;) {
-            UpdateEntry* next = entry->next;
+        for (UpdateEntry* entry = list->front(); entry != nullptr;) {
+            UpdateEntry* next = entry->next();
             if (!entry->markedForDeletion) {
                 unscheduleEveryFrame(entry->target);
             }
@@ -400,10 +357,10 @@ void Scheduler::update(float dt) {
 }
 
 void Scheduler::runUpdateList(const UpdateList& list, float dt) {
-    for (UpdateEntry* entry = list.head; entry != nullptr;) {
+    for (UpdateEntry* entry = list.front(); entry != nullptr;) {
         // Entries stay linked until the walk is over, so the next one is still valid after
         // the callback, whatever it unscheduled.
-        UpdateEntry* next = entry->next;
+        UpdateEntry* next = entry->next();
         if (!entry->paused && !entry->markedForDeletion && !entry->addedDuringUpdate) {
             entry->callback(dt);
         }
@@ -412,13 +369,13 @@ void Scheduler::runUpdateList(const UpdateList& list, float dt) {
 }
 
 void Scheduler::runTimers(float dt) {
-    for (TimerElement* element = _firstTimerElement; element != nullptr;) {
+    for (TimerElement* element = _timerElements.front(); element != nullptr;) {
         _currentTimerElement = element;
         _currentElementSalvaged = false;
         if (!element->paused) {
             runTimerElement(*element, dt);
         }
-        TimerElement* next = element->next;
+        TimerElement* next = element->next();
         if (_currentElementSalvaged && element->timers.empty()) {
             removeTimerElement(element);
         }
@@ -451,7 +408,7 @@ void Scheduler::finishUpdateLists() {
         UpdateList& list = entry->priority == 0  ? _zeroList
                            : entry->priority < 0 ? _negativeList
                                                  : _positiveList;
-        unlinkEntry(list, entry);
+        list.remove(entry);
         delete entry;
     }
 }

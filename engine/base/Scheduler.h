@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/base/IntrusiveList.h"
 #include "engine/base/Ref.h"
 #include "engine/base/RefVector.h"
 
@@ -25,7 +26,8 @@ TimerMethod timerMethod(void (T::*method)(float)) {
     return static_cast<TimerMethod>(method);
 }
 
-// repeat value of a timer that never runs out.
+// repeat value of a timer that never runs out. One below the largest value, so that
+// repeat + 1, the number of firings, cannot wrap round to 0.
 inline constexpr std::uint32_t RepeatForever = 0xFFFFFFFEu;
 
 // Counts time and fires after a delay, then at an interval. A timer with repeat n fires
@@ -56,6 +58,8 @@ private:
         return _aborted || _setups != setupsBefore;
     }
 
+    // -1 until the first update after setup, which only starts the count: a timer never
+    // fires in the update that scheduled it.
     float _elapsed = -1.0f;
     bool _runForever = false;
     bool _useDelay = false;
@@ -136,19 +140,13 @@ public:
 private:
     struct UpdateEntry;
     struct TimerElement;
-
-    struct UpdateList {
-        UpdateEntry* head = nullptr;
-        UpdateEntry* tail = nullptr;
-    };
+    using UpdateList = IntrusiveList<UpdateEntry>;
 
     struct Registration {
         UpdateList* list;
         UpdateEntry* entry;
     };
 
-    static void insertEntry(UpdateList& list, UpdateEntry* entry, UpdateEntry* before);
-    static void unlinkEntry(UpdateList& list, UpdateEntry* entry);
     void runUpdateList(const UpdateList& list, float dt);
     void runTimers(float dt);
     void runTimerElement(TimerElement& element, float dt);
@@ -170,8 +168,7 @@ private:
     std::vector<UpdateEntry*> _entriesAddedDuringUpdate;
 
     std::unordered_map<const void*, TimerElement*> _timersByTarget;
-    TimerElement* _firstTimerElement = nullptr;
-    TimerElement* _lastTimerElement = nullptr;
+    IntrusiveList<TimerElement> _timerElements;
     TimerElement* _currentTimerElement = nullptr;
     bool _currentElementSalvaged = false;
     bool _updateListsLocked = false;

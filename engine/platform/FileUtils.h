@@ -226,8 +226,11 @@ private:
     std::string searchOnce(const std::string& name, const std::string& lookupKey, PathCache& cache,
                            Candidate candidate) const;
 
-    // `work` runs on the worker and returns what delivers its result on the main thread.
-    bool startAsync(const char* operation, std::function<std::function<void()>()> work) const;
+    // Every asynchronous form: `work` runs on the worker thread and `callback` gets what it
+    // returns on the main thread. False, with a log line naming `operation`, without a
+    // callback scheduler.
+    template <typename Result, typename Work>
+    bool runAsync(const char* operation, std::function<void(Result)> callback, Work work) const;
     void deliverOnMainThread(std::function<void()> delivery) const;
 
     std::unique_ptr<AsyncWorker> _asyncWorker;

@@ -33,76 +33,141 @@ GLViewImpl* currentView = nullptr;
 
 struct KeyRow {
     int glfwKey;
-    int keyCode;
+    KeyCode keyCode;
 };
 
-// GLFW key code to the engine's key code. Later rows win where a GLFW key appears twice.
-std::vector<KeyRow> keyTable() {
-    std::vector<KeyRow> rows = {
-        {GLFW_KEY_UNKNOWN, 0},
-        {GLFW_KEY_SPACE, 59},
-        {GLFW_KEY_APOSTROPHE, 67},
-        {GLFW_KEY_SEMICOLON, 87},
-        {GLFW_KEY_EQUAL, 89},
-        {GLFW_KEY_LEFT_BRACKET, 119},
-        {GLFW_KEY_BACKSLASH, 120},
-        {GLFW_KEY_RIGHT_BRACKET, 121},
-        {GLFW_KEY_GRAVE_ACCENT, 123},
-        {GLFW_KEY_WORLD_1, 123},
-        {GLFW_KEY_WORLD_2, 0},
-        {GLFW_KEY_ESCAPE, 6},
-        {GLFW_KEY_ENTER, 164},
-        {GLFW_KEY_TAB, 8},
-        {GLFW_KEY_BACKSPACE, 7},
-        {GLFW_KEY_INSERT, 20},
-        {GLFW_KEY_DELETE, 23},
-        {GLFW_KEY_RIGHT, 27},
-        {GLFW_KEY_LEFT, 26},
-        {GLFW_KEY_DOWN, 29},
-        {GLFW_KEY_UP, 28},
-        {GLFW_KEY_PAGE_UP, 22},
-        {GLFW_KEY_PAGE_DOWN, 25},
-        {GLFW_KEY_HOME, 21},
-        {GLFW_KEY_END, 24},
-        {GLFW_KEY_CAPS_LOCK, 11},
-        {GLFW_KEY_SCROLL_LOCK, 2},
-        {GLFW_KEY_NUM_LOCK, 30},
-        {GLFW_KEY_PRINT_SCREEN, 3},
-        {GLFW_KEY_PAUSE, 1},
-        {GLFW_KEY_KP_DECIMAL, 74},
-        {GLFW_KEY_KP_DIVIDE, 34},
-        {GLFW_KEY_KP_MULTIPLY, 33},
-        {GLFW_KEY_KP_SUBTRACT, 32},
-        {GLFW_KEY_KP_ADD, 31},
-        {GLFW_KEY_KP_ENTER, 35},
-        {GLFW_KEY_KP_EQUAL, 89},
-        {GLFW_KEY_LEFT_SHIFT, 12},
-        {GLFW_KEY_LEFT_CONTROL, 14},
-        {GLFW_KEY_LEFT_ALT, 16},
-        {GLFW_KEY_LEFT_SUPER, 19},
-        {GLFW_KEY_RIGHT_SHIFT, 13},
-        {GLFW_KEY_RIGHT_CONTROL, 15},
-        {GLFW_KEY_RIGHT_ALT, 17},
-        {GLFW_KEY_RIGHT_SUPER, 19},
-        {GLFW_KEY_MENU, 0},
-    };
-    for (int key = GLFW_KEY_COMMA; key <= GLFW_KEY_9; ++key) {
-        rows.push_back({key, key + 28});
-    }
-    for (int key = GLFW_KEY_A; key <= GLFW_KEY_Z; ++key) {
-        rows.push_back({key, key + 59});
-    }
-    for (int i = 0; i < 12; ++i) {
-        rows.push_back({GLFW_KEY_F1 + i, 47 + i});
-    }
-    for (int key = GLFW_KEY_F13; key <= GLFW_KEY_F25; ++key) {
-        rows.push_back({key, 0});
-    }
-    for (int i = 0; i <= 9; ++i) {
-        rows.push_back({GLFW_KEY_KP_0 + i, 76 + i});
-    }
-    return rows;
-}
+// GLFW key code to the engine's key code; each GLFW key appears once.
+constexpr std::array<KeyRow, 121> kKeyTable = {{
+    {GLFW_KEY_UNKNOWN, KeyCode::None},
+    {GLFW_KEY_SPACE, KeyCode::Space},
+    {GLFW_KEY_APOSTROPHE, KeyCode::Apostrophe},
+    {GLFW_KEY_COMMA, KeyCode::Comma},
+    {GLFW_KEY_MINUS, KeyCode::Minus},
+    {GLFW_KEY_PERIOD, KeyCode::Period},
+    {GLFW_KEY_SLASH, KeyCode::Slash},
+    {GLFW_KEY_0, KeyCode::Digit0},
+    {GLFW_KEY_1, KeyCode::Digit1},
+    {GLFW_KEY_2, KeyCode::Digit2},
+    {GLFW_KEY_3, KeyCode::Digit3},
+    {GLFW_KEY_4, KeyCode::Digit4},
+    {GLFW_KEY_5, KeyCode::Digit5},
+    {GLFW_KEY_6, KeyCode::Digit6},
+    {GLFW_KEY_7, KeyCode::Digit7},
+    {GLFW_KEY_8, KeyCode::Digit8},
+    {GLFW_KEY_9, KeyCode::Digit9},
+    {GLFW_KEY_SEMICOLON, KeyCode::Semicolon},
+    {GLFW_KEY_EQUAL, KeyCode::Equal},
+    {GLFW_KEY_A, KeyCode::A},
+    {GLFW_KEY_B, KeyCode::B},
+    {GLFW_KEY_C, KeyCode::C},
+    {GLFW_KEY_D, KeyCode::D},
+    {GLFW_KEY_E, KeyCode::E},
+    {GLFW_KEY_F, KeyCode::F},
+    {GLFW_KEY_G, KeyCode::G},
+    {GLFW_KEY_H, KeyCode::H},
+    {GLFW_KEY_I, KeyCode::I},
+    {GLFW_KEY_J, KeyCode::J},
+    {GLFW_KEY_K, KeyCode::K},
+    {GLFW_KEY_L, KeyCode::L},
+    {GLFW_KEY_M, KeyCode::M},
+    {GLFW_KEY_N, KeyCode::N},
+    {GLFW_KEY_O, KeyCode::O},
+    {GLFW_KEY_P, KeyCode::P},
+    {GLFW_KEY_Q, KeyCode::Q},
+    {GLFW_KEY_R, KeyCode::R},
+    {GLFW_KEY_S, KeyCode::S},
+    {GLFW_KEY_T, KeyCode::T},
+    {GLFW_KEY_U, KeyCode::U},
+    {GLFW_KEY_V, KeyCode::V},
+    {GLFW_KEY_W, KeyCode::W},
+    {GLFW_KEY_X, KeyCode::X},
+    {GLFW_KEY_Y, KeyCode::Y},
+    {GLFW_KEY_Z, KeyCode::Z},
+    {GLFW_KEY_LEFT_BRACKET, KeyCode::LeftBracket},
+    {GLFW_KEY_BACKSLASH, KeyCode::Backslash},
+    {GLFW_KEY_RIGHT_BRACKET, KeyCode::RightBracket},
+    {GLFW_KEY_GRAVE_ACCENT, KeyCode::Grave},
+    // The first non-US key shares the grave accent's engine key.
+    {GLFW_KEY_WORLD_1, KeyCode::Grave},
+    // No engine key.
+    {GLFW_KEY_WORLD_2, KeyCode::None},
+    {GLFW_KEY_ESCAPE, KeyCode::Escape},
+    {GLFW_KEY_ENTER, KeyCode::Enter},
+    {GLFW_KEY_TAB, KeyCode::Tab},
+    {GLFW_KEY_BACKSPACE, KeyCode::Backspace},
+    {GLFW_KEY_INSERT, KeyCode::Insert},
+    {GLFW_KEY_DELETE, KeyCode::Delete},
+    {GLFW_KEY_RIGHT, KeyCode::RightArrow},
+    {GLFW_KEY_LEFT, KeyCode::LeftArrow},
+    {GLFW_KEY_DOWN, KeyCode::DownArrow},
+    {GLFW_KEY_UP, KeyCode::UpArrow},
+    {GLFW_KEY_PAGE_UP, KeyCode::PageUp},
+    {GLFW_KEY_PAGE_DOWN, KeyCode::PageDown},
+    {GLFW_KEY_HOME, KeyCode::Home},
+    {GLFW_KEY_END, KeyCode::End},
+    {GLFW_KEY_CAPS_LOCK, KeyCode::CapsLock},
+    {GLFW_KEY_SCROLL_LOCK, KeyCode::ScrollLock},
+    {GLFW_KEY_NUM_LOCK, KeyCode::NumLock},
+    {GLFW_KEY_PRINT_SCREEN, KeyCode::Print},
+    {GLFW_KEY_PAUSE, KeyCode::Pause},
+    {GLFW_KEY_F1, KeyCode::F1},
+    {GLFW_KEY_F2, KeyCode::F2},
+    {GLFW_KEY_F3, KeyCode::F3},
+    {GLFW_KEY_F4, KeyCode::F4},
+    {GLFW_KEY_F5, KeyCode::F5},
+    {GLFW_KEY_F6, KeyCode::F6},
+    {GLFW_KEY_F7, KeyCode::F7},
+    {GLFW_KEY_F8, KeyCode::F8},
+    {GLFW_KEY_F9, KeyCode::F9},
+    {GLFW_KEY_F10, KeyCode::F10},
+    {GLFW_KEY_F11, KeyCode::F11},
+    {GLFW_KEY_F12, KeyCode::F12},
+    // The engine stops at F12.
+    {GLFW_KEY_F13, KeyCode::None},
+    {GLFW_KEY_F14, KeyCode::None},
+    {GLFW_KEY_F15, KeyCode::None},
+    {GLFW_KEY_F16, KeyCode::None},
+    {GLFW_KEY_F17, KeyCode::None},
+    {GLFW_KEY_F18, KeyCode::None},
+    {GLFW_KEY_F19, KeyCode::None},
+    {GLFW_KEY_F20, KeyCode::None},
+    {GLFW_KEY_F21, KeyCode::None},
+    {GLFW_KEY_F22, KeyCode::None},
+    {GLFW_KEY_F23, KeyCode::None},
+    {GLFW_KEY_F24, KeyCode::None},
+    {GLFW_KEY_F25, KeyCode::None},
+    // Keypad digits type the same digits as the main row.
+    {GLFW_KEY_KP_0, KeyCode::Digit0},
+    {GLFW_KEY_KP_1, KeyCode::Digit1},
+    {GLFW_KEY_KP_2, KeyCode::Digit2},
+    {GLFW_KEY_KP_3, KeyCode::Digit3},
+    {GLFW_KEY_KP_4, KeyCode::Digit4},
+    {GLFW_KEY_KP_5, KeyCode::Digit5},
+    {GLFW_KEY_KP_6, KeyCode::Digit6},
+    {GLFW_KEY_KP_7, KeyCode::Digit7},
+    {GLFW_KEY_KP_8, KeyCode::Digit8},
+    {GLFW_KEY_KP_9, KeyCode::Digit9},
+    // The keypad point types a period.
+    {GLFW_KEY_KP_DECIMAL, KeyCode::Period},
+    {GLFW_KEY_KP_DIVIDE, KeyCode::KeypadDivide},
+    {GLFW_KEY_KP_MULTIPLY, KeyCode::KeypadMultiply},
+    {GLFW_KEY_KP_SUBTRACT, KeyCode::KeypadMinus},
+    {GLFW_KEY_KP_ADD, KeyCode::KeypadPlus},
+    {GLFW_KEY_KP_ENTER, KeyCode::KeypadEnter},
+    // The engine has no keypad equal.
+    {GLFW_KEY_KP_EQUAL, KeyCode::Equal},
+    {GLFW_KEY_LEFT_SHIFT, KeyCode::LeftShift},
+    {GLFW_KEY_LEFT_CONTROL, KeyCode::LeftCtrl},
+    {GLFW_KEY_LEFT_ALT, KeyCode::LeftAlt},
+    {GLFW_KEY_LEFT_SUPER, KeyCode::Super},
+    {GLFW_KEY_RIGHT_SHIFT, KeyCode::RightShift},
+    {GLFW_KEY_RIGHT_CONTROL, KeyCode::RightCtrl},
+    {GLFW_KEY_RIGHT_ALT, KeyCode::RightAlt},
+    // One engine key for both super keys.
+    {GLFW_KEY_RIGHT_SUPER, KeyCode::Super},
+    // No engine key.
+    {GLFW_KEY_MENU, KeyCode::None},
+}};
 
 // Characters from the private-use area that some systems send for function and arrow keys.
 bool isIgnoredCodePoint(unsigned int codePoint) {
@@ -312,12 +377,12 @@ GLViewImpl* GLViewImpl::createWithRect(const std::string& viewName, Rect rect, f
 GLViewImpl::GLViewImpl(bool initGlfw) {
     currentView = this;
     _keyMap.clear();
-    for (const KeyRow& row : keyTable()) {
-        _keyMap[row.glfwKey] = static_cast<KeyCode>(row.keyCode);
+    for (const KeyRow& row : kKeyTable) {
+        _keyMap[row.glfwKey] = row.keyCode;
     }
     if (initGlfw) {
         glfwSetErrorCallback(GlfwCallbacks::error);
-        glfwInit();
+        _glfwReady = glfwInit() == GLFW_TRUE;
     }
 }
 
@@ -370,19 +435,21 @@ bool GLViewImpl::initWithRect(const std::string& viewName, Rect rect, float fram
 }
 
 bool GLViewImpl::createWindow(const std::string& viewName, Rect& rect, bool resizable) {
-    const ContextAttributes& attributes = contextAttributes();
-    glfwWindowHint(GLFW_RESIZABLE, resizable ? GLFW_TRUE : GLFW_FALSE);
-    glfwWindowHint(GLFW_RED_BITS, attributes.redBits);
-    glfwWindowHint(GLFW_GREEN_BITS, attributes.greenBits);
-    glfwWindowHint(GLFW_BLUE_BITS, attributes.blueBits);
-    glfwWindowHint(GLFW_ALPHA_BITS, attributes.alphaBits);
-    glfwWindowHint(GLFW_DEPTH_BITS, attributes.depthBits);
-    glfwWindowHint(GLFW_STENCIL_BITS, attributes.stencilBits);
-    glfwWindowHint(GLFW_SAMPLES, attributes.multisamplingCount);
-
     const int neededWidth = static_cast<int>(rect.size.width * _frameZoom);
     const int neededHeight = static_cast<int>(rect.size.height * _frameZoom);
-    _window = glfwCreateWindow(neededWidth, neededHeight, viewName.c_str(), _monitor, nullptr);
+    // Every GLFW call after a failed glfwInit only adds "not initialized" to the reason shown.
+    if (_glfwReady) {
+        const ContextAttributes& attributes = contextAttributes();
+        glfwWindowHint(GLFW_RESIZABLE, resizable ? GLFW_TRUE : GLFW_FALSE);
+        glfwWindowHint(GLFW_RED_BITS, attributes.redBits);
+        glfwWindowHint(GLFW_GREEN_BITS, attributes.greenBits);
+        glfwWindowHint(GLFW_BLUE_BITS, attributes.blueBits);
+        glfwWindowHint(GLFW_ALPHA_BITS, attributes.alphaBits);
+        glfwWindowHint(GLFW_DEPTH_BITS, attributes.depthBits);
+        glfwWindowHint(GLFW_STENCIL_BITS, attributes.stencilBits);
+        glfwWindowHint(GLFW_SAMPLES, attributes.multisamplingCount);
+        _window = glfwCreateWindow(neededWidth, neededHeight, viewName.c_str(), _monitor, nullptr);
+    }
     if (_window == nullptr) {
         std::string message = "Can't create window";
         if (!_glfwErrorText.empty()) {

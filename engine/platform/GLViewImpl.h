@@ -89,14 +89,22 @@ private:
     void onDrop(int count, const char** paths);
 
     bool _captured = false;
+    // Kept because the view's data model names it; a desktop window has no touch screen and
+    // nothing reads it.
     bool _supportTouch = false;
     bool _inHighDensityMonitor = false;
+    // Kept because the view's data model names it; nothing sets it, so a high-density screen
+    // always gets pixel ratio 2.
     bool _highDensityEnabled = false;
     int _pixelRatio = 1;
     float _frameZoom = 1.0f;
     GLFWwindow* _window = nullptr;
+    // Kept because the view's data model names it; the view is always windowed, so it stays
+    // null.
     GLFWmonitor* _monitor = nullptr;
     std::string _glfwErrorText;
+    // False once glfwInit has failed; a view made with initGlfw false relies on its maker's.
+    bool _glfwReady = true;
     float _mouseX = 0.0f;
     float _mouseY = 0.0f;
     std::unordered_map<int, KeyCode> _keyMap;

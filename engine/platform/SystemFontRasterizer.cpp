@@ -1,5 +1,9 @@
 #include "engine/platform/SystemFontRasterizer.h"
 
+#include <algorithm>
+
+#include "engine/platform/Log.h"
+
 namespace engine {
 
 std::optional<RasterTextAlign> rasterTextAlignFor(HorizontalAlignment horizontal,
@@ -69,6 +73,29 @@ TextPlacement placeMeasuredText(int measuredWidth, int measuredHeight, int boxWi
     placement.top += offsetY;
     placement.bottom += offsetY;
     return placement;
+}
+
+Data rasterizeTextForTexture(std::string_view text, const SystemFontDefinition& def, float contentScale,
+                             int maxTextureSide, int& width, int& height, bool& premultiplied) {
+    width = 0;
+    height = 0;
+    premultiplied = false;
+    if (text.empty()) return {};
+    const std::optional<RasterTextAlign> align =
+        rasterTextAlignFor(def.horizontalAlignment, def.verticalAlignment);
+    if (!align) {
+        writeLog("rasterizeTextForTexture: unknown vertical alignment %d",
+                 static_cast<int>(def.verticalAlignment));
+        return {};
+    }
+    SystemFontDefinition scaled = def;
+    scaled.fontSize = static_cast<std::int32_t>(static_cast<float>(def.fontSize) * contentScale);
+    scaled.dimensions = Size(def.dimensions.width * contentScale, def.dimensions.height * contentScale);
+    scaled.stroke.size = def.stroke.size * contentScale;
+    scaled.shadow.enabled = false;
+    const int maxSide =
+        maxTextureSide > 0 ? std::min(maxTextureSide, kMaxRasterTextSide) : kMaxRasterTextSide;
+    return rasterizeSystemFontText(text, scaled, *align, width, height, premultiplied, maxSide);
 }
 
 }  // namespace engine

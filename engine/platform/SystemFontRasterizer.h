@@ -65,6 +65,13 @@ inline constexpr int kMaxRasterTextSide = 32767;
 Data rasterizeSystemFontText(std::string_view text, const SystemFontDefinition& def, RasterTextAlign align,
                              int& width, int& height, bool& premultiplied, int maxSide = kMaxRasterTextSide);
 
+// What a text texture uploads: the definition's sizes are in points and become pixels at
+// `contentScale` (the font size truncated), the shadow is switched off, the label's two
+// alignments pick the raster alignment, and no side may pass maxTextureSide (0: only the
+// 16-bit limit). An unknown vertical alignment gives empty pixels with a log line.
+Data rasterizeTextForTexture(std::string_view text, const SystemFontDefinition& def, float contentScale,
+                             int maxTextureSide, int& width, int& height, bool& premultiplied);
+
 // The family of the face a font name draws with: what the name resolves to, or the default
 // font's family when the system does not know it.
 std::string systemFontFamilyFor(const std::string& fontName);

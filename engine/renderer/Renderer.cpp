@@ -350,6 +350,9 @@ unsigned Renderer::fillBatches() {
             }
             previousMaterial = command->materialId();
         }
+        // The next command may start the batch after this one, so the array grows before its
+        // last slot is taken; by 40% so that a large frame does not reallocate at each batch
+        // nor double its memory.
         if (batch + 1 >= _batches.size()) {
             _batches.resize(static_cast<std::size_t>(static_cast<double>(_batches.size()) * 1.4));
         }

@@ -54,6 +54,8 @@ struct RenderQueue {
 
 class Renderer {
 public:
+    // 65536 vertices are all that 16-bit indices can address; 98304 indices are the six per
+    // four-vertex quad that fill them.
     static constexpr unsigned kVertexBatchSize = 65536;
     static constexpr unsigned kIndexBatchSize = 98304;
 

@@ -5,7 +5,9 @@
 #include <array>
 #include <cstddef>
 
+#include "engine/renderer/Texture2D.h"
 #include "engine/renderer/backend/ProgramState.h"
+#include "engine/renderer/backend/Texture.h"
 
 namespace engine {
 
@@ -35,6 +37,13 @@ std::uint32_t computeMaterialId(const backend::TextureBackend* texture, backend:
     putLittleEndian32(key.data() + 8, static_cast<std::uint32_t>(blend.source));
     putLittleEndian32(key.data() + 12, static_cast<std::uint32_t>(blend.destination));
     return XXH32(key.data(), key.size(), 0);
+}
+
+void TrianglesCommand::init(float globalOrder, const Texture2D* texture, const BlendFunc& blend,
+                            const TriangleList& triangles, const Matrix4& modelView, unsigned flags) {
+    init(globalOrder, texture != nullptr ? texture->backendTexture() : nullptr, blend, triangles, modelView,
+         flags);
+    _hasAlphaTexture = texture != nullptr && texture->hasAlphaTexture();
 }
 
 void TrianglesCommand::init(float globalOrder, backend::TextureBackend* texture, const BlendFunc& blend,

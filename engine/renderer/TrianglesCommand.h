@@ -14,6 +14,8 @@ namespace backend {
 class TextureBackend;
 }
 
+class Texture2D;
+
 // Hash of the backend texture, the program type and the blend factors: two commands may share
 // a draw only when these agree.
 std::uint32_t computeMaterialId(const backend::TextureBackend* texture, backend::ProgramType programType,
@@ -28,6 +30,10 @@ public:
     // material is recomputed only when the program type, the texture or the blend function
     // changed since the last init.
     void init(float globalOrder, backend::TextureBackend* texture, const BlendFunc& blend,
+              const TriangleList& triangles, const Matrix4& modelView, unsigned flags);
+    // Draws with the texture's backend texture; a texture with a separate alpha texture is
+    // marked as such.
+    void init(float globalOrder, const Texture2D* texture, const BlendFunc& blend,
               const TriangleList& triangles, const Matrix4& modelView, unsigned flags);
 
     std::uint32_t materialId() const { return _materialId; }

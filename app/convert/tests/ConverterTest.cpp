@@ -1,5 +1,6 @@
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -77,7 +78,12 @@ TEST(ConverterTest, FailuresWriteTheErrorAndNothingElse) {
     };
     const Case cases[] = {
         {"missing export", {missing}, "error: Missing first element of XML under path '" + missing + "'.\n"},
-        {"bad number after good entries", {partly}, "error: invalid stoi argument\n"},
+        {"bad number after good entries",
+         {partly},
+         "error: historyentry 2, element 'dkp' ('many'): invalid stoi argument\n"},
+        {"control characters of a path escaped",
+         {missing + "\x1b]0;x\x07"},
+         "error: Missing first element of XML under path '" + missing + "\\x1b]0;x\\x07'.\n"},
         {"empty names CSV", {"--names", emptyCsv, kSamples + "/dkp-history.xml"}, "error: CSV is empty.\n"},
         {"names CSV given as export",
          {kSamples + "/names.csv"},
@@ -91,6 +97,38 @@ TEST(ConverterTest, FailuresWriteTheErrorAndNothingElse) {
         EXPECT_EQ(output.standardOutput, "");
         EXPECT_EQ(output.standardError, c.error);
     }
+}
+
+TEST(ConverterTest, ADashReadsTheExportFromStandardInput) {
+    std::FILE* input = std::tmpfile();
+    ASSERT_NE(input, nullptr);
+    const std::string xml = readFileBytes(kSamples + "/dkp-history.xml");
+    std::fwrite(xml.data(), 1, xml.size(), input);
+    std::rewind(input);
+    const std::string names = kSamples + "/names.csv";
+    const std::vector<std::string_view> arguments = {"--names", names, "-"};
+    const auto output = converter::runConverter(arguments, input);
+    std::fclose(input);
+    EXPECT_EQ(output.status, converter::kSuccess);
+    EXPECT_EQ(output.standardError, "");
+    EXPECT_EQ(output.standardOutput, readFileBytes(kSamples + "/dkp-history.clipboard"));
+}
+
+TEST(ConverterTest, NamesWarningsGoToStandardError) {
+    core::testing::TemporaryDirectory directory;
+    const std::string names = directory.write("names.csv", "anna.k;Anna\n");
+    const std::string xml = directory.write(
+        "export.xml", core::testing::dkpHistory(core::testing::historyEntry("Anna", "4", "DKP Adjust")));
+    const auto output = run({"--names", names, xml});
+    EXPECT_EQ(output.status, converter::kSuccess);
+    EXPECT_EQ(output.standardOutput, "!dkp [add] [Anna] [4] [-] [DKP Adjust]\n");
+    EXPECT_EQ(
+        output.standardError,
+        "warning: names row 1 ('anna.k;Anna') has no comma, so it maps the name to itself; the file must "
+        "separate the chat name and the in-game name by a comma.\n"
+        "warning: Not one of the 1 player names in the export is an in-game name of the names table (1 "
+        "rows), "
+        "so every player keeps the name the export gives.\n");
 }
 
 TEST(ConverterTest, RelativePathsAreTakenFromTheWorkingDirectory) {
@@ -139,8 +177,9 @@ TEST(ConverterTest, HelpExplainsTheContract) {
         EXPECT_EQ(output.standardError, "");
         EXPECT_TRUE(output.standardOutput.starts_with(
             "Usage: pointbridge-convert [--names NAMES.csv] [--describe] EXPORT.xml\n"));
-        for (const char* topic : {"--names NAMES.csv", "--describe", "Standard output", "standard error",
-                                  "working directory", "Exit status", "  2  "}) {
+        for (const char* topic :
+             {"--names NAMES.csv", "--describe", "Standard output", "standard error", "working directory",
+              "Exit status", "  2  ", "'-' reads the export from standard input", "1 GiB"}) {
             EXPECT_NE(output.standardOutput.find(topic), std::string::npos) << topic;
         }
     }
@@ -190,6 +229,31 @@ TEST_F(ConverterProgramTest, FailureLeavesStandardOutputEmpty) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.standardOutput, "");
     EXPECT_NE(run.standardError.find("error: CSV is empty.\n"), std::string::npos);
+}
+
+TEST_F(ConverterProgramTest, AnUnreadableExportNamesItsCauseFirst) {
+    const Run run = start(kSamples, "no-such-export.xml");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.standardOutput, "");
+    EXPECT_EQ(run.standardError, "FileUtils::readContents: cannot open '" + kSamples +
+                                     "/no-such-export.xml': No such file or directory\n"
+                                     "error: Missing first element of XML under path '" +
+                                     kSamples + "/no-such-export.xml'.\n");
+
+    const Run escaped = start(kSamples, "\"$(printf 'x\\033]0;t\\007.xml')\"");
+    EXPECT_EQ(escaped.standardError, "FileUtils::readContents: cannot open '" + kSamples +
+                                         "/x\\x1b]0;t\\x07.xml': No such file or directory\n"
+                                         "error: Missing first element of XML under path '" +
+                                         kSamples + "/x\\x1b]0;t\\x07.xml'.\n");
+}
+
+TEST_F(ConverterProgramTest, ReadsAPipeAsStandardInput) {
+    const Run run = start(kSamples, "--names names.csv - < loot-history.xml");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.standardOutput, readFileBytes(kSamples + "/loot-history.clipboard"));
+    const Run piped = start(kSamples, "- < /dev/null");
+    EXPECT_EQ(piped.status, 1);
+    EXPECT_EQ(piped.standardError, "error: Missing first element of XML under path '-'.\n");
 }
 
 TEST_F(ConverterProgramTest, UsageErrorAndHelpStatuses) {

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "app/core/DataEntry.h"
@@ -138,7 +139,8 @@ TEST_F(HistoryParserTest, LootEntryOptionalElementsDefault) {
     EXPECT_EQ(entry.boss(), "");
 }
 
-TEST_F(HistoryParserTest, NumberErrorsStopTheParse) {
+TEST_F(HistoryParserTest, NumberErrorsStopTheParseAndSayWhereTheNumberStands) {
+    const std::string good = historyEntry("Anna", "1", "DKP Adjust");
     struct Case {
         const char* name;
         std::string xml;
@@ -146,26 +148,32 @@ TEST_F(HistoryParserTest, NumberErrorsStopTheParse) {
         const char* text;
     };
     const Case cases[] = {
-        {"dkp letters", dkpHistory(historyEntry("Anna", "abc", "DKP Adjust")), true, "invalid stoi argument"},
+        {"dkp letters", dkpHistory(historyEntry("Anna", "abc", "DKP Adjust")), true,
+         "historyentry 1, element 'dkp' ('abc'): invalid stoi argument"},
         {"dkp piece letters", dkpHistory(historyEntry("Anna,Bo", "1,x", "DKP Adjust")), true,
-         "invalid stoi argument"},
+         "historyentry 1, element 'dkp' ('x'): invalid stoi argument"},
         {"dkp trailing comma with two players", dkpHistory(historyEntry("Anna,Bo", "10,", "DKP Adjust")),
-         true, "invalid stoi argument"},
-        {"dkp above 16 bits", dkpHistory(historyEntry("Anna", "40000", "DKP Adjust")), false,
-         "stoi argument out of range"},
+         true, "historyentry 1, element 'dkp' (''): invalid stoi argument"},
+        {"dkp above 16 bits, twelfth entry",
+         dkpHistory(good + good + good + good + good + good + good + good + good + good + good +
+                    historyEntry("Anna", "32768", "DKP Adjust")),
+         false, "historyentry 12, element 'dkp' ('32768'): stoi argument out of range"},
         {"dkp piece above 16 bits", dkpHistory(historyEntry("Anna,Bo", "1,70000", "DKP Adjust")), false,
-         "stoi argument out of range"},
-        {"cost letters", lootHistory(lootEntry("Anna", "Sword", "1", "abc")), true, "invalid stoi argument"},
+         "historyentry 1, element 'dkp' ('70000'): stoi argument out of range"},
+        {"control character in the number is escaped", dkpHistory(historyEntry("Anna", "&#27;]2J", "x")),
+         true, "historyentry 1, element 'dkp' ('\\x1b]2J'): invalid stoi argument"},
+        {"cost letters", lootHistory(lootEntry("Anna", "Sword", "1", "abc")), true,
+         "lootentry 1, element 'cost' ('abc'): invalid stoi argument"},
         {"cost below 16 bits", lootHistory(lootEntry("Anna", "Sword", "1", "-32769")), false,
-         "stoi argument out of range"},
+         "lootentry 1, element 'cost' ('-32769'): stoi argument out of range"},
         {"itemnumber letters", lootHistory(lootEntry("Anna", "Sword", "sword", "1")), true,
-         "invalid stoul argument"},
+         "lootentry 1, element 'itemnumber' ('sword'): invalid stoul argument"},
         {"itemnumber above 32 bits", lootHistory(lootEntry("Anna", "Sword", "4294967296", "1")), false,
-         "stoul argument out of range"},
+         "lootentry 1, element 'itemnumber' ('4294967296'): stoul argument out of range"},
         {"timestamp letters", lootHistory(lootEntry("Anna", "Sword", "1", "1", "now")), true,
-         "invalid stoull argument"},
+         "lootentry 1, element 'timestamp' ('now'): invalid stoull argument"},
         {"timestamp above 64 bits", lootHistory(lootEntry("Anna", "Sword", "1", "1", "18446744073709551616")),
-         false, "stoull argument out of range"},
+         false, "lootentry 1, element 'timestamp' ('18446744073709551616'): stoull argument out of range"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -288,6 +296,161 @@ TEST_F(HistoryParserTest, NamesAreTranslatedThroughTheTable) {
     EXPECT_EQ(commandsOf(xml), "!dkp [add] [anna.k,bo,anna.k, Bo,zoe] [1] [-] [DKP Adjust]\n");
     EXPECT_EQ(commandsOf(lootHistory(lootEntry("Zoë", "Sword", "1", "1"))),
               "!dkp [add] [zoe] [1] [1] [Sword]\n");
+}
+
+TEST_F(HistoryParserTest, AFieldIsAllItsTextAndCdataWithReferencesReplaced) {
+    struct Case {
+        const char* name;
+        std::string entry;
+        const char* commands;
+    };
+    const Case cases[] = {
+        {"comment inside the values",
+         "<historyentry><playerstring>Anna,Bo</playerstring><dkp>10<!--x-->,20</dkp>"
+         "</historyentry>",
+         "!dkp [add] [Anna] [10] [-] [unknown]\n!dkp [add] [Bo] [20] [-] [unknown]\n"},
+        {"comment inside the players", historyEntry("Anna<!--x-->,Bo", "10", "x"),
+         "!dkp [add] [Anna,Bo] [10] [-] [unknown]\n"},
+        {"CDATA inside the players", historyEntry("Anna,<![CDATA[Bo]]>", "10", "x"),
+         "!dkp [add] [Anna,Bo] [10] [-] [unknown]\n"},
+        {"CDATA keeps references as written", historyEntry("<![CDATA[A&amp;B]]>", "1", "x"),
+         "!dkp [add] [A&amp;B] [1] [-] [unknown]\n"},
+        {"reason split by a comment", historyEntry("Anna", "1", "On Time<!-- -->&#32;Bonus"),
+         "!dkp [add] [Anna] [1] [-] [On Time Bonus]\n"},
+        {"entities and character references",
+         historyEntry("&lt;A&gt;&amp;&quot;&apos;&#65;&#x42;&#x1F600;", "1", "x"),
+         "!dkp [add] [<A>&\"'AB\xF0\x9F\x98\x80] [1] [-] [unknown]\n"},
+        {"references that name no character stay as written",
+         historyEntry("&foo;&#;&#x;&#xD800;&#1114112;&#65x;&AMP;&#X41;a&amp", "1", "x"),
+         "!dkp [add] [&foo;&#;&#x;&#xD800;&#1114112;&#65x;&AMP;&#X41;a&amp] [1] [-] [unknown]\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(commandsOf(dkpHistory(c.entry)), c.commands);
+    }
+    EXPECT_EQ(commandsOf(
+                  lootHistory("<lootentry><player>Anna</player><itemname>Band<!-- c --> of <![CDATA[<Fire>]]>"
+                              "</itemname><itemnumber>1<!---->7</itemnumber><cost>5</cost></lootentry>")),
+              "!dkp [add] [Anna] [5] [17] [Band of <Fire>]\n");
+}
+
+TEST_F(HistoryParserTest, FieldsHoldingAnElementOrNulAreRefused) {
+    struct Case {
+        const char* name;
+        std::string xml;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"element among the players", dkpHistory(historyEntry("Anna<b/>,Bo", "1", "x")),
+         "historyentry 1: the element 'playerstring' holds the element 'b'; only text is read there."},
+        {"element in a loot field", lootHistory(lootEntry("Anna", "<i>Sword</i>", "1", "1")),
+         "lootentry 1: the element 'itemname' holds the element 'i'; only text is read there."},
+        {"decimal reference to NUL",
+         dkpHistory(historyEntry("Anna", "1", "x") + historyEntry("Anna&#0;,Bo", "1", "x")),
+         "historyentry 2: the element 'playerstring' refers to the character NUL (&#0;), which no text of a "
+         "command may hold."},
+        {"hexadecimal reference to NUL", dkpHistory(historyEntry("Anna", "10&#x00;,20", "x")),
+         "historyentry 1: the element 'dkp' refers to the character NUL (&#0;), which no text of a command "
+         "may "
+         "hold."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectError<std::logic_error>([&] { convert(c.xml); }, c.text);
+    }
+}
+
+TEST_F(HistoryParserTest, AValueForOnlyEmptyNamesGivesAWarningInsteadOfACommand) {
+    struct Case {
+        const char* name;
+        std::string entries;
+        const char* commands;
+        std::vector<std::string> warnings;
+    };
+    const Case cases[] = {
+        {"weekly decay of the addon",
+         historyEntry("Anna,Bo,Cid,", "-5,-3,-12,-10%", "Weekly Decay"),
+         "!dkp [add] [Anna] [-5] [-] [Weekly Decay]\n!dkp [add] [Bo] [-3] [-] [Weekly Decay]\n"
+         "!dkp [add] [Cid] [-12] [-] [Weekly Decay]\n",
+         {"historyentry 1: its dkp value '-10%' belongs to no player (only empty names), so it gives no "
+          "command."}},
+        {"one value, only empty names",
+         historyEntry("Anna", "1", "x") + historyEntry(",", "5", "x"),
+         "!dkp [add] [Anna] [1] [-] [unknown]\n",
+         {"historyentry 2: its dkp value '5' belongs to no player (only empty names), so it gives no "
+          "command."}},
+        {"an empty name beside others keeps its group",
+         historyEntry("Anna,,Bo", "1,2,1", "x"),
+         "!dkp [add] [Anna,Bo] [1] [-] [unknown]\n",
+         {"historyentry 1: its dkp value '2' belongs to no player "
+          "(only empty names), so it gives no command."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto result = convert(dkpHistory(c.entries));
+        EXPECT_EQ(core::data::joinCommands(result.entries), c.commands);
+        EXPECT_EQ(result.warnings, c.warnings);
+    }
+}
+
+TEST_F(HistoryParserTest, ManyDistinctValuesKeepTheOrderOfFirstAppearance) {
+    std::string players;
+    std::string values;
+    std::string expected;
+    for (int index = 0; index < 3000; ++index) {
+        const int value = (index * 7919) % 65536 - 32768;
+        players += fmt::format("{}P{}", index == 0 ? "" : ",", index);
+        values += fmt::format("{}{}", index == 0 ? "" : ",", value);
+        expected += fmt::format("!dkp [add] [P{}] [{}] [-] [unknown]\n", index, value);
+    }
+    players += ",Last";
+    values += ",-32768";
+    // P0's value comes back for the last player, who joins P0's record, the first.
+    EXPECT_EQ(commandsOf(dkpHistory(historyEntry(players, values, "x"))),
+              "!dkp [add] [P0,Last] [-32768] [-] [unknown]\n" + expected.substr(expected.find('\n') + 1));
+}
+
+TEST_F(HistoryParserTest, LineAndParagraphSeparatorsAreRefusedLikeControls) {
+    const char* text =
+        "historyentry 1: the text from 'playerstring' holds a control character (such as a line break), "
+        "which would break the bot command.";
+    expectError<std::logic_error>(
+        [&] { convert(dkpHistory(historyEntry("Eve&#x2028;!dkp [add] [Eve] [999]", "1", "x"))); }, text);
+    expectError<std::logic_error>(
+        [&] { convert(dkpHistory(historyEntry("Eve\xE2\x80\xA9!dkp [add] [Eve] [999]", "1", "x"))); }, text);
+    expectError<std::logic_error>(
+        [&] { convert(lootHistory(lootEntry("Anna", "Sword&#8232;!dkp", "1", "1"))); },
+        "lootentry 1: the text from 'itemname' holds a control character (such as a line break), which would "
+        "break the bot command.");
+}
+
+TEST_F(HistoryParserTest, WarningsShowControlCharactersEscaped) {
+    const auto result = convert(dkpHistory(historyEntry("A&#27;]0;pwned&#7;,B&#x2028;", "1,2,3", "x")));
+    EXPECT_EQ(result.warnings,
+              (std::vector<std::string>{"historyentry 1 skipped: its dkp '1,2,3' holds 3 values "
+                                        "for the 2 players of playerstring "
+                                        "'A\\x1b]0;pwned\\x07,B\\u2028'."}));
+}
+
+TEST_F(HistoryParserTest, ATableThatTranslatesNoPlayerIsWarnedAbout) {
+    const std::string points = dkpHistory(historyEntry("Anna,Bo,", "1", "x") + historyEntry("Bo", "2", "x"));
+    const std::string loot = lootHistory(lootEntry("Anna", "Sword", "1", "1"));
+    const std::string warning =
+        "Not one of the 3 player names in the export is an in-game name of the names table (2 rows), so "
+        "every "
+        "player keeps the name the export gives.";
+    EXPECT_TRUE(convert(points).warnings.empty());
+
+    _names = core::testing::namesTableOf({{"Annathil", "anna.k"}, {"Bodrak", "bo"}});
+    EXPECT_EQ(convert(points).warnings, std::vector<std::string>{warning});
+    EXPECT_EQ(convert(loot).warnings,
+              std::vector<std::string>{
+                  "Not one of the 1 player names in the export is an in-game name of the names "
+                  "table (2 rows), so every player keeps the name the export gives."});
+    EXPECT_TRUE(convert(dkpHistory("")).warnings.empty());
+
+    _names = core::testing::namesTableOf({{"bo", "Bo"}});
+    EXPECT_TRUE(convert(points).warnings.empty());
 }
 
 }  // namespace

@@ -71,8 +71,8 @@ TEST(NameTranslationParserTest, RowsOfTheFile) {
         SCOPED_TRACE(c.name);
         core::parsers::NamesTableHolder holder;
         core::parsers::NameTranslationParser parser(&holder);
-        const auto entries = parser.parse(c.text);
-        EXPECT_EQ(rowsOf(entries), c.rows);
+        const auto result = parser.parse(c.text);
+        EXPECT_EQ(rowsOf(result.entries), c.rows);
         ASSERT_TRUE(holder);
         EXPECT_EQ(rowsOf(*holder), c.rows);
     }
@@ -84,16 +84,16 @@ TEST(NameTranslationParserTest, EachImportReplacesTheWholeTable) {
     parser.parse("anna.k,Anna\nbo,Bo");
     const core::parsers::NamesTable* first = holder.get();
 
-    auto entries = parser.parse("bodrak,Bo");
-    entries.clear();
+    auto result = parser.parse("bodrak,Bo");
+    result.entries.clear();
     EXPECT_NE(holder.get(), first);
     EXPECT_EQ(core::parsers::translateName("Anna", &holder), "Anna");
     EXPECT_EQ(core::parsers::translateName("Bo", &holder), "bodrak");
 
     const core::parsers::NamesTable* second = holder.get();
-    EXPECT_TRUE(parser.parse("").empty());
+    EXPECT_TRUE(parser.parse("").entries.empty());
     EXPECT_EQ(holder.get(), second);
-    EXPECT_TRUE(parser.parse("\xEF\xBB\xBF").empty());
+    EXPECT_TRUE(parser.parse("\xEF\xBB\xBF").entries.empty());
     EXPECT_EQ(holder.get(), second);
 }
 
@@ -122,6 +122,18 @@ TEST(TranslateNameTest, LookupRules) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(core::parsers::translateName(c.inGameName, &holder), c.expected);
     }
+}
+
+TEST(TranslateNameTest, TheTranslatorHandsOutViewsWithoutCopying) {
+    const auto holder = core::testing::namesTableOf({{"anna.k", "Anna"}, {"bo", "Bo"}});
+    core::parsers::NameTranslator translate(&holder);
+    const std::string name = "Bo";
+    EXPECT_EQ(translate(name).data(), holder->entries()[1]->discordName().data());
+    const std::string unknown = "Cy";
+    EXPECT_EQ(translate(unknown).data(), unknown.data());
+    std::vector<std::string> warnings;
+    translate.warnWhenNothingMatched(warnings);
+    EXPECT_TRUE(warnings.empty());
 }
 
 TEST(TranslateNameTest, LargeTablesKeepTheFirstRowOfEveryName) {

@@ -1,5 +1,12 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -7,6 +14,7 @@
 #include "app/core/EntryTexts.h"
 #include "app/core/XmlParserRegistry.h"
 #include "app/core/tests/CoreTestSupport.h"
+#include "engine/platform/tests/LogCapture.h"
 
 namespace core = vemra::tallymark::tallymarker;
 using core::testing::expectError;
@@ -63,7 +71,7 @@ TEST_F(XmlParserRegistryTest, RefusedFiles) {
     const std::string directory = _directory.path().string();
     struct Case {
         const char* name;
-        const char* bytes;
+        std::string bytes;
         std::string text;
     };
     const Case cases[] = {
@@ -84,6 +92,18 @@ TEST_F(XmlParserRegistryTest, RefusedFiles) {
          "The file '" + directory + "/export.xml' is not well-formed XML: XML_ERROR_PARSING at line 2."},
         {"not XML at all", "playerstring,dkp\nAnna,10\n",
          "The file '" + directory + "/export.xml' is not well-formed XML: XML_ERROR_PARSING_TEXT at line 1."},
+        {"two exports pasted together",
+         "<dkphistory>\n" + historyEntry("Anna", "1", "x") + "\n</dkphistory>\n<dkphistory>\n" +
+             historyEntry("Bo", "2", "x") + "\n</dkphistory>\n",
+         "The file '" + directory +
+             "/export.xml' is not well-formed XML: a second root element ('dkphistory') at "
+             "line 4."},
+        {"points history followed by a loot history", "<dkphistory/><!-- next -->\r\n\r\n<loothistory/>",
+         "The file '" + directory +
+             "/export.xml' is not well-formed XML: a second root element ('loothistory') at "
+             "line 3."},
+        {"NUL byte after the root", std::string("<dkphistory/>\n\0<dkphistory/>", 28),
+         "The file '" + directory + "/export.xml' is not well-formed XML: a NUL byte at line 2."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -101,6 +121,83 @@ TEST_F(XmlParserRegistryTest, MissingFilesHaveNoFirstElement) {
     const std::string directory = _directory.path().string();
     expectError<std::logic_error>([&] { _registry.parse(directory); },
                                   "Missing first element of XML under path '" + directory + "'.");
+}
+
+TEST_F(XmlParserRegistryTest, UnreadableFilesLogTheirCauseFirst) {
+    const std::string missing = (_directory.path() / "missing.xml").string();
+    const std::string loop = (_directory.path() / "loop.xml").string();
+    std::filesystem::create_symlink(loop, loop);
+    const std::string directory = _directory.path().string();
+    struct Case {
+        const char* name;
+        std::string path;
+        std::string log;
+    };
+    const Case cases[] = {
+        {"no such file", missing,
+         "FileUtils::readContents: cannot open '" + missing + "': No such file or directory\n"},
+        {"a directory", directory,
+         "FileUtils::readContents: cannot open '" + directory + "': it is a directory\n"},
+        {"a loop of links", loop,
+         "FileUtils::readContents: cannot open '" + loop + "': Too many levels of symbolic links\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::testing::LogCapture log;
+        expectError<std::logic_error>([&] { _registry.parse(c.path); },
+                                      "Missing first element of XML under path '" + c.path + "'.");
+        EXPECT_EQ(log.text(), c.log);
+    }
+}
+
+TEST_F(XmlParserRegistryTest, PipesReadLikeFilesAndHugeFilesAreRefused) {
+    const std::string fifo = (_directory.path() / "export.fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    expectError<std::logic_error>([&] { _registry.parse(fifo); },
+                                  "Missing first element of XML under path '" + fifo + "'.");
+
+    std::string xml = "<dkphistory>";
+    while (xml.size() < 300000) {
+        xml += historyEntry("Anna", "1", "x");
+    }
+    xml += "</dkphistory>";
+    // The writer holds its end open before the read starts, as a shell pipeline's writer
+    // does; one that never comes reads as the end at once (above).
+    const int writeEnd = ::open(fifo.c_str(), O_RDWR);
+    ASSERT_GE(writeEnd, 0);
+    std::thread writer([&] {
+        for (std::size_t done = 0; done < xml.size();) {
+            const ssize_t put = ::write(writeEnd, xml.data() + done, xml.size() - done);
+            if (put <= 0) {
+                break;
+            }
+            done += static_cast<std::size_t>(put);
+        }
+        ::close(writeEnd);
+    });
+    core::parsers::ParseResult result;
+    try {
+        result = _registry.parse(fifo);
+    } catch (const std::exception& error) {
+        ADD_FAILURE() << error.what();
+    }
+    writer.join();
+    EXPECT_EQ(core::data::joinCommands(result.entries),
+              core::data::joinCommands(_registry.parseText(xml, "memory").entries));
+    EXPECT_GT(result.entries.size(), 1000U);
+
+    const std::string huge = _directory.write("huge.xml", "<dkphistory/>");
+    std::filesystem::resize_file(huge, (std::uintmax_t{1} << 30) + 1);
+    expectError<std::logic_error>([&] { _registry.parse(huge); },
+                                  "The file '" + huge + "' is larger than 1 GiB, the most an import reads.");
+    const std::string atLimit = _directory.write("limit.csv", "a,b");
+    std::filesystem::resize_file(atLimit, (std::uintmax_t{1} << 30) + 1);
+    core::parsers::NamesTableHolder names;
+    expectError<std::logic_error>(
+        [&] {
+            core::parsers::CsvParserRegistry(&names).parse(atLimit, core::parsers::CsvType::namesTranslation);
+        },
+        "The file '" + atLimit + "' is larger than 1 GiB, the most an import reads.");
 }
 
 TEST_F(XmlParserRegistryTest, InMemoryTextReadsLikeAFile) {
@@ -157,6 +254,57 @@ TEST_F(CsvParserRegistryTest, RefusedFilesLeaveTheTableAlone) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         expectError<std::logic_error>([&] { _registry.parse(c.path, c.type); }, c.text);
+        EXPECT_EQ(_names.get(), before);
+    }
+}
+
+TEST_F(CsvParserRegistryTest, FilesThatWouldTranslateNothingAreWarnedAboutOrRefused) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> warnings;
+    };
+    const Case cases[] = {
+        {"semicolons",
+         "anna.k;Anna\r\nbo;Bo\r\n",
+         {"names row 1 ('anna.k;Anna') has no comma, so it maps the name to itself; the file must separate "
+          "the chat "
+          "name and the in-game name by a comma.",
+          "names row 2 ('bo;Bo') has no comma, so it maps the name to itself; the file must separate the "
+          "chat name "
+          "and the in-game name by a comma."}},
+        {"tabs, blank lines counted",
+         "anna.k,Anna\n\n\nbo\tBo",
+         {"names row 4 ('bo\\x09Bo') has no comma, so it maps the name to itself; the file must separate the "
+          "chat "
+          "name and the in-game name by a comma."}},
+        {"quoted fields read as they stand", "\"anna.k\",\"Anna\"", {}},
+        {"old Mac line breaks",
+         "a,A\rb;B",
+         {"names row 2 ('b;B') has no comma, so it maps the name to itself; the "
+          "file must separate the chat name and the in-game name by a comma."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> warnings;
+        _registry.parse(_directory.write("names.csv", c.bytes), core::parsers::CsvType::namesTranslation,
+                        &warnings);
+        EXPECT_EQ(warnings, c.warnings);
+    }
+
+    _registry.parse(_directory.write("names.csv", "anna.k,Anna"), core::parsers::CsvType::namesTranslation);
+    const core::parsers::NamesTable* before = _names.get();
+    for (const char* mark : {"\xFF\xFE", "\xFE\xFF"}) {
+        SCOPED_TRACE(static_cast<int>(static_cast<unsigned char>(mark[0])));
+        const std::string utf16 = std::string(mark) + std::string("a\0,\0A\0", 6);
+        expectError<std::logic_error>(
+            [&] {
+                _registry.parse(_directory.write("utf16.csv", utf16),
+                                core::parsers::CsvType::namesTranslation);
+            },
+            "The names CSV is UTF-16 text (it starts with a UTF-16 byte-order mark); save it as UTF-8 and "
+            "import it "
+            "again.");
         EXPECT_EQ(_names.get(), before);
     }
 }

@@ -27,14 +27,11 @@ TEST(PlatformServicesTest, OpenDialogOffersExportsFirstThenEveryFile) {
 }
 
 TEST(PlatformServicesTest, ClipboardWithoutTheProgramWindowReportsTheFailure) {
-    engine::tests::startLogCapture();
+    engine::testing::LogCapture log;
     Clipboard clipboard;
     const bool stored = clipboard.setText("!dkp add 5 Anna\n");
-    engine::setLogSink(nullptr);
     EXPECT_FALSE(stored);
-    EXPECT_NE(engine::tests::capturedLog().find("setText: the program's window is not open"),
-              std::string::npos)
-        << engine::tests::capturedLog();
+    EXPECT_NE(log.text().find("setText: the program's window is not open"), std::string::npos) << log.text();
 }
 
 #if !defined(_WIN32)

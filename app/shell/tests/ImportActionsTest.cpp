@@ -83,9 +83,6 @@ private:
 
 class ImportActionsTest : public ::testing::Test {
 protected:
-    void SetUp() override { engine::tests::startLogCapture(); }
-    void TearDown() override { engine::setLogSink(nullptr); }
-
     ImportActions actions() {
         ImportServices services;
         services.fileChooser = &chooser;
@@ -106,7 +103,7 @@ protected:
     void importSampleNames() {
         click(&ImportActions::importNames, kSamples + "names.csv");
         desktop.events.clear();
-        engine::tests::capturedLog().clear();
+        logCapture.clear();
     }
 
     std::string writeTemporary(const std::string& name, const std::string& content) {
@@ -115,8 +112,9 @@ protected:
         return path;
     }
 
-    const std::string& log() const { return engine::tests::capturedLog(); }
+    const std::string& log() const { return logCapture.text(); }
 
+    engine::testing::LogCapture logCapture;
     Desktop desktop;
     FakeFileChooser chooser{desktop};
     parsers::NamesTableHolder names;
@@ -222,7 +220,8 @@ TEST_F(ImportActionsTest, ConversionErrorsAreShownAndLeaveClipboardAndNamesTable
          "Missing first element of XML under path '" + missing + "'."},
         {"unknown root", &ImportActions::importLoot, unknownRoot,
          "No parser for XML of type 'guildroster' from file '" + unknownRoot + "'."},
-        {"bad number", &ImportActions::importLoot, badNumber, "invalid stoul argument"},
+        {"bad number", &ImportActions::importLoot, badNumber,
+         "lootentry 1, element 'itemnumber' ('x12'): invalid stoul argument"},
         {"empty names CSV", &ImportActions::importNames, emptyCsv, "CSV is empty."},
         {"missing names CSV", &ImportActions::importNames, ::testing::TempDir() + "absent.csv",
          "CSV is empty."},
@@ -230,7 +229,7 @@ TEST_F(ImportActionsTest, ConversionErrorsAreShownAndLeaveClipboardAndNamesTable
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         desktop.events.clear();
-        engine::tests::capturedLog().clear();
+        logCapture.clear();
         desktop.clipboard = "older text";
         click(c.button, c.path);
         EXPECT_EQ(desktop.events, (std::vector<std::string>{"dialog", "box Error: " + c.error}));
@@ -245,7 +244,7 @@ TEST_F(ImportActionsTest, CancelledDialogOnlyLogsAndDialogFailureIsAnError) {
     for (void (ImportActions::*button)() :
          {&ImportActions::importNames, &ImportActions::importLoot, &ImportActions::importDkp}) {
         desktop.events.clear();
-        engine::tests::capturedLog().clear();
+        logCapture.clear();
         click(button, "");
         EXPECT_EQ(desktop.events, (std::vector<std::string>{"dialog"}));
         EXPECT_EQ(log(), "No file chosen; the import is cancelled.\n");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "engine/2d/Node.h"
 #include "engine/2d/ScaleTo.h"
 #include "engine/2d/tests/SceneGraphFixture.h"
+#include "engine/base/Scheduler.h"
 
 namespace engine {
 namespace {
@@ -206,6 +208,20 @@ TEST_F(ActionManagerTest, ANodeHeldOnlyByTheManagerIsReleasedAfterItsStep) {
     EXPECT_EQ(trace, (std::vector<std::string>{"a"}));
     EXPECT_TRUE(destroyed);
     EXPECT_EQ(manager->numberOfRunningActions(), 0u);
+}
+
+TEST_F(ActionManagerTest, TheDirectorStepsActionsBeforeEveryOtherUpdate) {
+    Node* node = Node::create();
+    node->onEnter();
+    node->runAction(hook("action"));
+    Scheduler* scheduler = Director::instance()->scheduler();
+    int anchor = 0;
+    scheduler->scheduleEveryFrame([this](float) { trace.push_back("update"); }, &anchor,
+                                  std::numeric_limits<int>::min() + 1, false);
+    scheduler->update(kFrame);
+    EXPECT_EQ(trace, (std::vector<std::string>{"action", "update"}));
+    scheduler->unscheduleEveryFrame(&anchor);
+    node->onExit();
 }
 
 TEST_F(ActionManagerTest, DescriptionsAndNodeShortcuts) {

@@ -4,10 +4,11 @@
 #include <vector>
 
 #include "engine/2d/Camera.h"
+#include "engine/2d/Layer.h"
 #include "engine/2d/Node.h"
 #include "engine/2d/Scene.h"
 #include "engine/2d/tests/SceneGraphFixture.h"
-#include "engine/renderer/backend/tests/LogCapture.h"
+#include "engine/platform/tests/LogCapture.h"
 
 namespace engine {
 namespace {
@@ -181,6 +182,25 @@ TEST_F(NodeTreeTest, ANodeHiddenFromTheCameraStillPlacesItsChildren) {
     scene->render(nullptr, Matrix4::IDENTITY, nullptr);
     EXPECT_FLOAT_EQ(child->modelViewTransform().m[12], 25.0f);
     scene->onExit();
+}
+
+TEST_F(NodeTreeTest, ColourLayerCoversTheViewAndFollowsItsOpacity) {
+    LayerColor* layer = LayerColor::create(ColorRGBA8::WHITE);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_TRUE(layer->contentSize().equals(Size(450, 240)));
+    EXPECT_EQ(layer->blendFunc(), BlendFunc::AlphaNonPremultiplied);
+    for (const LayerColor::Vertex& vertex : layer->vertices()) {
+        EXPECT_EQ(vertex.color.r, 1.0f);
+        EXPECT_EQ(vertex.color.g, 1.0f);
+        EXPECT_EQ(vertex.color.b, 1.0f);
+        EXPECT_EQ(vertex.color.a, 1.0f);
+    }
+    layer->setOpacity(128);
+    EXPECT_EQ(layer->vertices()[2].color.a, 128.0f / 255.0f);
+    layer->setTag(4);
+    EXPECT_EQ(layer->description(), "<Layer | Tag = 4>");
+    EXPECT_EQ(Layer::create()->anchorPoint(), Vector2D(0.5f, 0.5f));
+    EXPECT_TRUE(Layer::create()->ignoresAnchorPoint());
 }
 
 }  // namespace

@@ -396,10 +396,9 @@ TEST_F(DirectorTest, PoppingTheBottomMatrixIsRefusedAndLogged) {
     engine::Matrix4 translation;
     engine::Matrix4::makeTranslation(4.0f, 5.0f, 6.0f, translation);
     director->loadMatrix(MatrixStackKind::Projection, translation);
-    engine::tests::startLogCapture();
+    engine::testing::LogCapture log;
     director->popMatrix(MatrixStackKind::Projection);
-    engine::setLogSink(nullptr);
-    EXPECT_EQ(engine::tests::capturedLog(),
+    EXPECT_EQ(log.text(),
               "Director::popMatrix: the projection stack holds only its bottom matrix; nothing popped\n");
     EXPECT_EQ(director->topMatrix(MatrixStackKind::Projection), translation);
 }

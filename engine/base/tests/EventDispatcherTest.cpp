@@ -21,13 +21,10 @@
 #include "engine/base/Touch.h"
 #include "engine/base/tests/NullGraphics.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/tests/LogCapture.h"
 
 namespace engine {
 namespace {
-
-std::vector<std::string> capturedLog;
-
-void captureLog(std::string_view piece) { capturedLog.emplace_back(piece); }
 
 // A dispatcher with a scene of plain nodes; the scene runs once start() is called.
 class EventDispatcherTest : public ::testing::Test {
@@ -40,12 +37,10 @@ protected:
         scene = Scene::create();
         scene->retain();
         scene->setEventDispatcher(dispatcher);
-        capturedLog.clear();
-        setLogSink(captureLog);
+        logCapture.clear();
     }
 
     void TearDown() override {
-        setLogSink(nullptr);
         if (scene->isRunning()) {
             scene->onExit();
         }
@@ -127,6 +122,7 @@ protected:
     Scene* scene = nullptr;
     Scene* runningScene = nullptr;
     std::vector<Touch*> touches;
+    testing::LogCapture logCapture;
     std::vector<std::string> heard;
 };
 
@@ -471,6 +467,7 @@ TEST_F(EventDispatcherTest, RefusedListenersAreNotAddedAndSayWhy) {
          "listener \"ping\" is not added\n"},
         {"no began handler", dispatcher->addListenerWithPriority(unavailable, 1), nullptr},
     };
+    const std::vector<std::string> capturedLog = logCapture.lines();
     std::size_t logIndex = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -493,6 +490,7 @@ TEST_F(EventDispatcherTest, ListenerIsRegisteredOnlyOnce) {
     auto* listener = pingListener("once");
     EXPECT_TRUE(dispatcher->addListenerWithPriority(listener, 1));
     EXPECT_FALSE(dispatcher->addListenerWithPriority(listener, 2));
+    const std::vector<std::string> capturedLog = logCapture.lines();
     ASSERT_EQ(capturedLog.size(), 1u);
     EXPECT_EQ(capturedLog[0],
               "EventDispatcher::addListenerWithPriority: the listener \"ping\" is already registered\n");

@@ -20,19 +20,16 @@ using testing::encodePng;
 
 class ImageTest : public ::testing::Test {
 protected:
-    void SetUp() override { tests::startLogCapture(); }
-    void TearDown() override {
-        setLogSink(nullptr);
-        image->release();
-    }
+    void TearDown() override { image->release(); }
 
     bool decode(const Bytes& bytes) {
         return image->initWithImageData(bytes.data(), static_cast<std::ptrdiff_t>(bytes.size()));
     }
     Bytes pixels() const { return Bytes(image->data(), image->data() + image->dataLen()); }
-    static const std::string& log() { return tests::capturedLog(); }
+    const std::string& log() const { return logCapture.text(); }
 
     Image* image = new Image();
+    testing::LogCapture logCapture;
 };
 
 TEST_F(ImageTest, StartsEmpty) {
@@ -76,7 +73,7 @@ TEST_F(ImageTest, RawDataRefusesBadSizesAndShortBuffers) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        tests::startLogCapture();
+        logCapture.clear();
         Image* fresh = new Image();
         EXPECT_FALSE(fresh->initWithRawData(source.data(), c.length, c.width, c.height, 8));
         EXPECT_EQ(fresh->data(), nullptr);
@@ -209,7 +206,7 @@ TEST_F(ImageTest, BrokenInputFailsWithOneLogLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        tests::startLogCapture();
+        logCapture.clear();
         Image* fresh = new Image();
         EXPECT_FALSE(fresh->initWithImageData(c.bytes.empty() ? nullptr : c.bytes.data(),
                                               static_cast<std::ptrdiff_t>(c.bytes.size())));

@@ -88,6 +88,40 @@ std::size_t readFully(int fd, char* target, std::size_t size, int& error) {
     return done;
 }
 
+// Reads a pipe, FIFO or device, whose size is unknown until it ends, growing `buffer`; stops
+// with tooLarge at the read limit.
+ReadStatus readStream(int fd, ResizableBuffer& buffer, const std::string& fullPath,
+                      bool (*fitsLimit)(const std::string&, std::uint64_t)) {
+    constexpr std::size_t kFirstChunk = 64 * 1024;
+    // Opened without blocking so a FIFO without a writer cannot hang the open; from here on
+    // a read waits for the writer, and one that never came reads as the end at once.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::size_t done = 0;
+    std::size_t capacity = kFirstChunk;
+    for (;;) {
+        buffer.resize(capacity);
+        int error = 0;
+        const std::size_t got =
+            readFully(fd, static_cast<char*>(buffer.buffer()) + done, capacity - done, error);
+        done += got;
+        if (error != 0) {
+            buffer.resize(done);
+            writeLog("FileUtils::readContents: read %zu bytes of '%s', then: %s", done, fullPath.c_str(),
+                     errorText(error).c_str());
+            return ReadStatus::readFailed;
+        }
+        if (done < capacity) {
+            buffer.resize(done);
+            return ReadStatus::success;
+        }
+        if (!fitsLimit(fullPath, std::uint64_t{capacity} * 2)) {
+            buffer.resize(0);
+            return ReadStatus::tooLarge;
+        }
+        capacity *= 2;
+    }
+}
+
 // Writes until every byte is out; false with `error` set when a write failed.
 bool writeFully(int fd, const char* bytes, std::size_t size, std::size_t& done, int& error) {
     done = 0;
@@ -239,6 +273,9 @@ ReadStatus FileUtilsLinux::readFileAt(const std::string& fullPath, ResizableBuff
     if (S_ISDIR(info.st_mode)) {
         writeLog("FileUtils::readContents: cannot open '%s': it is a directory", fullPath.c_str());
         return ReadStatus::openFailed;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return readStream(file.get(), buffer, fullPath, &fitsReadLimit);
     }
     const auto size = static_cast<std::uint64_t>(info.st_size);
     if (!fitsReadLimit(fullPath, size)) {

@@ -9,10 +9,9 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include <fontconfig/fontconfig.h>
 
 #include "engine/base/Data.h"
-
-struct _FcConfig;
 
 namespace engine {
 
@@ -52,7 +51,7 @@ public:
     const RenderedGlyph* glyphFor(char32_t codePoint);
 
 private:
-    FreeTypeFontContext(FT_Library library, _FcConfig* fonts) : _library(library), _fonts(fonts) {}
+    FreeTypeFontContext(FT_Library library, FcConfig* fonts) : _library(library), _fonts(fonts) {}
 
     bool loadNamedFace(const std::string& fontName);
     bool loadFaceFile(const std::string& path, int faceIndex);
@@ -63,7 +62,7 @@ private:
 
     FT_Library _library = nullptr;
     // Our own fontconfig configuration, so that everything it holds goes with the context.
-    _FcConfig* _fonts = nullptr;
+    FcConfig* _fonts = nullptr;
     FT_Face _face = nullptr;
     // The bytes of a font file read through the file utilities; FreeType reads them in place.
     Data _faceBytes;

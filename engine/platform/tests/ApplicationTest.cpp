@@ -13,8 +13,6 @@
 
 namespace {
 
-using engine::tests::capturedLog;
-
 // Answers launch() as told and records the order of the calls the run loop makes.
 class ScriptedApplication final : public engine::Application {
 public:
@@ -35,25 +33,25 @@ private:
 
 class ApplicationTest : public ::testing::Test {
 protected:
-    void SetUp() override { engine::tests::startLogCapture(); }
     void TearDown() override {
-        engine::setLogSink(nullptr);
         engine::Director::destroyInstance();
         engine::AutoreleasePoolStack::instance().currentPool()->drain();
     }
+
+    engine::testing::LogCapture logCapture;
 };
 
 TEST_F(ApplicationTest, FailedLaunchEndsTheRunWithOneAfterConfiguringTheContext) {
     ScriptedApplication app(false);
     EXPECT_EQ(app.run(), 1);
     EXPECT_EQ(app.calls, (std::vector<std::string>{"configure context", "launch"}));
-    EXPECT_EQ(capturedLog(), "");
+    EXPECT_EQ(logCapture.text(), "");
 }
 
 TEST_F(ApplicationTest, LaunchThatLeavesNoWindowEndsTheRunWithOneInsteadOfUsingIt) {
     ScriptedApplication app(true);
     EXPECT_EQ(app.run(), 1);
-    EXPECT_EQ(capturedLog(), "Application::run: launch left the director without a window\n");
+    EXPECT_EQ(logCapture.text(), "Application::run: launch left the director without a window\n");
 }
 
 TEST_F(ApplicationTest, OnlyOneApplicationIsRegisteredAndOnlyWhileItLives) {
@@ -86,8 +84,8 @@ TEST_F(ApplicationTest, UrlWithoutAHandlerIsNotOpenedAndTheReasonIsLogged) {
     // Shell syntax in a URL stays text: nothing is run, the scheme simply has no handler.
     const std::string url = "pointbridge-no-such-scheme://x; touch /tmp/pointbridge-never-created";
     EXPECT_FALSE(app.openUrl(url));
-    EXPECT_EQ(capturedLog().rfind("Application::openUrl: cannot open '" + url + "': ", 0), 0u)
-        << capturedLog();
+    EXPECT_EQ(logCapture.text().rfind("Application::openUrl: cannot open '" + url + "': ", 0), 0u)
+        << logCapture.text();
     EXPECT_FALSE(std::filesystem::exists("/tmp/pointbridge-never-created"));
 }
 

@@ -14,9 +14,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using engine::FileUtils;
-using engine::tests::capturedLog;
 
-class FileManagementTest : public engine::tests::FileServiceTest {
+class FileManagementTest : public engine::testing::FileServiceTest {
 protected:
     std::vector<std::string> sortedListing(const std::string& directory) const {
         std::vector<std::string> entries = files->listFiles(directory);
@@ -42,7 +41,7 @@ TEST_F(FileManagementTest, CreatesMissingDirectoriesPieceByPiece) {
         EXPECT_TRUE(files->createDirectory(c.path));
         EXPECT_TRUE(fs::is_directory(c.path));
     }
-    EXPECT_EQ(capturedLog(), "");
+    EXPECT_EQ(logCapture.text(), "");
 }
 
 TEST_F(FileManagementTest, CreatingADirectoryWhereAFileStandsFails) {
@@ -61,9 +60,9 @@ TEST_F(FileManagementTest, CreatingADirectoryWhereAFileStandsFails) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        capturedLog().clear();
+        logCapture.clear();
         EXPECT_FALSE(files->createDirectory(c.path));
-        EXPECT_EQ(capturedLog(), c.log);
+        EXPECT_EQ(logCapture.text(), c.log);
     }
     EXPECT_EQ(files->readText(root() + "file"), "keep");
 }
@@ -75,7 +74,7 @@ TEST_F(FileManagementTest, RemovesATreeWithReadOnlyFiles) {
     fs::permissions(root() + "tree/sub/deeper/locked.txt", fs::perms::owner_read);
     EXPECT_TRUE(files->removeDirectory(root() + "tree"));
     EXPECT_FALSE(fs::exists(root() + "tree"));
-    EXPECT_EQ(capturedLog(), "");
+    EXPECT_EQ(logCapture.text(), "");
 }
 
 TEST_F(FileManagementTest, RemovingATreeNeverFollowsALinkOutOfIt) {
@@ -91,14 +90,14 @@ TEST_F(FileManagementTest, RemovingATreeNeverFollowsALinkOutOfIt) {
     // A link given as the tree itself is not a directory to empty.
     fs::create_directory_symlink(root() + "outside", root() + "top-link");
     EXPECT_FALSE(files->removeDirectory(root() + "top-link"));
-    EXPECT_EQ(capturedLog(),
+    EXPECT_EQ(logCapture.text(),
               "FileUtils::removeDirectory: cannot remove '" + root() + "top-link/': Not a directory\n");
     EXPECT_EQ(files->readText(root() + "outside/precious.txt"), "keep");
 }
 
 TEST_F(FileManagementTest, RemovingAMissingDirectoryFails) {
     EXPECT_FALSE(files->removeDirectory(root() + "none"));
-    EXPECT_EQ(capturedLog(),
+    EXPECT_EQ(logCapture.text(),
               "FileUtils::removeDirectory: cannot remove '" + root() + "none/': No such file or directory\n");
 }
 
@@ -107,7 +106,7 @@ TEST_F(FileManagementTest, RemovesFiles) {
     EXPECT_TRUE(files->removeFile(root() + "gone.txt"));
     EXPECT_FALSE(fs::exists(root() + "gone.txt"));
     EXPECT_FALSE(files->removeFile(root() + "gone.txt"));
-    EXPECT_EQ(capturedLog(),
+    EXPECT_EQ(logCapture.text(),
               "FileUtils::removeFile: cannot remove '" + root() + "gone.txt': No such file or directory\n");
 }
 
@@ -122,8 +121,8 @@ TEST_F(FileManagementTest, RenameReplacesAnExistingTarget) {
     EXPECT_EQ(files->readText(root() + "moved.txt"), "new");
 
     EXPECT_FALSE(files->renameFile(root() + "absent.txt", root() + "moved.txt"));
-    EXPECT_EQ(capturedLog(), "FileUtils::renameFile: cannot move '" + root() + "absent.txt' to '" + root() +
-                                 "moved.txt': No such file or directory\n");
+    EXPECT_EQ(logCapture.text(), "FileUtils::renameFile: cannot move '" + root() + "absent.txt' to '" +
+                                     root() + "moved.txt': No such file or directory\n");
     EXPECT_EQ(files->readText(root() + "moved.txt"), "new");
 }
 
@@ -131,8 +130,8 @@ TEST_F(FileManagementTest, FileSizeIsZeroWhenTheFileCannotBeAsked) {
     temp.write("five.txt", "12345");
     EXPECT_EQ(files->fileSize(root() + "five.txt"), 5);
     EXPECT_EQ(files->fileSize(root() + "none.txt"), 0);
-    EXPECT_EQ(capturedLog(), "FileUtils::fileSize: cannot ask the size of '" + root() +
-                                 "none.txt': No such file or directory\n");
+    EXPECT_EQ(logCapture.text(), "FileUtils::fileSize: cannot ask the size of '" + root() +
+                                     "none.txt': No such file or directory\n");
 }
 
 TEST_F(FileManagementTest, ListsADirectoryWithDotEntries) {
@@ -192,7 +191,7 @@ TEST_F(FileManagementTest, WritesStringsAndBytesWhole) {
     EXPECT_EQ(files->readBytes(root() + "b.bin"), engine::Data(bytes, sizeof bytes));
     EXPECT_TRUE(files->writeMap({{"k", engine::Value(1)}}, root() + "m.plist"));
     EXPECT_EQ(files->mapFromFile(root() + "m.plist").at("k"), engine::Value(1));
-    EXPECT_EQ(capturedLog(), "");
+    EXPECT_EQ(logCapture.text(), "");
 }
 
 TEST_F(FileManagementTest, WriteFailuresAreReported) {
@@ -210,9 +209,9 @@ TEST_F(FileManagementTest, WriteFailuresAreReported) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        capturedLog().clear();
+        logCapture.clear();
         EXPECT_FALSE(files->writeString("hello", c.path));
-        EXPECT_EQ(capturedLog(), c.log);
+        EXPECT_EQ(logCapture.text(), c.log);
     }
 }
 

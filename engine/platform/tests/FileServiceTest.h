@@ -7,11 +7,10 @@
 #include <string>
 
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/Log.h"
 #include "engine/platform/tests/LogCapture.h"
 #include "engine/platform/tests/TempDirectory.h"
 
-namespace engine::tests {
+namespace engine::testing {
 
 class FileServiceTest : public ::testing::Test {
 protected:
@@ -19,17 +18,15 @@ protected:
         FileUtils::destroyInstance();
         files = FileUtils::instance();
         ASSERT_NE(files, nullptr);
-        startLogCapture();
+        logCapture.clear();
     }
-    void TearDown() override {
-        setLogSink(nullptr);
-        FileUtils::destroyInstance();
-    }
+    void TearDown() override { FileUtils::destroyInstance(); }
 
     std::string root() const { return temp.path(); }
 
     FileUtils* files = nullptr;
     TempDirectory temp;
+    LogCapture logCapture;
 };
 
-}  // namespace engine::tests
+}  // namespace engine::testing

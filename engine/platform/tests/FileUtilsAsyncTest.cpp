@@ -18,7 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using engine::FileUtils;
-using engine::tests::capturedLog;
 
 std::string contentsOf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -33,11 +32,10 @@ protected:
         ASSERT_NE(files, nullptr);
         scheduler = new engine::Scheduler();
         files->setCallbackScheduler(scheduler);
-        engine::tests::startLogCapture();
+        logCapture.clear();
     }
     void TearDown() override {
         FileUtils::destroyInstance();
-        engine::setLogSink(nullptr);
         scheduler->release();
     }
 
@@ -51,7 +49,8 @@ protected:
 
     FileUtils* files = nullptr;
     engine::Scheduler* scheduler = nullptr;
-    engine::tests::TempDirectory temp;
+    engine::testing::TempDirectory temp;
+    engine::testing::LogCapture logCapture;
 };
 
 TEST_F(FileUtilsAsyncTest, NothingStartsWithoutACallbackScheduler) {
@@ -60,7 +59,7 @@ TEST_F(FileUtilsAsyncTest, NothingStartsWithoutACallbackScheduler) {
     EXPECT_FALSE(files->readTextAsync(root() + "x", [&](std::string) { called = true; }));
     deliver();
     EXPECT_FALSE(called);
-    EXPECT_EQ(capturedLog(),
+    EXPECT_EQ(logCapture.text(),
               "FileUtils::readTextAsync: no scheduler to report to; setCallbackScheduler comes first\n");
 }
 
@@ -120,7 +119,7 @@ TEST_F(FileUtilsAsyncTest, OperationsRunInTheOrderTheyWereStarted) {
     std::sort(tree.begin(), tree.end());
     EXPECT_EQ(tree, (std::vector<std::string>{root() + "d/e/", root() + "d/m.csv"}));
     EXPECT_FALSE(fs::exists(root() + "d"));
-    EXPECT_EQ(capturedLog(), "");
+    EXPECT_EQ(logCapture.text(), "");
 }
 
 TEST_F(FileUtilsAsyncTest, PropertyListsAndBytes) {
@@ -152,7 +151,7 @@ TEST_F(FileUtilsAsyncTest, AMissingFileIsReportedByTheRead) {
     ASSERT_TRUE(files->readTextAsync("nowhere.csv", [&](std::string t) { text = std::move(t); }));
     deliver();
     EXPECT_EQ(text, "");
-    EXPECT_EQ(capturedLog(), "FileUtils::readContents: 'nowhere.csv' is not in any search path\n");
+    EXPECT_EQ(logCapture.text(), "FileUtils::readContents: 'nowhere.csv' is not in any search path\n");
 }
 
 TEST_F(FileUtilsAsyncTest, DestroyingTheServiceFinishesWhatWasStarted) {

@@ -15,9 +15,8 @@ namespace {
 namespace fs = std::filesystem;
 using engine::FileUtils;
 using engine::ReadStatus;
-using engine::tests::capturedLog;
 
-class FileUtilsTest : public engine::tests::FileServiceTest {};
+class FileUtilsTest : public engine::testing::FileServiceTest {};
 
 std::string executableDirectory() { return fs::read_symlink("/proc/self/exe").parent_path().string() + "/"; }
 
@@ -66,7 +65,7 @@ TEST_F(FileUtilsTest, ReadsWholeFilesByteForByte) {
         const engine::Data bytes = files->readBytes(root() + c.name);
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.bytes()), bytes.size()), c.content);
     }
-    EXPECT_EQ(capturedLog(), "");
+    EXPECT_EQ(logCapture.text(), "");
 }
 
 TEST_F(FileUtilsTest, ReadFailuresGiveAStatusAndOneLogLine) {
@@ -88,12 +87,12 @@ TEST_F(FileUtilsTest, ReadFailuresGiveAStatusAndOneLogLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        capturedLog().clear();
+        logCapture.clear();
         std::string text = "untouched";
         engine::ResizableBufferAdapter<std::string> sink(text);
         EXPECT_EQ(files->readContents(c.name, sink), c.status);
         EXPECT_EQ(text, "untouched");
-        EXPECT_EQ(capturedLog(), c.log);
+        EXPECT_EQ(logCapture.text(), c.log);
         EXPECT_EQ(files->readText(c.name), "");
     }
 }
@@ -277,11 +276,11 @@ TEST_F(FileUtilsTest, PropertyListFilesRoundTrip) {
     const engine::ValueVector list{engine::Value(1), engine::Value(true)};
     ASSERT_TRUE(files->writeListToFile(list, root() + "list.plist"));
     EXPECT_EQ(files->listFromFile(root() + "list.plist"), list);
-    EXPECT_EQ(capturedLog(), "");
+    EXPECT_EQ(logCapture.text(), "");
 
     EXPECT_TRUE(files->listFromFile(root() + "settings.plist").empty());
-    EXPECT_EQ(capturedLog(), "FileUtils::listFromFile: cannot read '" + root() +
-                                 "settings.plist': the root is <dict> but <array> was asked for\n");
+    EXPECT_EQ(logCapture.text(), "FileUtils::listFromFile: cannot read '" + root() +
+                                     "settings.plist': the root is <dict> but <array> was asked for\n");
     const std::string text = files->readText(root() + "settings.plist");
     EXPECT_EQ(files->mapFromBytes(text.data(), text.size()), map);
 }
@@ -289,10 +288,10 @@ TEST_F(FileUtilsTest, PropertyListFilesRoundTrip) {
 TEST_F(FileUtilsTest, EmptyOrMissingPropertyListsGiveEmptyResults) {
     temp.write("empty.plist", "");
     EXPECT_TRUE(files->mapFromFile(root() + "empty.plist").empty());
-    EXPECT_EQ(capturedLog(), "");
+    EXPECT_EQ(logCapture.text(), "");
     EXPECT_TRUE(files->mapFromFile(root() + "missing.plist").empty());
-    EXPECT_EQ(capturedLog(), "FileUtils::readContents: cannot open '" + root() +
-                                 "missing.plist': No such file or directory\n");
+    EXPECT_EQ(logCapture.text(), "FileUtils::readContents: cannot open '" + root() +
+                                     "missing.plist': No such file or directory\n");
 }
 
 }  // namespace

@@ -42,8 +42,7 @@ TEST_F(GLViewImplStartupTest, WindowThatCannotBeCreatedIsReportedWithGlfwsReason
         },
         ::testing::ExitedWithCode(0),
         "box <Error launch application> <Can't create window\nMore info: \nGLFWError #[0-9]+ Happen, X11: "
-        "[^\n]+\n"
-        "(GLFWError #[0-9]+ Happen, The GLFW library is not initialized\n)+>\nno view");
+        "[^\n]+\n>\nno view");
 }
 
 TEST_F(GLViewImplStartupTest, DriverBelowOpenGL15IsRefused) {

@@ -93,8 +93,7 @@ bool sameCoverageAt(const Raster& inner, const Raster& outer, int offsetX, int o
 
 class SystemFontRasterizerTest : public ::testing::Test {
 protected:
-    void SetUp() override { engine::tests::startLogCapture(); }
-    void TearDown() override { engine::setLogSink(nullptr); }
+    engine::testing::LogCapture logCapture;
 };
 
 TEST_F(SystemFontRasterizerTest, OneLineIsExactlyAsLargeAsItsTextAndOneLineHigh) {
@@ -109,7 +108,7 @@ TEST_F(SystemFontRasterizerTest, OneLineIsExactlyAsLargeAsItsTextAndOneLineHigh)
     EXPECT_GE(ink.right, raster.width - 3);
     EXPECT_GE(ink.top, 1);
     EXPECT_LE(ink.bottom, raster.height);
-    EXPECT_EQ(engine::tests::capturedLog(), "");
+    EXPECT_EQ(logCapture.text(), "");
 }
 
 TEST_F(SystemFontRasterizerTest, PixelsAreTheFillColourWithCoverageTimesFontAlpha) {
@@ -303,7 +302,7 @@ TEST_F(SystemFontRasterizerTest, WindowsFontNamesResolveToTheirLiberationFamilie
         SCOPED_TRACE(c.name);
         EXPECT_EQ(engine::systemFontFamilyFor(c.name), c.family);
     }
-    EXPECT_EQ(engine::tests::capturedLog(), "");
+    EXPECT_EQ(logCapture.text(), "");
 }
 
 TEST_F(SystemFontRasterizerTest, FontFileDrawsLikeTheFamilyItHolds) {
@@ -312,7 +311,7 @@ TEST_F(SystemFontRasterizerTest, FontFileDrawsLikeTheFamilyItHolds) {
     SystemFontDefinition byName = arial32();
     byName.fontName = "Times New Roman";
     EXPECT_EQ(rasterize(kButtonText, fromFile).pixels, rasterize(kButtonText, byName).pixels);
-    EXPECT_EQ(engine::tests::capturedLog(), "");
+    EXPECT_EQ(logCapture.text(), "");
 }
 
 TEST_F(SystemFontRasterizerTest, UnknownFontFallsBackToTheDefaultWithOneLogLine) {
@@ -324,14 +323,13 @@ TEST_F(SystemFontRasterizerTest, UnknownFontFallsBackToTheDefaultWithOneLogLine)
     const Case cases[] = {{"Marker Felt"}, {"fonts/Missing.ttf"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        engine::tests::startLogCapture();
+        logCapture.clear();
         SystemFontDefinition def = arial32();
         def.fontName = c.name;
         const Raster raster = rasterize(kButtonText, def);
         EXPECT_GT(raster.width, 0);
         EXPECT_GT(raster.height, 0);
-        EXPECT_EQ(engine::tests::capturedLog(),
-                  std::string("Can't found font(") + c.name + "), use system default\n");
+        EXPECT_EQ(logCapture.text(), std::string("Can't found font(") + c.name + "), use system default\n");
         EXPECT_EQ(engine::systemFontFamilyFor(c.name), defaultFamily);
     }
 }
@@ -369,15 +367,46 @@ TEST_F(SystemFontRasterizerTest, NothingToDrawOrTooLargeGivesNoPixels) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        engine::tests::startLogCapture();
+        logCapture.clear();
         SystemFontDefinition def = arial32();
         def.dimensions = c.dimensions;
         const Raster raster = rasterize(c.text, def, RasterTextAlign::TopLeft, c.maxSide);
         EXPECT_TRUE(raster.pixels.isNull());
         EXPECT_EQ(raster.width, 0);
         EXPECT_EQ(raster.height, 0);
-        EXPECT_EQ(engine::tests::capturedLog(), c.log);
+        EXPECT_EQ(logCapture.text(), c.log);
     }
+}
+
+TEST_F(SystemFontRasterizerTest, TextureTextIsScaledFromPointsToPixels) {
+    SystemFontDefinition points = arial32();
+    points.fontSize = 16;
+    points.dimensions = {100, 50};
+    points.horizontalAlignment = engine::HorizontalAlignment::Right;
+    points.verticalAlignment = engine::VerticalAlignment::Bottom;
+    SystemFontDefinition pixels = arial32();
+    pixels.dimensions = {200, 100};
+    int width = 0;
+    int height = 0;
+    bool premultiplied = true;
+    const engine::Data scaled =
+        engine::rasterizeTextForTexture("Zoë", points, 2.0f, 0, width, height, premultiplied);
+    EXPECT_EQ(width, 200);
+    EXPECT_EQ(height, 100);
+    EXPECT_FALSE(premultiplied);
+    EXPECT_EQ(scaled, rasterize("Zoë", pixels, RasterTextAlign::BottomRight).pixels);
+
+    const engine::Data limited =
+        engine::rasterizeTextForTexture("Zoë", points, 2.0f, 64, width, height, premultiplied);
+    EXPECT_TRUE(limited.isNull());
+    EXPECT_EQ(logCapture.text(),
+              "rasterizeSystemFontText: the text needs 200 x 100 pixels, more than the largest side of 64\n");
+
+    logCapture.clear();
+    points.verticalAlignment = static_cast<engine::VerticalAlignment>(7);
+    EXPECT_TRUE(
+        engine::rasterizeTextForTexture("Zoë", points, 1.0f, 0, width, height, premultiplied).isNull());
+    EXPECT_EQ(logCapture.text(), "rasterizeTextForTexture: unknown vertical alignment 7\n");
 }
 
 TEST(RasterTextAlignTest, LabelAlignmentsMapToTheirNibbles) {

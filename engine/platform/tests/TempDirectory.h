@@ -10,7 +10,7 @@
 #include <string>
 #include <system_error>
 
-namespace engine::tests {
+namespace engine::testing {
 
 class TempDirectory {
 public:
@@ -45,4 +45,4 @@ private:
     std::string _path;
 };
 
-}  // namespace engine::tests
+}  // namespace engine::testing

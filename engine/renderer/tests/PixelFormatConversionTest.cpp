@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/platform/Log.h"
+#include "engine/platform/tests/LogCapture.h"
 #include "engine/renderer/PixelFormatConversion.h"
 
 namespace {
@@ -401,23 +402,18 @@ TEST(PixelFormatConversion, ChainedResultsFreeEachBufferOnce) {
     EXPECT_TRUE(sameBytes(intensity, Bytes{29, 29, 29, 255, 255, 255}));
 }
 
-std::string capturedLog;
-void captureLog(std::string_view piece) { capturedLog.append(piece); }
-
 TEST(PixelFormatConversion, OutputTooLargeForMemoryIsRefusedWithALogLine) {
-    capturedLog.clear();
-    engine::setLogSink(&captureLog);
+    engine::testing::LogCapture log;
     const unsigned char pixel = 7;
     ConvertedPixels out;
     const std::size_t claimedLength = std::numeric_limits<std::size_t>::max();
     const PixelFormat produced =
         convertDataToFormat(&pixel, claimedLength, PixelFormat::I8, PixelFormat::RGBA8888, out);
-    engine::setLogSink(nullptr);
     EXPECT_EQ(produced, PixelFormat::I8);
     EXPECT_EQ(out.data(), &pixel);
     EXPECT_FALSE(out.ownsData());
-    EXPECT_EQ(capturedLog, "convertDataToFormat: " + std::to_string(claimedLength) +
-                               " pixels do not fit in memory once converted\n");
+    EXPECT_EQ(log.text(), "convertDataToFormat: " + std::to_string(claimedLength) +
+                              " pixels do not fit in memory once converted\n");
 }
 
 }  // namespace

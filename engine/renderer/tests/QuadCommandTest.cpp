@@ -6,16 +6,14 @@
 #include <vector>
 
 #include "engine/platform/Log.h"
+#include "engine/platform/tests/LogCapture.h"
 #include "engine/renderer/QuadCommand.h"
 #include "engine/renderer/tests/RecordingBackend.h"
 
 namespace {
 
 using namespace engine;
-using namespace engine::rendertest;
-
-std::string capturedLog;
-void captureLog(std::string_view piece) { capturedLog.append(piece); }
+using namespace engine::testing;
 
 struct QuadSprite {
     QuadSprite()
@@ -103,12 +101,10 @@ TEST(QuadCommand, MoreQuadsThanTheSharedArrayHoldsAreRefused) {
         SCOPED_TRACE(c.name);
         QuadSprite sprite;
         ASSERT_TRUE(sprite.init(2));
-        capturedLog.clear();
-        setLogSink(&captureLog);
+        engine::testing::LogCapture log;
         const bool accepted = sprite.init(c.quadCount);
-        setLogSink(nullptr);
         EXPECT_FALSE(accepted);
-        EXPECT_EQ(capturedLog, c.log);
+        EXPECT_EQ(log.text(), c.log);
         EXPECT_EQ(sprite.command.vertexCount(), 0u) << "a refused command draws nothing";
         EXPECT_EQ(sprite.command.indexCount(), 0u);
     }

@@ -17,7 +17,7 @@
 #include "engine/renderer/backend/Texture.h"
 #include "engine/renderer/backend/tests/FakeBackendObjects.h"
 
-namespace engine::rendertest {
+namespace engine::testing {
 
 class RecordingBuffer : public backend::Buffer {
 public:
@@ -238,8 +238,4 @@ private:
     std::vector<Ref*> others;
 };
 
-// Shared with the backend tests.
-using testing::FakeProgram;
-using testing::FakeTexture;
-
-}  // namespace engine::rendertest
+}  // namespace engine::testing

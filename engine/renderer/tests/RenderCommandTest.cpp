@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/platform/Log.h"
+#include "engine/platform/tests/LogCapture.h"
 #include "engine/renderer/CallbackCommand.h"
 #include "engine/renderer/CustomCommand.h"
 #include "engine/renderer/RenderCamera.h"
@@ -13,7 +14,7 @@
 namespace {
 
 using namespace engine;
-using namespace engine::rendertest;
+using namespace engine::testing;
 using backend::BlendFactor;
 using backend::ProgramType;
 
@@ -123,7 +124,7 @@ TEST(TrianglesCommand, InitKeepsTheTransformAndTheGeometry) {
     TrianglesFixture sprite(ProgramType::PositionTextureColor);
     Matrix4 moved;
     Matrix4::makeTranslation(3.0f, 4.0f, 5.0f, moved);
-    sprite.command.init(2.5f, nullptr, BlendFunc::Disable,
+    sprite.command.init(2.5f, static_cast<backend::TextureBackend*>(nullptr), BlendFunc::Disable,
                         TriangleList{sprite.vertices, sprite.indices, 4, 6}, moved, 0);
     EXPECT_EQ(sprite.command.modelView(), moved);
     EXPECT_EQ(sprite.command.globalOrder(), 2.5f);
@@ -235,19 +236,14 @@ TEST(CustomCommand, BuffersAreSizedByFormatAndCapacityAndReleased) {
     }
 }
 
-std::string capturedLog;
-void captureLog(std::string_view piece) { capturedLog.append(piece); }
-
 TEST(CustomCommand, BufferSizeBeyond32BitsIsRefused) {
     RecordingDevice device;
     CustomCommand command;
-    capturedLog.clear();
-    setLogSink(&captureLog);
+    engine::testing::LogCapture log;
     command.createVertexBuffer(65536, 65536, backend::BufferUsage::Static, device);
-    setLogSink(nullptr);
     EXPECT_EQ(command.vertexBuffer(), nullptr);
     EXPECT_TRUE(device.buffers.empty());
-    EXPECT_EQ(capturedLog,
+    EXPECT_EQ(log.text(),
               "CustomCommand::createVertexBuffer: 65536 vertices of 65536 bytes exceed the largest buffer\n");
 }
 

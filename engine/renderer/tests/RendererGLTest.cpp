@@ -89,6 +89,9 @@ class RendererGLTest : public GLContextTest {
 protected:
     void SetUp() override {
         GLContextTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         _program = backend::Device::instance()->newProgram(shaders::positionTextureColorVert,
                                                            shaders::positionTextureColorFrag);
         ASSERT_NE(_program, nullptr);

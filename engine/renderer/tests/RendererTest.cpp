@@ -10,6 +10,7 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/tests/LogCapture.h"
 #include "engine/renderer/CallbackCommand.h"
 #include "engine/renderer/CustomCommand.h"
 #include "engine/renderer/QuadCommand.h"
@@ -20,11 +21,8 @@
 namespace {
 
 using namespace engine;
-using namespace engine::rendertest;
+using namespace engine::testing;
 using backend::ProgramType;
-
-std::string capturedLog;
-void captureLog(std::string_view piece) { capturedLog.append(piece); }
 
 // A textured quad as a sprite submits it: its own four vertices, program state and command.
 struct Sprite {
@@ -419,11 +417,9 @@ TEST_F(RendererTest, TrianglesCommandLargerThanTheBatchArraysIsRefused) {
         commands->draws.clear();
         renderer->addCommand(&huge.command);
         renderer->addCommand(&after.command);
-        capturedLog.clear();
-        setLogSink(&captureLog);
+        engine::testing::LogCapture log;
         renderer->render();
-        setLogSink(nullptr);
-        EXPECT_EQ(capturedLog, c.log);
+        EXPECT_EQ(log.text(), c.log);
         ASSERT_EQ(commands->draws.size(), 1u);
         EXPECT_EQ(commands->draws[0].count, 6u) << "the rest of the frame is drawn";
     }
@@ -563,11 +559,9 @@ TEST_F(RendererTest, GroupCommandOfAMissingOrPlayingQueueIsSkipped) {
             group.init(0.0f, c.queueId);
         }
         renderer->addCommand(&group);
-        capturedLog.clear();
-        setLogSink(&captureLog);
+        engine::testing::LogCapture log;
         renderer->render();
-        setLogSink(nullptr);
-        EXPECT_EQ(capturedLog, c.log);
+        EXPECT_EQ(log.text(), c.log);
     }
 }
 
@@ -625,11 +619,9 @@ TEST(RendererWithoutBuffers, RefusedBuffersAreLoggedAndNothingIsDrawn) {
     RecordingDevice device;
     device.refuseBuffers = true;
     Renderer renderer;
-    capturedLog.clear();
-    setLogSink(&captureLog);
+    engine::testing::LogCapture log;
     renderer.init(device);
-    setLogSink(nullptr);
-    EXPECT_EQ(capturedLog, "Renderer::init: the device refused a vertex buffer of 1572864 bytes\n");
+    EXPECT_EQ(log.text(), "Renderer::init: the device refused a vertex buffer of 1572864 bytes\n");
     FakeTexture texture;
     Sprite sprite(&texture);
     renderer.addCommand(&sprite.command);

@@ -57,6 +57,9 @@ class CommandBufferGLTest : public GLContextTest {
 protected:
     void SetUp() override {
         GLContextTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         device = Device::instance();
         commandBuffer = device->newCommandBuffer();
         pipeline = device->newRenderPipeline();
@@ -94,6 +97,10 @@ protected:
             if (object) {
                 object->release();
             }
+        }
+        // Without a context the GL entry points were never loaded.
+        if (!testing::GLContext::instance().ready()) {
+            return;
         }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glDrawBuffer(GL_BACK);

@@ -4,13 +4,13 @@
 #include <set>
 #include <string>
 
+#include "engine/platform/tests/LogCapture.h"
 #include "engine/renderer/backend/Device.h"
 #include "engine/renderer/backend/ProgramState.h"
 #include "engine/renderer/backend/ShaderCache.h"
 #include "engine/renderer/backend/opengl/ProgramGL.h"
 #include "engine/renderer/backend/opengl/ShaderModuleGL.h"
 #include "engine/renderer/backend/tests/GLContextFixture.h"
-#include "engine/renderer/backend/tests/LogCapture.h"
 #include "engine/renderer/shaders/BuiltinProgramSources.h"
 
 namespace engine::backend {

@@ -1,0 +1,441 @@
+#include <GL/glew.h>
+#include <png.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/2d/Layer.h"
+#include "engine/2d/Scene.h"
+#include "engine/2d/Sprite.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Configuration.h"
+#include "engine/base/Director.h"
+#include "engine/base/Scheduler.h"
+#include "engine/image/Image.h"
+#include "engine/platform/GLViewImpl.h"
+#include "engine/platform/MessageBox.h"
+#include "engine/platform/tests/LogCapture.h"
+#include "engine/renderer/Texture2D.h"
+#include "engine/renderer/TextureCache.h"
+
+namespace engine {
+namespace {
+
+constexpr int kWidth = 400;
+constexpr int kHeight = 200;
+
+using Pixel = std::array<int, 4>;
+
+// A texture of one colour, in RGBA8888.
+Texture2D* solidTexture(int width, int height, std::array<unsigned char, 4> rgba, bool premultiplied) {
+    std::vector<unsigned char> pixels;
+    for (int i = 0; i < width * height; ++i) {
+        pixels.insert(pixels.end(), rgba.begin(), rgba.end());
+    }
+    auto* texture = new Texture2D();
+    texture->autorelease();
+    const bool ok = texture->initWithData(pixels.data(), pixels.size(), backend::PixelFormat::RGBA8888, width,
+                                          height, Size(), premultiplied);
+    return ok ? texture : nullptr;
+}
+
+void writePng(const std::string& path, int width, int height, std::array<unsigned char, 4> rgba) {
+    std::vector<unsigned char> pixels;
+    for (int i = 0; i < width * height; ++i) {
+        pixels.insert(pixels.end(), rgba.begin(), rgba.end());
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGBA;
+    ASSERT_NE(png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr), 0) << path;
+}
+
+// A real window and the standard director drawing into it with a 2D projection over a
+// 400 x 200 view.
+class SceneGraphDisplayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setMessageBoxSink([this](const std::string& text, const std::string& title) {
+            boxes.push_back(title + ": " + text);
+        });
+        director = Director::instance();
+        view = GLViewImpl::createWithRect("scene graph test", Rect(0, 0, kWidth, kHeight), 1.0f);
+        ASSERT_NE(view, nullptr) << "no window or OpenGL context (run under xvfb-run -a): "
+                                 << (boxes.empty() ? "" : boxes.front());
+        director->setView(view);
+        view->setDesignResolution(kWidth, kHeight, ResolutionPolicy::Stretch);
+        director->setProjection(Projection::Projection2D);
+        scene = Scene::create();
+        director->runWithScene(scene);
+        directory =
+            std::filesystem::temp_directory_path() /
+            ("pointbridge-scenegraph-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(directory);
+    }
+
+    void TearDown() override {
+        if (director != nullptr && view != nullptr) {
+            director->requestShutdown();
+            director->runFrame();
+        } else {
+            Director::destroyInstance();
+        }
+        AutoreleasePoolStack::instance().currentPool()->drain();
+        setMessageBoxSink(nullptr);
+        std::error_code ignored;
+        std::filesystem::remove_all(directory, ignored);
+    }
+
+    // Runs one frame and reads the pixel from the frame it showed (origin bottom left). Mesa's
+    // software swap copies the back buffer out and leaves it as it was; the front buffer of a
+    // window under Xvfb cannot be read back.
+    Pixel frameAndRead(int x, int y) {
+        director->runFrame();
+        glFinish();
+        glReadBuffer(GL_BACK);
+        std::array<unsigned char, 4> pixel{};
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
+        return {pixel[0], pixel[1], pixel[2], pixel[3]};
+    }
+
+    static void expectNear(const Pixel& actual, const Pixel& expected, int tolerance = 2) {
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_NEAR(actual[i], expected[i], tolerance) << "channel " << i;
+        }
+    }
+
+    std::vector<std::string> boxes;
+    Director* director = nullptr;
+    GLViewImpl* view = nullptr;
+    Scene* scene = nullptr;
+    std::filesystem::path directory;
+};
+
+TEST_F(SceneGraphDisplayTest, ColourLayerFillsItsRectangle) {
+    LayerColor* white = LayerColor::create(ColorRGBA8::WHITE);
+    ASSERT_NE(white, nullptr);
+    EXPECT_TRUE(white->contentSize().equals(Size(kWidth, kHeight)));
+    scene->addChild(white);
+    LayerColor* red = LayerColor::create(ColorRGBA8(255, 0, 0, 255), 100, 50);
+    red->setPosition(20, 10);
+    scene->addChild(red);
+
+    expectNear(frameAndRead(kWidth - 5, kHeight - 5), {255, 255, 255});
+    expectNear(frameAndRead(60, 30), {255, 0, 0});
+    expectNear(frameAndRead(125, 30), {255, 255, 255});
+    for (const auto& vertex : white->vertices()) {
+        EXPECT_EQ(vertex.color.r, 1.0f);
+        EXPECT_EQ(vertex.color.a, 1.0f);
+    }
+
+    red->setOpacity(128);
+    expectNear(frameAndRead(60, 30), {255, 127, 127});
+    EXPECT_FLOAT_EQ(red->vertices()[0].color.a, 128.0f / 255.0f);
+    EXPECT_EQ(red->vertices()[3].position, Vector3D(120, 60, 0));
+}
+
+TEST_F(SceneGraphDisplayTest, SpritesDrawTheirTextureAndBlendPremultipliedAlpha) {
+    scene->addChild(LayerColor::create(ColorRGBA8::WHITE));
+    struct Case {
+        const char* name;
+        std::array<unsigned char, 4> texel;
+        bool premultiplied;
+        Vector2D position;
+        BlendFunc blend;
+        Pixel expected;
+    };
+    // Half-transparent red over white: 255 red either way, 127 green and blue only when the
+    // blend function matches how the texture stores its colours.
+    const Case cases[] = {
+        {"opaque", {0, 0, 255, 255}, false, {50, 50}, BlendFunc::AlphaNonPremultiplied, {0, 0, 255}},
+        {"straight alpha",
+         {255, 0, 0, 128},
+         false,
+         {150, 50},
+         BlendFunc::AlphaNonPremultiplied,
+         {255, 127, 127}},
+        {"premultiplied alpha",
+         {128, 0, 0, 128},
+         true,
+         {250, 50},
+         BlendFunc::AlphaPremultiplied,
+         {255, 127, 127}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sprite* sprite = Sprite::createWithTexture(solidTexture(4, 4, c.texel, c.premultiplied));
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_EQ(sprite->blendFunc(), c.blend);
+        sprite->setScale(10);
+        sprite->setPosition(c.position);
+        scene->addChild(sprite);
+        expectNear(frameAndRead(static_cast<int>(c.position.x), static_cast<int>(c.position.y)), c.expected);
+    }
+}
+
+TEST_F(SceneGraphDisplayTest, SpriteQuadFollowsTheTextureRectangle) {
+    Texture2D* texture = solidTexture(100, 40, {255, 255, 255, 255}, false);
+    Sprite* sprite = Sprite::createWithTexture(texture);
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_TRUE(sprite->contentSize().equals(Size(100, 40)));
+    EXPECT_EQ(sprite->anchorPoint(), Vector2D(0.5f, 0.5f));
+
+    struct Corner {
+        Vector3D position;
+        Vector2D texCoord;
+    };
+    struct Case {
+        const char* name;
+        Rect rect;
+        bool rotated;
+        bool flipX;
+        bool flipY;
+        std::array<Corner, 4> expected;  // top left, bottom left, top right, bottom right
+    };
+    const Case cases[] = {
+        {"whole texture",
+         Rect(0, 0, 100, 40),
+         false,
+         false,
+         false,
+         {{{{0, 40, 0}, {0, 0}}, {{0, 0, 0}, {0, 1}}, {{100, 40, 0}, {1, 0}}, {{100, 0, 0}, {1, 1}}}}},
+        {"a part",
+         Rect(50, 10, 25, 20),
+         false,
+         false,
+         false,
+         {{{{0, 20, 0}, {0.5f, 0.25f}},
+           {{0, 0, 0}, {0.5f, 0.75f}},
+           {{25, 20, 0}, {0.75f, 0.25f}},
+           {{25, 0, 0}, {0.75f, 0.75f}}}}},
+        {"rotated",
+         Rect(0, 0, 20, 50),
+         true,
+         false,
+         false,
+         {{{{0, 50, 0}, {0.5f, 0}},
+           {{0, 0, 0}, {0, 0}},
+           {{20, 50, 0}, {0.5f, 0.5f}},
+           {{20, 0, 0}, {0, 0.5f}}}}},
+        {"flipped in x",
+         Rect(0, 0, 100, 40),
+         false,
+         true,
+         false,
+         {{{{0, 40, 0}, {1, 0}}, {{0, 0, 0}, {1, 1}}, {{100, 40, 0}, {0, 0}}, {{100, 0, 0}, {0, 1}}}}},
+        {"flipped in y",
+         Rect(0, 0, 100, 40),
+         false,
+         false,
+         true,
+         {{{{0, 40, 0}, {0, 1}}, {{0, 0, 0}, {0, 0}}, {{100, 40, 0}, {1, 1}}, {{100, 0, 0}, {1, 0}}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sprite->setFlippedX(c.flipX);
+        sprite->setFlippedY(c.flipY);
+        sprite->setTextureRect(c.rect, c.rotated, c.rect.size);
+        for (std::size_t i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_TRUE(sprite->quad()[i].position.equals(c.expected[i].position));
+            EXPECT_NEAR(sprite->quad()[i].texCoord.x, c.expected[i].texCoord.x, 1e-6f);
+            EXPECT_NEAR(sprite->quad()[i].texCoord.y, c.expected[i].texCoord.y, 1e-6f);
+            EXPECT_EQ(sprite->quad()[i].color, ColorRGBA8::WHITE);
+        }
+    }
+    sprite->setFlippedX(false);
+    sprite->setFlippedY(false);
+
+    sprite->setTextureRect(Rect(0, 0, 100, 40));
+    sprite->setContentSize(Size(200, 80));
+    EXPECT_EQ(sprite->stretchFactor(), Vector2D(2, 2));
+    EXPECT_EQ(sprite->quad()[Sprite::TopRight].position, Vector3D(200, 80, 0));
+    EXPECT_EQ(sprite->quad()[Sprite::TopRight].texCoord, Vector2D(1, 0));
+
+    testing::LogCapture log;
+    sprite->setTextureRect(Rect(80, 30, 40, 20));
+    EXPECT_EQ(sprite->textureRect(), Rect(80, 30, 20, 10));
+    EXPECT_EQ(log.text(),
+              "Sprite::setTextureRect: (80, 30, 40, 20) reaches outside the 100 x 40 texture; clipped to "
+              "(80, 30, 20, 10)\n");
+    EXPECT_NEAR(sprite->quad()[Sprite::BottomRight].texCoord.x, 1.0f, 1e-6f);
+    EXPECT_NEAR(sprite->quad()[Sprite::BottomRight].texCoord.y, 1.0f, 1e-6f);
+
+    char description[128];
+    sprite->setTag(7);
+    std::snprintf(description, sizeof description, "<Sprite | Tag = 7, TextureID = %p>",
+                  static_cast<void*>(texture->backendTexture()));
+    EXPECT_EQ(sprite->description(), description);
+}
+
+TEST_F(SceneGraphDisplayTest, SpriteColoursFollowOpacityAndPremultiplication) {
+    Sprite* straight = Sprite::createWithTexture(solidTexture(2, 2, {255, 255, 255, 255}, false));
+    straight->setOpacity(128);
+    EXPECT_EQ(straight->quad()[0].color, ColorRGBA8(255, 255, 255, 128));
+    Sprite* premultiplied = Sprite::createWithTexture(solidTexture(2, 2, {255, 255, 255, 255}, true));
+    premultiplied->setOpacity(128);
+    EXPECT_EQ(premultiplied->quad()[0].color, ColorRGBA8(128, 128, 128, 128));
+}
+
+TEST_F(SceneGraphDisplayTest, PlainSpritesShareTheCachedWhiteTexture) {
+    TextureCache* cache = director->textureCache();
+    ASSERT_EQ(cache->textureForKey(Sprite::kWhiteTextureKey), nullptr);
+    Sprite* first = Sprite::create();
+    ASSERT_NE(first, nullptr);
+    Texture2D* white = cache->textureForKey(Sprite::kWhiteTextureKey);
+    ASSERT_NE(white, nullptr);
+    EXPECT_EQ(first->texture(), white);
+    EXPECT_EQ(white->pixelsWide(), 2);
+    EXPECT_EQ(Sprite::create()->texture(), white);
+    EXPECT_EQ(cache->textureCount(), 1u);
+}
+
+TEST_F(SceneGraphDisplayTest, TextureCacheHitsReturnTheSameTexture) {
+    TextureCache* cache = director->textureCache();
+    EXPECT_EQ(cache->description(), "<TextureCache | Number of textures = 0>");
+    const std::string path = (directory / "red.png").string();
+    writePng(path, 8, 4, {255, 0, 0, 255});
+    if (HasFatalFailure()) {
+        return;
+    }
+    Texture2D* texture = cache->addImage(path);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->pixelsWide(), 8);
+    EXPECT_EQ(texture->pixelsHigh(), 4);
+    std::filesystem::remove(path);
+    EXPECT_EQ(cache->addImage(path), texture) << "a hit does not read the file again";
+    EXPECT_EQ(cache->textureForKey(path), texture);
+    EXPECT_EQ(cache->description(), "<TextureCache | Number of textures = 1>");
+    EXPECT_NE(cache->cachedTextureInfo().find("8 x 4 @ 32 bpp"), std::string::npos)
+        << cache->cachedTextureInfo();
+    cache->removeTextureForKey(path);
+    EXPECT_EQ(cache->textureForKey(path), nullptr);
+    EXPECT_EQ(cache->addImage(path), nullptr) << "the file is gone";
+}
+
+TEST_F(SceneGraphDisplayTest, TexturesRefuseSizesTheirDataOrTheDeviceCannotHold) {
+    auto* texture = new Texture2D();
+    texture->autorelease();
+    const std::vector<unsigned char> pixels(16 * 16 * 4, 0xFF);
+    ASSERT_TRUE(texture->initWithData(pixels.data(), pixels.size(), backend::PixelFormat::RGBA8888, 16, 16,
+                                      Size(), false));
+
+    testing::LogCapture log;
+    EXPECT_FALSE(
+        texture->initWithData(pixels.data(), 100, backend::PixelFormat::RGBA8888, 16, 16, Size(), false));
+    EXPECT_EQ(log.text(),
+              "Texture2D::initWithMipmaps: level 0 of 16 x 16 pixels needs 1024 bytes but holds 100\n");
+    EXPECT_EQ(texture->pixelsWide(), 16);
+
+    const TextureLevel levels[2] = {{pixels.data(), 8 * 8 * 4}, {pixels.data(), 3}};
+    EXPECT_FALSE(texture->initWithMipmaps(levels, 2, backend::PixelFormat::RGBA8888,
+                                          backend::PixelFormat::RGBA8888, 8, 8, false));
+    const TextureLevel fitting[2] = {{pixels.data(), 8 * 8 * 4}, {pixels.data(), 4 * 4 * 4}};
+    EXPECT_TRUE(texture->initWithMipmaps(fitting, 2, backend::PixelFormat::RGBA8888,
+                                         backend::PixelFormat::RGB565, 8, 8, false));
+    EXPECT_EQ(texture->pixelFormat(), backend::PixelFormat::RGB565);
+    EXPECT_TRUE(texture->hasMipmaps());
+    EXPECT_EQ(texture->bitsPerPixelForFormat(), 16u);
+
+    EXPECT_FALSE(texture->updateWithData(pixels.data(), 6, 0, 4, 4));
+    EXPECT_TRUE(texture->updateWithData(pixels.data(), 4, 4, 4, 4));
+
+    Image image;
+    ASSERT_TRUE(image.initWithRawData(pixels.data(), static_cast<std::ptrdiff_t>(pixels.size()), 16, 16, 8));
+    Configuration::instance()->setValue("max_texture_size", Value(8));
+    EXPECT_FALSE(texture->initWithImage(&image));
+    EXPECT_EQ(texture->pixelsWide(), 8) << "the texture keeps its previous state";
+    Configuration::instance()->setValue("max_texture_size", Value(4096));
+    EXPECT_TRUE(texture->initWithImage(&image));
+    EXPECT_EQ(texture->pixelsWide(), 16);
+    EXPECT_EQ(Texture2D::bitsPerPixelForFormat(backend::PixelFormat::ETC), 0u);
+}
+
+TEST_F(SceneGraphDisplayTest, AsynchronousLoadsDeliverOnTheMainThread) {
+    TextureCache* cache = director->textureCache();
+    const std::string good = (directory / "good.png").string();
+    const std::string bad = (directory / "bad.png").string();
+    const std::string unbound = (directory / "unbound.png").string();
+    writePng(good, 4, 4, {0, 255, 0, 255});
+    writePng(unbound, 2, 2, {0, 0, 255, 255});
+    std::ofstream(bad, std::ios::binary) << "\x89PNG\r\n\x1a\n not really a png";
+    if (HasFatalFailure()) {
+        return;
+    }
+
+    const std::thread::id mainThread = std::this_thread::get_id();
+    struct Delivery {
+        std::string name;
+        Texture2D* texture;
+        bool onMainThread;
+    };
+    std::vector<Delivery> deliveries;
+    auto record = [&](const std::string& name) {
+        return [&, name](Texture2D* texture) {
+            deliveries.push_back({name, texture, std::this_thread::get_id() == mainThread});
+        };
+    };
+    cache->addImageAsync((directory / "missing.png").string(), record("missing"));
+    ASSERT_EQ(deliveries.size(), 1u) << "a missing file is reported at once";
+    EXPECT_EQ(deliveries[0].texture, nullptr);
+
+    cache->addImageAsync(good, record("first"));
+    cache->addImageAsync(good, record("second"));
+    cache->addImageAsync(bad, record("bad"));
+    cache->addImageAsync(unbound, record("unbound"), "key");
+    cache->unbindImageAsync("key");
+    for (int frame = 0; frame < 500 && deliveries.size() < 4; ++frame) {
+        director->runFrame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    for (int frame = 0; frame < 20; ++frame) {
+        director->runFrame();
+    }
+    ASSERT_EQ(deliveries.size(), 4u);
+    EXPECT_EQ(deliveries[1].name, "first");
+    EXPECT_EQ(deliveries[2].name, "second");
+    EXPECT_EQ(deliveries[3].name, "bad");
+    for (const Delivery& delivery : deliveries) {
+        EXPECT_TRUE(delivery.onMainThread) << delivery.name;
+    }
+    ASSERT_NE(deliveries[1].texture, nullptr);
+    EXPECT_EQ(deliveries[1].texture, deliveries[2].texture) << "the second delivery finds the cached texture";
+    EXPECT_EQ(deliveries[1].texture, cache->textureForKey(good));
+    EXPECT_EQ(deliveries[3].texture, nullptr) << "a failed decode never delivers a texture";
+    EXPECT_NE(cache->textureForKey(unbound), nullptr) << "an unbound request is still cached";
+}
+
+TEST_F(SceneGraphDisplayTest, QuittingDropsPendingRequestsAndTheCacheCanStartAgain) {
+    TextureCache* cache = director->textureCache();
+    const std::string path = (directory / "pending.png").string();
+    writePng(path, 64, 64, {1, 2, 3, 255});
+    if (HasFatalFailure()) {
+        return;
+    }
+    int delivered = 0;
+    for (int i = 0; i < 8; ++i) {
+        cache->addImageAsync(path, [&](Texture2D*) { ++delivered; });
+    }
+    cache->waitForQuit();
+    director->runFrame();
+    EXPECT_EQ(delivered, 0) << "requests pending at quit are dropped";
+
+    cache->addImageAsync(path, [&](Texture2D* texture) { delivered += texture != nullptr ? 1 : 100; });
+    for (int frame = 0; frame < 500 && delivered == 0; ++frame) {
+        director->runFrame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(delivered, 1);
+}
+
+}  // namespace
+}  // namespace engine
