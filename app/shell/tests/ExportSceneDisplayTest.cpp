@@ -13,8 +13,9 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
 #include "engine/base/EventDispatcher.h"
-#include "engine/base/tests/DirectorTestDoubles.h"
+#include "engine/base/tests/NullGraphics.h"
 #include "engine/platform/GLViewImpl.h"
+#include "engine/platform/MessageBox.h"
 #include "engine/platform/tests/LogCapture.h"
 
 namespace vemra::tallymark::scenes {
@@ -36,20 +37,21 @@ struct RecordingClipboard final : platform::IClipboard {
     std::string& _target;
 };
 
-// The screen on a director that draws into a trace, with the process's desktop services
-// swapped for recorders while the test runs.
-class ExportSceneTest : public ::testing::Test {
+// The screen in a real window (its labels need an OpenGL context) on a director without GPU
+// work, with the process's desktop services swapped for recorders while the test runs.
+class ExportSceneDisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::DirectorServices services;
-        services.clock = &clock;
-        services.makeGraphics = [this] {
-            return std::make_unique<engine::testing::RecordingGraphics>(trace);
-        };
-        director = engine::Director::createInstance(std::move(services));
-        auto* view = new engine::testing::FakeView(trace, viewDestroyed, 900.0f, 480.0f);
+        engine::setMessageBoxSink([this](const std::string& text, const std::string& title) {
+            startupBoxes += title + ": " + text + "\n";
+        });
+        director = engine::testing::createDirectorWithoutGpu();
+        engine::GLViewImpl* view =
+            engine::GLViewImpl::createWithRect("Pointbridge", engine::Rect(0, 0, 900, 480), 1.0f);
+        engine::setMessageBoxSink(nullptr);
+        ASSERT_NE(view, nullptr) << "the window cannot open (is there an X display?) " << startupBoxes;
         director->setView(view);
-        view->release();
+        view->setDesignResolution(450.0f, 240.0f, engine::ResolutionPolicy::Cover);
 
         ExportScreenObjects& objects = exportScreenObjects();
         savedClipboard = std::exchange(objects.openClipboard,
@@ -59,14 +61,14 @@ protected:
                 boxes.push_back(title + ": " + text);
             });
         tallymarker::parsers::processNamesTable().reset();
-        engine::tests::startLogCapture();
     }
 
     void TearDown() override {
-        engine::setLogSink(nullptr);
         ExportScreenObjects& objects = exportScreenObjects();
-        objects.openClipboard = std::move(savedClipboard);
-        objects.showMessageBox = std::move(savedBoxes);
+        if (objects.openClipboard && savedClipboard) {
+            objects.openClipboard = std::move(savedClipboard);
+            objects.showMessageBox = std::move(savedBoxes);
+        }
         tallymarker::parsers::processNamesTable().reset();
         engine::Director::destroyInstance();
         engine::AutoreleasePoolStack::instance().currentPool()->drain();
@@ -76,9 +78,8 @@ protected:
         director->eventDispatcher()->dispatchCustomEvent(engine::kFilesDroppedEventName, &paths);
     }
 
-    engine::testing::FakeClock clock;
-    engine::testing::Trace trace;
-    bool viewDestroyed = false;
+    engine::testing::LogCapture logCapture;
+    std::string startupBoxes;
     engine::Director* director = nullptr;
     std::string clipboard = "older text";
     std::vector<std::string> boxes;
@@ -86,7 +87,7 @@ protected:
     decltype(ExportScreenObjects::showMessageBox) savedBoxes;
 };
 
-TEST_F(ExportSceneTest, InitMakesRegistriesOverTheProcessNamesTable) {
+TEST_F(ExportSceneDisplayTest, InitMakesRegistriesOverTheProcessNamesTable) {
     ExportScene* scene = ExportScene::create();
     ASSERT_NE(scene, nullptr);
     ASSERT_NE(exportScreenObjects().csvRegistry, nullptr);
@@ -96,7 +97,7 @@ TEST_F(ExportSceneTest, InitMakesRegistriesOverTheProcessNamesTable) {
     EXPECT_NE(tallymarker::parsers::processNamesTable(), nullptr);
 }
 
-TEST_F(ExportSceneTest, FilesDroppedOnTheRunningScreenAreImported) {
+TEST_F(ExportSceneDisplayTest, FilesDroppedOnTheRunningScreenAreImported) {
     director->runWithScene(ExportScene::create());
     director->runFrame();
     drop({kSamples + "names.csv", kSamples + "dkp-history.xml"});
@@ -104,7 +105,7 @@ TEST_F(ExportSceneTest, FilesDroppedOnTheRunningScreenAreImported) {
     EXPECT_EQ(boxes, (std::vector<std::string>{"DKP: DKP entries have been put in the clipboard."}));
 }
 
-TEST_F(ExportSceneTest, AScreenThatIsNotRunningHearsNoDrops) {
+TEST_F(ExportSceneDisplayTest, AScreenThatIsNotRunningHearsNoDrops) {
     ASSERT_NE(ExportScene::create(), nullptr);
     drop({kSamples + "dkp-history.xml"});
     EXPECT_EQ(clipboard, "older text");
