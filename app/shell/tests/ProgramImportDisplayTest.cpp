@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -50,6 +51,112 @@ fs::path copySample(const std::string& sample, const std::string& name) {
     const fs::path target = directory / name;
     fs::copy_file(kSamples / sample, target, fs::copy_options::overwrite_existing);
     return target;
+}
+
+// Runs a shell command line and tells whether it succeeded.
+bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
+
+// A click with the left button at a point of the window, in its pixels from the top left.
+bool clickAt(const ProbedWindow& window, int x, int y) {
+    return run("xdotool mousemove --window " + std::to_string(window.id) + " " + std::to_string(x) + " " +
+               std::to_string(y) + " click 1");
+}
+
+// A user at the keyboard in the open dialog: the location entry, the path, Enter. The
+// leading '/' goes alone, since GTK's entry may open its own location popup on it and drop
+// the key after it.
+bool typeIntoDialog(const ProbedWindow& dialog, const fs::path& path) {
+    const std::string id = std::to_string(dialog.id);
+    const std::string rest = path.string().substr(1);
+    const std::string keys =
+        "xdotool windowactivate --sync " + id + " && sleep 0.3 && xdotool key --window " + id +
+        " ctrl+l && sleep 0.5 && xdotool key ctrl+a && xdotool type --delay 30 / && sleep 0.5 && "
+        "xdotool type --delay 30 '" +
+        rest + "' && sleep 0.5 && xdotool key Return";
+    // xdotool gives up when a window it walks past vanishes; the dialog is still there then.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (run(keys)) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    return false;
+}
+
+// Clicks until the program's open dialog shows: the first click may come while the window
+// manager is still placing the window.
+std::optional<ProbedWindow> clickForDialog(X11WindowProbe& probe, long processId, const ProbedWindow& window,
+                                           int y) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!clickAt(window, 450, y)) {
+            continue;
+        }
+        if (std::optional<ProbedWindow> dialog =
+                probe.waitForWindow("Open", processId, std::chrono::seconds(5))) {
+            return dialog;
+        }
+    }
+    return std::nullopt;
+}
+
+TEST(ProgramImportDisplayTest, EachButtonAtItsPlaceImportsTheFileTypedIntoTheDialog) {
+    const X11ClipboardManager manager;
+    ASSERT_TRUE(manager.running()) << "no X display, or another clipboard manager runs";
+    X11WindowProbe probe;
+    ASSERT_TRUE(probe.connected()) << "no X display";
+    // Keyboard focus moves between the program's window and its dialogs as on a desktop.
+    ChildProcess windowManager("/usr/bin/openbox", {});
+    ASSERT_TRUE(windowManager.started());
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // Typed at the keyboard, so plain ASCII paths; the names inside are not.
+    const fs::path directory = fs::path(::testing::TempDir()) / "pointbridge-clicks";
+    fs::create_directories(directory);
+    for (const char* sample : {"names.csv", "dkp-history.xml", "loot-history.xml"}) {
+        fs::copy_file(kSamples / sample, directory / sample, fs::copy_options::overwrite_existing);
+    }
+    const fs::path names = directory / "names.csv";
+
+    ChildProcess program(POINTBRIDGE_EXECUTABLE, {"ASAN_OPTIONS=detect_leaks=0"});
+    ASSERT_TRUE(program.started());
+    const std::optional<ProbedWindow> window =
+        probe.waitForWindow("Pointbridge", program.processId(), kPatience);
+    ASSERT_TRUE(window.has_value()) << "no window titled Pointbridge appeared";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+    // The design is 450 x 240 points in a 900 x 480 window; the buttons sit at three quarters,
+    // a half and a quarter of its height, counted from the bottom.
+    struct Click {
+        const char* name;
+        int y;
+        fs::path file;
+        bool confirms;
+    };
+    const Click clicks[] = {
+        {"names button", 120, names, false},
+        {"DKP button", 360, directory / "dkp-history.xml", true},
+        {"loot button", 240, directory / "loot-history.xml", true},
+    };
+    std::string expected;
+    for (const Click& click : clicks) {
+        SCOPED_TRACE(click.name);
+        const std::optional<ProbedWindow> dialog =
+            clickForDialog(probe, program.processId(), *window, click.y);
+        ASSERT_TRUE(dialog.has_value()) << "no open dialog appeared";
+        ASSERT_TRUE(typeIntoDialog(*dialog, click.file));
+        if (!click.confirms) {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            continue;
+        }
+        const std::optional<ProbedWindow> box = probe.waitForWindow("DKP", program.processId(), kPatience);
+        ASSERT_TRUE(box.has_value()) << "no confirmation box appeared";
+        probe.requestClose(*box);
+        expected = converterOutput(names, click.file);
+        EXPECT_EQ(readClipboardWithXclip([] {}), expected);
+    }
+
+    probe.requestClose(*window);
+    EXPECT_EQ(program.wait(), 0) << program.output();
+    EXPECT_EQ(readClipboardWithXclip([] {}), expected);
 }
 
 TEST(ProgramImportDisplayTest, DroppedFilesPutTheConverterOutputOnAClipboardThatOutlivesTheProgram) {
