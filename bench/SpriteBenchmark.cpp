@@ -11,6 +11,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -173,14 +174,16 @@ void sceneOfSprites(benchmark::State& state) {
         WholeView wholeView;
         renderer.setVisibleArea(&wholeView);
 
-        const std::vector<unsigned char> pixels(16 * 16 * 4, 0xFF);
+        const std::vector<unsigned char> pixels(std::size_t{16} * 16 * 4, 0xFF);
         auto* texture = new Texture2D();
         texture->initWithData(pixels.data(), pixels.size(), backend::PixelFormat::RGBA8888, 16, 16, Size(),
                               true);
         Scene* scene = Scene::create();
         for (int i = 0; i < count; ++i) {
             Sprite* sprite = Sprite::createWithTexture(texture);
-            sprite->setPosition(static_cast<float>(i % 100) * 4.0f, static_cast<float>(i / 100) * 2.0f);
+            const int column = i % 100;
+            const int row = i / 100;
+            sprite->setPosition(static_cast<float>(column) * 4.0f, static_cast<float>(row) * 2.0f);
             scene->addChild(sprite);
         }
         // The director installs the scene at its next frame; from then on its default camera is

@@ -6,8 +6,8 @@
 #   bash scripts/fuzz.sh [--seconds N] [--binary-dir DIR] [TARGET...]
 #
 # Targets: convert_fuzzer (an export, optionally after a names CSV and a NUL byte),
-# names_csv_fuzzer, property_list_fuzzer. A failing input is kept in the corpus directory
-# as crash-*, leak-* or timeout-*.
+# names_csv_fuzzer, property_list_fuzzer, image_fuzzer (Image::initWithImageData). A failing
+# input is kept in the corpus directory as crash-*, leak-* or timeout-*.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,7 +22,7 @@ while (($# > 0)); do
   esac
 done
 if ((${#targets[@]} == 0)); then
-  targets=(convert_fuzzer names_csv_fuzzer property_list_fuzzer)
+  targets=(convert_fuzzer names_csv_fuzzer property_list_fuzzer image_fuzzer)
 fi
 
 if [[ -z "$binary_dir" ]]; then

@@ -316,4 +316,13 @@ void ActionManager::dropFreedElements() {
     });
 }
 
+double ActionManager::secondsUntilFrameDue() const {
+    for (const Element* element : _elements) {
+        if (!element->freed && !element->paused && !element->actions.empty()) {
+            return 0.0;
+        }
+    }
+    return kNoFrameDue;
+}
+
 }  // namespace engine

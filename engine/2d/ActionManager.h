@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/base/FrameDemand.h"
 #include "engine/base/Ref.h"
 #include "engine/base/RefVector.h"
 
@@ -17,7 +18,7 @@ namespace engine {
 class Action;
 class Node;
 
-class ActionManager : public Ref {
+class ActionManager : public Ref, public FrameDemandSource {
 public:
     ActionManager() = default;
     ~ActionManager() override;
@@ -42,6 +43,9 @@ public:
     void resumeTargets(const RefVector<Node>& targets);
 
     void update(float dt);
+
+    // A frame is due while an unpaused target has an action to step.
+    double secondsUntilFrameDue() const override;
 
 private:
     struct Element {

@@ -88,6 +88,14 @@ Node::~Node() {
     }
 }
 
+// Nodes may outlive their director (autoreleased ones go with the pool after it), so the
+// director is looked up rather than remembered.
+void Node::markDrawingChanged() {
+    if (Director* current = Director::existingInstance()) {
+        current->requestFrame();
+    }
+}
+
 std::string Node::description() const { return "<Node | Tag = " + std::to_string(_tag) + ">"; }
 
 void Node::setLocalZOrder(int z) {
@@ -108,6 +116,7 @@ void Node::setGlobalZOrder(float z) {
         return;
     }
     _globalZOrder = z;
+    markDrawingChanged();
     if (_eventDispatcher != nullptr) {
         _eventDispatcher->setDirtyForNode(this);
     }
@@ -120,6 +129,8 @@ void Node::setVisible(bool visible) {
     _visible = visible;
     if (visible) {
         markPlacementChanged();
+    } else {
+        markDrawingChanged();
     }
 }
 
@@ -354,6 +365,7 @@ void Node::removeAllChildren(bool cleanup) {
 
 void Node::reorderChild(Node* child, int z) {
     _reorderChildDirty = true;
+    markDrawingChanged();
     child->_orderOfArrival = ++orderOfArrivalCounter;
     child->storeLocalZOrder(z);
 }

@@ -276,6 +276,8 @@ protected:
     void disableCascadeColor();
 
     void markPlacementChanged();
+    // The node's picture changed: the run loop draws the next frame.
+    static void markDrawingChanged();
     Director* director() const { return _director; }
 
     Matrix4 _modelViewTransform;

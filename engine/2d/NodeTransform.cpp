@@ -12,6 +12,7 @@ void Node::markPlacementChanged() {
     _inverseDirty = true;
     _transformDirty = true;
     _transformUpdated = true;
+    markDrawingChanged();
 }
 
 void Node::setScaleX(float scale) {
@@ -317,6 +318,7 @@ void Node::setNodeToParentTransform(const Matrix4& transform) {
     if (_additionalTransform != nullptr) {
         _additionalTransform->backup = transform;
     }
+    markDrawingChanged();
 }
 
 const Matrix4& Node::parentToNodeTransform() const {
@@ -353,6 +355,7 @@ void Node::setAdditionalTransform(const Matrix4* additional) {
     _inverseDirty = true;
     _additionalTransformDirty = true;
     _transformUpdated = true;
+    markDrawingChanged();
 }
 
 Matrix4 Node::transformFromParent(const Matrix4& parentTransform) const {
@@ -371,6 +374,7 @@ void Node::setOpacity(std::uint8_t opacity) {
 void Node::updateDisplayedOpacity(std::uint8_t parentOpacity) {
     _displayedOpacity = static_cast<std::uint8_t>(_realOpacity * parentOpacity / 255.0);
     updateColor();
+    markDrawingChanged();
     if (_cascadeOpacityEnabled) {
         for (Node* child : _children) {
             child->updateDisplayedOpacity(_displayedOpacity);
@@ -415,6 +419,7 @@ void Node::updateDisplayedColor(const ColorRGB8& parentColor) {
     _displayedColor.g = static_cast<std::uint8_t>(_realColor.g * parentColor.g / 255.0);
     _displayedColor.b = static_cast<std::uint8_t>(_realColor.b * parentColor.b / 255.0);
     updateColor();
+    markDrawingChanged();
     if (_cascadeColorEnabled) {
         for (Node* child : _children) {
             child->updateDisplayedColor(_displayedColor);

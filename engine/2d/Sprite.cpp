@@ -385,10 +385,10 @@ void Sprite::setFlippedY(bool flipped) {
 void Sprite::updateColor() {
     ColorRGBA8 color(_displayedColor.r, _displayedColor.g, _displayedColor.b, _displayedOpacity);
     if (_opacityModifyRGB) {
-        const float factor = _displayedOpacity / 255.0f;
-        color.r = static_cast<std::uint8_t>(color.r * factor);
-        color.g = static_cast<std::uint8_t>(color.g * factor);
-        color.b = static_cast<std::uint8_t>(color.b * factor);
+        const float factor = static_cast<float>(_displayedOpacity) / 255.0f;
+        color.r = static_cast<std::uint8_t>(static_cast<float>(color.r) * factor);
+        color.g = static_cast<std::uint8_t>(static_cast<float>(color.g) * factor);
+        color.b = static_cast<std::uint8_t>(static_cast<float>(color.b) * factor);
     }
     for (PosColorTexVertex& vertex : _quad) {
         vertex.color = color;

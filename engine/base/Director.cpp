@@ -1,6 +1,7 @@
 #include "engine/base/Director.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <string>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "engine/base/Configuration.h"
 #include "engine/base/EventCustom.h"
 #include "engine/base/EventDispatcher.h"
+#include "engine/base/MainThreadQueue.h"
 #include "engine/base/Scheduler.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/ApplicationClock.h"
@@ -86,6 +88,8 @@ Director* Director::instance() {
     return sharedDirector;
 }
 
+Director* Director::existingInstance() { return sharedDirector; }
+
 Director* Director::createInstance(DirectorServices services) {
     if (sharedDirector == nullptr) {
         // The singleton is set before init so that objects created during init may ask for it.
@@ -116,6 +120,7 @@ void Director::init() {
     // Actions run before every other per-frame entry.
     _scheduler->scheduleEveryFrame([this](float dt) { _actionManager->update(dt); }, _actionManager,
                                    std::numeric_limits<int>::min(), false);
+    _scheduler->excludeFromFrameDemand(_actionManager);
     connectFileUtilsToScheduler();
     _eventDispatcher = new EventDispatcher();
     _eventDispatcher->setRunningSceneSource([this] { return _runningScene; });
@@ -164,6 +169,9 @@ void Director::applyConfiguration() {
 }
 
 Director::~Director() {
+    if (_scheduler != nullptr) {
+        _scheduler->mainThreadQueue().setWakeUp(nullptr);
+    }
     if (_runningScene != nullptr) {
         _runningScene->release();
     }
@@ -201,6 +209,7 @@ void Director::runFrame() {
         _shutdownRequested = false;
         reset();
         if (_view != nullptr) {
+            _scheduler->mainThreadQueue().setWakeUp(nullptr);
             // shutDown gives up the reference the director held.
             GLView* view = std::exchange(_view, nullptr);
             view->shutDown();
@@ -219,10 +228,12 @@ void Director::renderFrame() {
     calculateDeltaTime();
     if (_view != nullptr) {
         _view->pollEvents();
+        // Events dispatched up to here are answered by this frame; later ones ask anew.
+        _view->clearWindowEvents();
     }
     if (!_paused) {
         dispatchDirectorEvent(EventKind::BeforeUpdate);
-        _scheduler->update(_deltaTime);
+        _scheduler->update(_deltaTime, _timerDeltaTime);
         dispatchDirectorEvent(EventKind::AfterUpdate);
     }
     _graphics->clear(_clearColor, 1.0f, 0, kClearGlobalOrder);
@@ -238,6 +249,11 @@ void Director::renderFrame() {
         if (_view != nullptr) {
             _view->renderScene(_runningScene, _graphics->renderer());
         }
+    }
+    // Changes up to the end of the visit are drawn by this frame (the visit itself refreshes
+    // what it caches); a request made after it asks for the next one.
+    _frameRequest.clear();
+    if (_runningScene != nullptr) {
         dispatchDirectorEvent(EventKind::AfterVisit);
     }
     _graphics->render();
@@ -252,8 +268,9 @@ void Director::renderFrame() {
 
 void Director::calculateDeltaTime() {
     const std::int64_t current = now();
+    const bool rested = std::exchange(_restedSinceLastFrame, false);
     if (_nextDeltaTimeZero) {
-        _deltaTime = 0.0f;
+        _deltaTime = _timerDeltaTime = 0.0f;
         _nextDeltaTimeZero = false;
         _lastUpdate = current;
         return;
@@ -261,7 +278,39 @@ void Director::calculateDeltaTime() {
     const std::int64_t elapsedMicroseconds = (current - _lastUpdate) / 1000;
     _lastUpdate = current;
     // A clock step backwards gives 0; a long stall is passed on in full.
-    _deltaTime = std::max(static_cast<float>(elapsedMicroseconds) / 1000000.0f, 0.0f);
+    _timerDeltaTime = std::max(static_cast<float>(elapsedMicroseconds) / 1000000.0f, 0.0f);
+    // A rest is not a stall: what animates frame by frame goes on as if no time had passed.
+    _deltaTime = rested ? std::min(_frameInterval, _timerDeltaTime) : _timerDeltaTime;
+}
+
+double Director::secondsUntilFrameDue() const {
+    if (_shutdownRequested || _continuousFrames) {
+        return 0.0;
+    }
+    if (_stopped) {
+        return kNoFrameDue;
+    }
+    if (_nextScene != nullptr || _displayStats) {
+        return 0.0;
+    }
+    const FrameDemandSource* windowEvents = _view != nullptr ? &_view->windowEvents() : nullptr;
+    // Paused, the scheduler does not run, so what waits on it cannot change the picture.
+    const FrameDemandSource* scheduler = _paused ? nullptr : _scheduler;
+    const FrameDemandSource* queue = _paused ? nullptr : &_scheduler->mainThreadQueue();
+    const FrameDemandSource* actions = _paused ? nullptr : _actionManager;
+    const double afterLastFrame = soonestFrameDue({&_frameRequest, windowEvents, scheduler, queue, actions});
+    if (afterLastFrame <= 0.0 || std::isinf(afterLastFrame)) {
+        return afterLastFrame;
+    }
+    const double sinceLastFrame = static_cast<double>(now() - _lastUpdate) / 1e9;
+    return std::max(0.0, afterLastFrame - sinceLastFrame);
+}
+
+// Work handed to the main-thread queue from another thread wakes a loop that waits for events.
+void Director::connectMainThreadQueueToView() {
+    GLView* view = _view;
+    _scheduler->mainThreadQueue().setWakeUp(
+        view != nullptr ? MainThreadQueue::WakeUp([view] { view->wakeUp(); }) : MainThreadQueue::WakeUp());
 }
 
 void Director::dispatchDirectorEvent(EventKind kind) {
@@ -296,6 +345,7 @@ void Director::runWithScene(Scene* scene) {
 void Director::startLoop() {
     _lastUpdate = now();
     _stopped = false;
+    requestFrame();
     if (Application* application = Application::instance()) {
         application->setFrameInterval(_frameInterval);
     }
@@ -334,13 +384,16 @@ void Director::setView(GLView* view) {
         return;
     }
     _graphics->gatherGpuInfo();
+    GLView* previous = _view;
     if (view != nullptr) {
         view->retain();
     }
-    if (_view != nullptr) {
-        _view->release();
-    }
+    // The old view must not be woken once it is released.
     _view = view;
+    connectMainThreadQueueToView();
+    if (previous != nullptr) {
+        previous->release();
+    }
     _viewSizeInPoints = _view != nullptr ? _view->designResolution() : Size::ZERO;
     if (_view != nullptr) {
         _graphics->prepareDepthState();
@@ -388,12 +441,14 @@ void Director::setProjection(Projection projection) {
             break;
     }
     _projection = projection;
+    requestFrame();
     dispatchDirectorEvent(EventKind::ProjectionChanged);
 }
 
 void Director::setViewport() {
     if (_view != nullptr) {
         _view->setViewportInPoints(0.0f, 0.0f, _viewSizeInPoints.width, _viewSizeInPoints.height);
+        requestFrame();
     }
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/base/FrameDemand.h"
 #include "engine/base/Ref.h"
 #include "engine/base/RefVector.h"
 #include "engine/math/Color.h"
@@ -70,6 +71,8 @@ public:
 
     // Creates and initialises the director with the standard services on the first call.
     static Director* instance();
+    // The director if one exists, without creating one.
+    static Director* existingInstance();
     // Creates the director with the given services unless one exists; returns the director.
     static Director* createInstance(DirectorServices services);
     // Releases the director without a shutdown frame (its destruction clears the singleton).
@@ -85,6 +88,23 @@ public:
     // engine down and releases the director.
     void runFrame();
     void requestShutdown() { _shutdownRequested = true; }
+
+    // Frames on demand: the run loop draws a frame only when this answers 0 and otherwise
+    // waits for window events until the answer's deadline (seconds from now). A frame is due
+    // for window events, a pending scene or shutdown, the statistics overlay, requestFrame(),
+    // and, while not paused, running actions, the scheduler's callbacks and timers and its
+    // main-thread queue.
+    double secondsUntilFrameDue() const;
+    // The picture changed outside of what the sources above know about, e.g. a node was
+    // marked dirty, added, removed or reordered: the next pass draws a frame.
+    void requestFrame() { _frameRequest.request(); }
+    // Draws every frame interval whatever happens, as a game loop would; off by default.
+    void setContinuousFrames(bool continuous) { _continuousFrames = continuous; }
+    bool isContinuousFrames() const { return _continuousFrames; }
+    // The run loop found no frame due and waits for events. The next frame gives update
+    // callbacks and actions one frame interval rather than the length of the rest, while
+    // timers count the real time and so fire at their deadlines.
+    void noteRest() { _restedSinceLastFrame = true; }
 
     // Makes the scene the first scene; it becomes current at the next frame.
     void runWithScene(Scene* scene);
@@ -130,6 +150,7 @@ public:
     Scene* runningScene() const { return _runningScene; }
 
     float deltaTime() const { return _deltaTime; }
+    float timerDeltaTime() const { return _timerDeltaTime; }
     float frameInterval() const { return _frameInterval; }
     std::uint32_t totalFrames() const { return _totalFrames; }
     bool isStopped() const { return _stopped; }
@@ -148,6 +169,7 @@ private:
     void releaseTextureCache();
     void dispatchDirectorEvent(EventKind kind);
     std::int64_t now() const;
+    void connectMainThreadQueueToView();
 
     std::vector<Matrix4>& stack(MatrixStackKind kind);
     const std::vector<Matrix4>& stack(MatrixStackKind kind) const;
@@ -163,6 +185,7 @@ private:
     EventDispatcher* _eventDispatcher = nullptr;
     std::array<EventCustom*, static_cast<std::size_t>(EventKind::Count)> _events{};
     float _deltaTime = 0.0f;
+    float _timerDeltaTime = 0.0f;
     GLView* _view = nullptr;
     float _frameInterval = 1.0f / 60.0f;
     float _savedFrameInterval = 1.0f / 60.0f;
@@ -183,6 +206,9 @@ private:
     std::unique_ptr<VisibleArea> _visibleArea;
     ColorRGBAF _clearColor{0.0f, 0.0f, 0.0f, 1.0f};
     bool _stopped = false;
+    FrameRequest _frameRequest;
+    bool _continuousFrames = false;
+    bool _restedSinceLastFrame = false;
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/base/Scheduler.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace engine {
@@ -7,7 +8,6 @@ namespace engine {
 namespace {
 
 constexpr std::size_t kTimersPerElementReserve = 10;
-constexpr std::size_t kMainThreadQueueReserve = 30;
 
 }  // namespace
 
@@ -73,6 +73,17 @@ void Timer::update(float dt) {
     }
 }
 
+double Timer::secondsUntilDue() const {
+    if (_aborted || isExhausted()) {
+        return kNoFrameDue;
+    }
+    if (_elapsed == -1.0f) {
+        return 0.0;
+    }
+    const float next = _useDelay ? _delay : _interval;
+    return std::max(0.0, static_cast<double>(next) - static_cast<double>(_elapsed));
+}
+
 void TimerTargetSelector::trigger(float dt) {
     if (_target != nullptr && _method != nullptr) {
         (_target->*_method)(dt);
@@ -106,7 +117,7 @@ struct Scheduler::TimerElement : IntrusiveListLinks<TimerElement> {
     bool paused = false;
 };
 
-Scheduler::Scheduler() { _mainThreadQueue.reserve(kMainThreadQueueReserve); }
+Scheduler::Scheduler() = default;
 
 Scheduler::~Scheduler() {
     unscheduleAll();
@@ -334,26 +345,46 @@ bool Scheduler::isScheduled(TimerMethod method, const Ref* target) const {
     return false;
 }
 
-void Scheduler::runOnMainThread(MainThreadFunction function) {
-    const std::lock_guard lock(_queueMutex);
-    _mainThreadQueue.push_back(std::move(function));
-}
+void Scheduler::update(float dt) { update(dt, dt); }
 
-void Scheduler::update(float dt) {
+void Scheduler::update(float dt, float timerDt) {
     _updateListsLocked = true;
     if (_timeScale != 1.0f) {
         dt *= _timeScale;
+        timerDt *= _timeScale;
     }
 
     runUpdateList(_negativeList, dt);
     runUpdateList(_zeroList, dt);
     runUpdateList(_positiveList, dt);
-    runTimers(dt);
+    runTimers(timerDt);
     finishUpdateLists();
 
     _updateListsLocked = false;
     _currentTimerElement = nullptr;
-    runMainThreadQueue();
+    _mainThreadQueue.runQueued();
+}
+
+double Scheduler::secondsUntilFrameDue() const {
+    for (const auto& [target, registration] : _updatesByTarget) {
+        if (!registration.entry->paused && !_answeringForThemselves.contains(target)) {
+            return 0.0;
+        }
+    }
+    if (_timeScale <= 0.0f) {
+        return kNoFrameDue;
+    }
+    double soonest = kNoFrameDue;
+    for (const TimerElement* element = _timerElements.front(); element != nullptr;
+         element = element->next()) {
+        if (element->paused) {
+            continue;
+        }
+        for (const Timer* timer : element->timers) {
+            soonest = std::min(soonest, timer->secondsUntilDue());
+        }
+    }
+    return soonest / static_cast<double>(_timeScale);
 }
 
 void Scheduler::runUpdateList(const UpdateList& list, float dt) {
@@ -410,21 +441,6 @@ void Scheduler::finishUpdateLists() {
                                                  : _positiveList;
         list.remove(entry);
         delete entry;
-    }
-}
-
-void Scheduler::runMainThreadQueue() {
-    std::vector<MainThreadFunction> queued;
-    {
-        const std::lock_guard lock(_queueMutex);
-        if (_mainThreadQueue.empty()) {
-            return;
-        }
-        queued.swap(_mainThreadQueue);
-        _mainThreadQueue.reserve(kMainThreadQueueReserve);
-    }
-    for (MainThreadFunction& function : queued) {
-        function();
     }
 }
 

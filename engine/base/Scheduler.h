@@ -6,11 +6,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+#include "engine/base/FrameDemand.h"
 #include "engine/base/IntrusiveList.h"
+#include "engine/base/MainThreadQueue.h"
 #include "engine/base/Ref.h"
 #include "engine/base/RefVector.h"
 
@@ -42,6 +44,9 @@ public:
     void setup(float interval, std::uint32_t repeat, float delay);
     void update(float dt);
     bool isExhausted() const { return !_runForever && _timesExecuted > _repeat; }
+    // Timer time until the next firing; 0 for a timer whose clock has not started yet, since
+    // only an update starts it.
+    double secondsUntilDue() const;
 
     float interval() const { return _interval; }
     bool isAborted() const { return _aborted; }
@@ -94,7 +99,7 @@ private:
 // again and not freed while it runs, a per-frame callback added during an update is first
 // called in the next one, and a new timer never fires in the update that added it.
 // Targets are keys only; pass the same pointer (type) each time for one target.
-class Scheduler : public Ref {
+class Scheduler : public Ref, public FrameDemandSource {
 public:
     using UpdateCallback = std::function<void(float)>;
     using MainThreadFunction = std::function<void()>;
@@ -105,6 +110,16 @@ public:
     // Once per frame: per-frame callbacks (negative, zero, then positive priorities), timers
     // (targets in the order they were first scheduled), then the main-thread queue.
     void update(float dt);
+    // The same with a separate delta for the timers: after the loop rested, callbacks get one
+    // frame interval while timers count the real time, so that they fire at their deadlines.
+    void update(float dt, float timerDt);
+
+    // A frame is due while a per-frame callback runs unpaused, or when the next timer comes
+    // due (scaled by the time scale, counted from the last update).
+    double secondsUntilFrameDue() const override;
+    // The target's per-frame callback does not by itself ask for frames: the target answers
+    // for itself (the action manager runs every frame but needs frames only for its actions).
+    void excludeFromFrameDemand(const void* target) { _answeringForThemselves.insert(target); }
 
     // One callback per target; lower priorities run first, equal priorities in registration
     // order. Registering again with the same priority changes nothing.
@@ -132,7 +147,8 @@ public:
     // Safe from any thread. The function runs on the main thread during the next update,
     // after the callbacks and timers; functions queued while the queue runs wait for the
     // update after.
-    void runOnMainThread(MainThreadFunction function);
+    void runOnMainThread(MainThreadFunction function) { _mainThreadQueue.post(std::move(function)); }
+    MainThreadQueue& mainThreadQueue() { return _mainThreadQueue; }
 
     void setTimeScale(float scale) { _timeScale = scale; }
     float timeScale() const { return _timeScale; }
@@ -151,7 +167,6 @@ private:
     void runTimers(float dt);
     void runTimerElement(TimerElement& element, float dt);
     void finishUpdateLists();
-    void runMainThreadQueue();
 
     TimerElement* findTimerElement(const void* target) const;
     void appendTimerElement(TimerElement* element);
@@ -173,8 +188,8 @@ private:
     bool _currentElementSalvaged = false;
     bool _updateListsLocked = false;
 
-    std::vector<MainThreadFunction> _mainThreadQueue;
-    std::mutex _queueMutex;
+    std::unordered_set<const void*> _answeringForThemselves;
+    MainThreadQueue _mainThreadQueue;
 };
 
 }  // namespace engine

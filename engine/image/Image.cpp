@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #include "engine/base/Configuration.h"
@@ -185,20 +186,6 @@ void Image::adoptPixels(std::vector<unsigned char> pixels) {
     _dataLen = static_cast<int32_t>(_storage.size());
     _numberOfMipmaps = 0;
     _mipmaps = {};
-}
-
-void Image::adoptLevels(std::vector<unsigned char> bytes, const std::vector<std::size_t>& levelLengths) {
-    _storage = std::move(bytes);
-    _mipmaps = {};
-    std::size_t offset = 0;
-    for (std::size_t level = 0; level < levelLengths.size(); ++level) {
-        _mipmaps[level].address = _storage.data() + offset;
-        _mipmaps[level].length = static_cast<int32_t>(levelLengths[level]);
-        offset += levelLengths[level];
-    }
-    _numberOfMipmaps = static_cast<int32_t>(levelLengths.size());
-    _data = _storage.data();
-    _dataLen = static_cast<int32_t>(_unpacked ? levelLengths.front() : _storage.size());
 }
 
 }  // namespace engine

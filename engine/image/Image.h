@@ -38,6 +38,15 @@ inline constexpr int kDefaultMaxImageSide = 16384;
 
 class Image : public Ref {
 public:
+    // Where one mipmap level lies in a container's bytes, and its size in pixels; the
+    // container decoders lay levels out with it.
+    struct Level {
+        std::size_t offset = 0;
+        std::size_t length = 0;
+        int width = 0;
+        int height = 0;
+    };
+
     Image() = default;
     ~Image() override = default;
 
@@ -93,8 +102,10 @@ private:
 
     // Takes the pixels of a single-level image.
     void adoptPixels(std::vector<unsigned char> pixels);
-    // Takes the bytes of every level and points the level table into them.
-    void adoptLevels(std::vector<unsigned char> bytes, const std::vector<std::size_t>& levelLengths);
+    // Copies the levels out of a container (their bytes checked by the caller) and points the
+    // level table at them, or decodes each one in software into the format's decoded form.
+    bool adoptLevels(const char* container, const unsigned char* data, backend::PixelFormat format,
+                     const std::vector<Level>& levels, bool decodeInSoftware);
 
     bool savePng(const std::string& path, bool isToRGB) const;
     bool saveJpg(const std::string& path) const;

@@ -68,6 +68,18 @@ void requestEightBitChannels(png_structp png, png_infop info) {
     png_read_update_info(png, info);
 }
 
+// (c * (a + 1)) >> 8 for each colour channel of RGBA pixels. Red and blue share one multiply:
+// each product is below 65536, so the two 16-bit lanes of the word cannot spill into each other.
+void premultiplyAlpha(unsigned char* pixels, std::size_t length) {
+    for (std::size_t i = 0; i + 3 < length; i += 4) {
+        const uint32_t alphaPlusOne = pixels[i + 3] + 1u;
+        const uint32_t redBlue = (uint32_t{pixels[i]} | (uint32_t{pixels[i + 2]} << 16)) * alphaPlusOne;
+        pixels[i] = static_cast<unsigned char>(redBlue >> 8);
+        pixels[i + 1] = static_cast<unsigned char>((pixels[i + 1] * alphaPlusOne) >> 8);
+        pixels[i + 2] = static_cast<unsigned char>(redBlue >> 24);
+    }
+}
+
 // Returns false after libpng raised an error or the header failed a check; the message is set.
 bool readPng(PngDecode& decode) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &decode, recordError, ignoreWarning);
@@ -107,7 +119,21 @@ bool readPng(PngDecode& decode) {
     for (png_uint_32 row = 0; row < decode.height; ++row) {
         decode.rows[row] = decode.pixels.data() + row * rowBytes;
     }
-    png_read_image(png, decode.rows.data());
+    const bool premultiply = decode.colorType == PNG_COLOR_TYPE_RGB_ALPHA;
+    if (png_get_interlace_type(png, info) == PNG_INTERLACE_NONE) {
+        // Row by row, so each row is premultiplied while it is still in the cache.
+        for (png_uint_32 row = 0; row < decode.height; ++row) {
+            png_read_row(png, decode.rows[row], nullptr);
+            if (premultiply) {
+                premultiplyAlpha(decode.rows[row], rowBytes);
+            }
+        }
+    } else {
+        png_read_image(png, decode.rows.data());
+        if (premultiply) {
+            premultiplyAlpha(decode.pixels.data(), decode.pixels.size());
+        }
+    }
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
     return true;
@@ -125,15 +151,6 @@ std::optional<backend::PixelFormat> formatOfColorType(int colorType) {
             return backend::PixelFormat::RGBA8888;
         default:
             return std::nullopt;
-    }
-}
-
-void premultiplyAlpha(std::vector<unsigned char>& pixels) {
-    for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
-        const unsigned alphaPlusOne = pixels[i + 3] + 1u;
-        pixels[i] = static_cast<unsigned char>((pixels[i] * alphaPlusOne) >> 8);
-        pixels[i + 1] = static_cast<unsigned char>((pixels[i + 1] * alphaPlusOne) >> 8);
-        pixels[i + 2] = static_cast<unsigned char>((pixels[i + 2] * alphaPlusOne) >> 8);
     }
 }
 
@@ -155,10 +172,7 @@ bool Image::initWithPngData(const unsigned char* data, std::size_t length) {
     _width = static_cast<int32_t>(decode.width);
     _height = static_cast<int32_t>(decode.height);
     _pixelFormat = *format;
-    if (_pixelFormat == backend::PixelFormat::RGBA8888) {
-        premultiplyAlpha(decode.pixels);
-        _hasPremultipliedAlpha = true;
-    }
+    _hasPremultipliedAlpha = _pixelFormat == backend::PixelFormat::RGBA8888;
     adoptPixels(std::move(decode.pixels));
     return true;
 }

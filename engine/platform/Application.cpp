@@ -2,6 +2,7 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
+#include "engine/platform/DirectorLoopHost.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/Log.h"
 #if defined(_WIN32)
@@ -12,19 +13,6 @@ namespace engine {
 namespace {
 
 Application* registeredApplication = nullptr;
-
-// The loop's view of the engine: the director draws, the window says when to stop.
-class DirectorLoopHost final : public FrameLoopHost {
-public:
-    DirectorLoopHost(Director& director, GLView& view) : _director(director), _view(view) {}
-    bool shouldClose() override { return _view.shouldClose(); }
-    void runFrame() override { _director.runFrame(); }
-    void pollEvents() override { _view.pollEvents(); }
-
-private:
-    Director& _director;
-    GLView& _view;
-};
 
 #if defined(_WIN32)
 // The registry step and the finest timer period, held for the length of one run so that the

@@ -1,5 +1,7 @@
 #include "engine/platform/ApplicationLoop.h"
 
+#include <cmath>
+
 namespace engine {
 
 void FramePacer::setFrameInterval(float seconds) {
@@ -12,7 +14,19 @@ void FramePacer::runUntilClosed(FrameLoopHost& host) {
     }
 }
 
+double FramePacer::restTimeout(double secondsUntilDue) {
+    if (std::isinf(secondsUntilDue)) {
+        return kNoFrameDue;
+    }
+    return (std::floor(secondsUntilDue * 1000.0) + 1.0) / 1000.0;
+}
+
 void FramePacer::runPass(FrameLoopHost& host) {
+    const double untilDue = host.secondsUntilFrameDue();
+    if (untilDue > 0.0) {
+        host.rest(restTimeout(untilDue));
+        return;
+    }
     const std::int64_t now = _clock.ticks();
     const std::int64_t elapsed = now - _lastFrameStart;
     if (elapsed >= _frameIntervalTicks) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/FrameDemand.h"
 #include "engine/base/Ref.h"
 #include "engine/math/Geometry.h"
 #include "engine/math/Vector.h"
@@ -52,6 +53,17 @@ public:
     virtual void setTextInputActive(bool active) = 0;
     virtual bool shouldClose() { return false; }
     virtual void pollEvents() {}
+    // Blocks until a window event arrives, wakeUp() is called or the timeout passes, and
+    // dispatches what arrived; a timeout of kNoFrameDue waits without a deadline.
+    virtual void waitEvents(double timeoutSeconds) = 0;
+    // Ends a waitEvents in progress or the next one to begin. Safe from any thread.
+    virtual void wakeUp() = 0;
+
+    // Every window event (input, resize, focus, expose, drop) asks for a frame until the
+    // director has drawn one.
+    void noteWindowEvent() { _windowEvents.request(); }
+    void clearWindowEvents() { _windowEvents.clear(); }
+    const FrameDemandSource& windowEvents() const { return _windowEvents; }
 
     virtual Size frameSize() const { return _frameSize; }
     // Takes the frame size as the design resolution too while none is set.
@@ -119,6 +131,7 @@ private:
                     bool cancelled);
     Vector2D touchPoint(float x, float y) const;
 
+    FrameRequest _windowEvents;
     Size _frameSize;
     Size _designResolution;
     Rect _viewportRect;

@@ -295,10 +295,17 @@ bool loadFramebufferEntryPoints() {
 // GLFW calls plain functions; each one hands over to the current view, and does nothing for
 // a window that is not the current view's.
 struct GlfwCallbacks {
+    // Every event GLFW reports for the window asks for a frame, so every window callback
+    // finds its view through here.
     static GLViewImpl* viewOf(GLFWwindow* window) {
-        return currentView != nullptr && currentView->_window != nullptr && currentView->_window == window
-                   ? currentView
-                   : nullptr;
+        GLViewImpl* view =
+            currentView != nullptr && currentView->_window != nullptr && currentView->_window == window
+                ? currentView
+                : nullptr;
+        if (view != nullptr) {
+            view->noteWindowEvent();
+        }
+        return view;
     }
 
     static void error(int code, const char* description) {
@@ -356,6 +363,8 @@ struct GlfwCallbacks {
             view->onFocus(focused == GLFW_TRUE);
         }
     }
+    // An expose: the picture must be drawn again, nothing else changes.
+    static void refresh(GLFWwindow* window) { viewOf(window); }
     static void drop(GLFWwindow* window, int count, const char** paths) {
         if (GLViewImpl* view = viewOf(window)) {
             view->onDrop(count, paths);
@@ -422,6 +431,7 @@ bool GLViewImpl::initWithRect(const std::string& viewName, Rect rect, float fram
     glfwSetWindowSizeCallback(_window, GlfwCallbacks::windowSize);
     glfwSetWindowIconifyCallback(_window, GlfwCallbacks::iconify);
     glfwSetWindowFocusCallback(_window, GlfwCallbacks::focus);
+    glfwSetWindowRefreshCallback(_window, GlfwCallbacks::refresh);
     glfwSetDropCallback(_window, GlfwCallbacks::drop);
     setFrameSize(rect.size.width, rect.size.height);
     if (!checkOpenGL()) {
@@ -529,6 +539,18 @@ void GLViewImpl::swapBuffers() {
 bool GLViewImpl::shouldClose() { return _window == nullptr || glfwWindowShouldClose(_window) == GLFW_TRUE; }
 
 void GLViewImpl::pollEvents() { glfwPollEvents(); }
+
+void GLViewImpl::waitEvents(double timeoutSeconds) {
+    if (std::isinf(timeoutSeconds)) {
+        glfwWaitEvents();
+    } else if (timeoutSeconds > 0.0) {
+        glfwWaitEventsTimeout(timeoutSeconds);
+    } else {
+        glfwPollEvents();
+    }
+}
+
+void GLViewImpl::wakeUp() { glfwPostEmptyEvent(); }
 
 void GLViewImpl::setFrameSize(float width, float height) {
     GLView::setFrameSize(width, height);

@@ -37,6 +37,8 @@ public:
     void setTextInputActive(bool) override {}
     bool shouldClose() override;
     void pollEvents() override;
+    void waitEvents(double timeoutSeconds) override;
+    void wakeUp() override;
 
     // Also resizes the window.
     void setFrameSize(float width, float height) override;

@@ -45,7 +45,10 @@ TEST(AppDelegateDisplayTest, WindowOpensDrawsFramesAndClosingItEndsTheRunWithZer
             facts.frameInterval = current->frameInterval();
             facts.captured = true;
         }
-        ++framesDrawn;
+        // Frames are drawn on demand: ask for the few this test watches for.
+        if (++framesDrawn < 5) {
+            current->requestFrame();
+        }
     });
     director->eventDispatcher()->addCustomListener("director_reset",
                                                    [&](engine::EventCustom*) { resetSeen = true; });

@@ -141,4 +141,31 @@ void X11WindowProbe::requestClose(const ProbedWindow& window) {
     XFlush(display);
 }
 
+void X11WindowProbe::sendLeftClick(const ProbedWindow& window, int x, int y) {
+    Display* display = asDisplay(_display);
+    XEvent event{};
+    event.xbutton.display = display;
+    event.xbutton.window = window.id;
+    event.xbutton.root = DefaultRootWindow(display);
+    event.xbutton.time = CurrentTime;
+    event.xbutton.x = x;
+    event.xbutton.y = y;
+    event.xbutton.same_screen = True;
+    event.type = MotionNotify;
+    event.xmotion.is_hint = NotifyNormal;
+    XSendEvent(display, window.id, False, PointerMotionMask, &event);
+    event.xbutton.button = Button1;
+    event.type = ButtonPress;
+    XSendEvent(display, window.id, False, ButtonPressMask, &event);
+    event.type = ButtonRelease;
+    XSendEvent(display, window.id, False, ButtonReleaseMask, &event);
+    XFlush(display);
+}
+
+void X11WindowProbe::resize(const ProbedWindow& window, int width, int height) {
+    Display* display = asDisplay(_display);
+    XResizeWindow(display, window.id, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XFlush(display);
+}
+
 }  // namespace vemra::tallymark::testing

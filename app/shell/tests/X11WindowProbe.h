@@ -35,6 +35,12 @@ public:
     // Sends WM_PROTOCOLS / WM_DELETE_WINDOW, the close request of the window's close button.
     void requestClose(const ProbedWindow& window);
 
+    // A pointer move to (x, y) in the window and a left click there, sent to the window itself.
+    void sendLeftClick(const ProbedWindow& window, int x, int y);
+
+    // Resizes the window as a window manager would.
+    void resize(const ProbedWindow& window, int width, int height);
+
 private:
     // The Xlib Display, kept opaque so that Xlib's macros stay out of the tests.
     void* _display = nullptr;

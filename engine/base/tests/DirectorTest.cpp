@@ -1,13 +1,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "engine/2d/ActionManager.h"
+#include "engine/2d/Node.h"
+#include "engine/2d/ScaleTo.h"
 #include "engine/2d/Scene.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Configuration.h"
@@ -15,6 +20,7 @@
 #include "engine/base/EventCustom.h"
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/EventListenerCustom.h"
+#include "engine/base/FrameDemand.h"
 #include "engine/base/Scheduler.h"
 #include "engine/base/tests/DirectorTestDoubles.h"
 #include "engine/platform/ApplicationClock.h"
@@ -104,7 +110,7 @@ constexpr Director::EventKind kAllEvents[] = {
 };
 
 class DirectorTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override { director = Director::createInstance(services()); }
 
     engine::DirectorServices services() {
@@ -149,6 +155,8 @@ protected:
     bool viewDestroyed = false;
     int updateTarget = 0;
     Director* director = nullptr;
+    // A node outside any scene for a test to use.
+    engine::RefVector<engine::Node> keptNodes;
 };
 
 TEST_F(DirectorTest, FirstFrameAfterRunWithSceneRunsEveryStepInOrder) {
@@ -436,12 +444,145 @@ TEST_F(DirectorTest, ConfigurationChoosesFrameRateStatisticsAndProjection) {
         EXPECT_EQ(director->projection(), c.expectedProjection);
         EXPECT_FLOAT_EQ(director->frameInterval(), 1.0f / 30.0f);
         EXPECT_TRUE(director->isDisplayStats());
+        // The overlay shows the frame rate, so it keeps frames coming.
+        EXPECT_EQ(director->secondsUntilFrameDue(), 0.0);
     }
     Director::destroyInstance();
     director = Director::createInstance(services());
     EXPECT_FLOAT_EQ(director->frameInterval(), 1.0f / 60.0f);
     EXPECT_FALSE(director->isDisplayStats());
     EXPECT_EQ(director->projection(), Projection::Projection3D);
+    EXPECT_EQ(director->secondsUntilFrameDue(), engine::kNoFrameDue);
+}
+
+// Calls its method from a timer; nothing else.
+class TimerTarget final : public engine::Ref {
+public:
+    void fire(float) {}
+};
+
+TEST_F(DirectorTest, FrameIsDueForEachOfItsSourcesAndOnlyThen) {
+    struct Case {
+        const char* name;
+        std::function<void(DirectorTest&)> prepare;
+        double expectedSeconds;
+    };
+    static TimerTarget timerTarget;
+    const Case cases[] = {
+        {"nothing to do after the first frame", [](DirectorTest&) {}, engine::kNoFrameDue},
+        {"a window event", [](DirectorTest& t) { t.director->view()->noteWindowEvent(); }, 0.0},
+        {"requestFrame", [](DirectorTest& t) { t.director->requestFrame(); }, 0.0},
+        {"a pending scene",
+         [](DirectorTest& t) { t.director->runWithScene(TracingScene::create(t.trace, "next")); }, 0.0},
+        {"a pending shutdown", [](DirectorTest& t) { t.director->requestShutdown(); }, 0.0},
+        {"continuous frames", [](DirectorTest& t) { t.director->setContinuousFrames(true); }, 0.0},
+        {"a per-frame callback", [](DirectorTest& t) { t.scheduleTracedUpdate(); }, 0.0},
+        {"a running action",
+         [](DirectorTest& t) {
+             t.director->actionManager()->addAction(engine::ScaleTo::create(0.1f, 2.0f), t.keptNodes.at(0),
+                                                    false);
+         },
+         0.0},
+        {"an action of a paused target",
+         [](DirectorTest& t) {
+             t.director->actionManager()->addAction(engine::ScaleTo::create(0.1f, 2.0f), t.keptNodes.at(0),
+                                                    true);
+         },
+         engine::kNoFrameDue},
+        {"main-thread work", [](DirectorTest& t) { t.director->scheduler()->runOnMainThread([] {}); }, 0.0},
+        {"a timer counted from the start of the last frame",
+         [](DirectorTest& t) {
+             t.director->scheduler()->scheduleTimer(engine::timerMethod(&TimerTarget::fire), &timerTarget,
+                                                    2.0f, false);
+             t.director->runFrame();
+             t.clock.advanceMicroseconds(500'000);
+         },
+         1.5},
+        {"a timer overdue",
+         [](DirectorTest& t) {
+             t.director->scheduler()->scheduleTimer(engine::timerMethod(&TimerTarget::fire), &timerTarget,
+                                                    2.0f, false);
+             t.director->runFrame();
+             t.clock.advanceMicroseconds(2'500'000);
+         },
+         0.0},
+        {"paused, the scheduler asks for nothing",
+         [](DirectorTest& t) {
+             t.scheduleTracedUpdate();
+             t.director->scheduler()->runOnMainThread([] {});
+             t.director->pause();
+             t.director->runFrame();
+         },
+         engine::kNoFrameDue},
+        {"stopped, window events ask for nothing",
+         [](DirectorTest& t) {
+             t.director->stopLoop();
+             t.director->view()->noteWindowEvent();
+             t.director->requestFrame();
+         },
+         engine::kNoFrameDue},
+        {"a request from after the visit asks for the next frame",
+         [](DirectorTest& t) {
+             t.director->eventDispatcher()->addCustomListener("director_after_draw",
+                                                              [&t](engine::EventCustom*) {
+                                                                  if (t.director->totalFrames() == 1) {
+                                                                      t.director->requestFrame();
+                                                                  }
+                                                              });
+             t.director->requestFrame();
+             t.director->runFrame();
+         },
+         0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        director = Director::createInstance(services());
+        attachView();
+        director->runWithScene(TracingScene::create(trace, "scene"));
+        keptNodes.pushBack(engine::Node::create());
+        director->runFrame();
+        ASSERT_EQ(director->secondsUntilFrameDue(), engine::kNoFrameDue);
+        c.prepare(*this);
+        EXPECT_DOUBLE_EQ(director->secondsUntilFrameDue(), c.expectedSeconds);
+        director->scheduler()->unscheduleAll();
+        director->actionManager()->removeAllActions();
+        keptNodes.clear();
+    }
+}
+
+TEST_F(DirectorTest, FirstFrameAfterARestGivesUpdatesOneFrameIntervalAndTimersTheRealTime) {
+    attachView();
+    scheduleTracedUpdate();
+    director->runWithScene(TracingScene::create(trace, "scene"));
+    director->runFrame();
+    clock.advanceMicroseconds(4'000'000);
+    director->noteRest();
+    director->runFrame();
+    EXPECT_FLOAT_EQ(director->deltaTime(), 1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(director->timerDeltaTime(), 4.0f);
+    // Only the frame right after the rest is shortened.
+    clock.advanceMicroseconds(20'000);
+    director->runFrame();
+    EXPECT_FLOAT_EQ(director->deltaTime(), 0.02f);
+    EXPECT_FLOAT_EQ(director->timerDeltaTime(), 0.02f);
+}
+
+TEST_F(DirectorTest, MainThreadWorkWakesTheAttachedViewUntilItIsShutDown) {
+    FakeView* view = attachView();
+    std::atomic<int> wakeUps{0};
+    view->onWakeUp = [&] { ++wakeUps; };
+    std::thread poster([&] { director->scheduler()->runOnMainThread([] {}); });
+    poster.join();
+    EXPECT_EQ(wakeUps, 1);
+
+    engine::Scheduler* scheduler = director->scheduler();
+    scheduler->retain();
+    director->requestShutdown();
+    director->runFrame();
+    scheduler->runOnMainThread([] {});
+    EXPECT_EQ(wakeUps, 1);
+    scheduler->release();
 }
 
 }  // namespace

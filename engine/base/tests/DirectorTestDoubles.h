@@ -2,6 +2,8 @@
 // test moves by hand, and a renderer and a view that write every call into a trace.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -67,9 +69,26 @@ public:
             onPoll();
         }
     }
+    // A test that rests the loop says what a wait does; without one a wait is a test failure,
+    // since a real window would wait there for nobody.
+    void waitEvents(double timeoutSeconds) override {
+        if (onWait) {
+            onWait(timeoutSeconds);
+        } else {
+            ADD_FAILURE() << "the loop waited for window events";
+        }
+    }
+    void wakeUp() override {
+        if (onWakeUp) {
+            onWakeUp();
+        }
+    }
     void* nativeWindow() override { return nullptr; }
 
     std::function<void()> onPoll;
+    std::function<void(double)> onWait;
+    // Called from whichever thread posted main-thread work.
+    std::function<void()> onWakeUp;
 
 private:
     Trace& _trace;

@@ -1,5 +1,7 @@
+#include <atomic>
 #include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -85,6 +87,12 @@ std::vector<std::string> names(const std::vector<Firing>& firings) {
         result.push_back(f.name);
     }
     return result;
+}
+
+// Callers outside the engine pass the number itself, and no count of firings can tell a timer
+// that runs forever from one with 4294967294 repeats, so the value is checked as it is.
+TEST(SchedulerRepeatForever, IsTheLargestUnsigned32BitValueMinusOne) {
+    EXPECT_EQ(RepeatForever, std::uint32_t{4294967294u});
 }
 
 TEST_F(SchedulerTest, PriorityOrderTable) {
@@ -546,6 +554,131 @@ TEST_F(SchedulerTest, UnscheduleWithoutTargetOrMethodDoesNothing) {
     scheduler->unscheduleTimer(TimerMethod{}, &ticker);
     scheduler->unscheduleAllFor(nullptr);
     EXPECT_TRUE(scheduler->isScheduled(kTick, &ticker));
+}
+
+TEST_F(SchedulerTest, FrameDemandTable) {
+    struct Case {
+        const char* name;
+        std::function<void(Scheduler&, Ticker&)> prepare;
+        double expectedSeconds;
+    };
+    int target = 0;
+    const auto everyFrame = [&target](Scheduler& s, bool paused) {
+        s.scheduleEveryFrame([](float) {}, &target, 0, paused);
+    };
+    const Case cases[] = {
+        {"nothing scheduled", [](Scheduler&, Ticker&) {}, kNoFrameDue},
+        {"a running per-frame callback", [&](Scheduler& s, Ticker&) { everyFrame(s, false); }, 0.0},
+        {"a paused per-frame callback", [&](Scheduler& s, Ticker&) { everyFrame(s, true); }, kNoFrameDue},
+        {"a per-frame callback whose target answers for itself",
+         [&](Scheduler& s, Ticker&) {
+             everyFrame(s, false);
+             s.excludeFromFrameDemand(&target);
+         },
+         kNoFrameDue},
+        {"a timer needs a frame to start its clock",
+         [](Scheduler& s, Ticker& t) { s.scheduleTimer(kTick, &t, 2.0f, false); }, 0.0},
+        {"a started 2 s timer",
+         [](Scheduler& s, Ticker& t) {
+             s.scheduleTimer(kTick, &t, 2.0f, false);
+             s.update(0.0f);
+         },
+         2.0},
+        {"a 2 s timer half a second on",
+         [](Scheduler& s, Ticker& t) {
+             s.scheduleTimer(kTick, &t, 2.0f, false);
+             s.update(0.0f);
+             s.update(0.5f);
+         },
+         1.5},
+        {"the delay comes before the interval",
+         [](Scheduler& s, Ticker& t) {
+             s.scheduleTimer(kTick, &t, 2.0f, RepeatForever, 0.5f, false);
+             s.update(0.0f);
+         },
+         0.5},
+        {"an interval of 0 fires every frame",
+         [](Scheduler& s, Ticker& t) {
+             s.scheduleTimer(kTick, &t, 0.0f, false);
+             s.update(0.0f);
+         },
+         0.0},
+        {"the time scale shortens the wait",
+         [](Scheduler& s, Ticker& t) {
+             s.setTimeScale(2.0f);
+             s.scheduleTimer(kTick, &t, 2.0f, false);
+             s.update(0.0f);
+         },
+         1.0},
+        {"a time scale of 0 stops the timers",
+         [](Scheduler& s, Ticker& t) {
+             s.scheduleTimer(kTick, &t, 2.0f, false);
+             s.update(0.0f);
+             s.setTimeScale(0.0f);
+         },
+         kNoFrameDue},
+        {"a paused timer", [](Scheduler& s, Ticker& t) { s.scheduleTimer(kTick, &t, 2.0f, true); },
+         kNoFrameDue},
+        {"a timer that ran out",
+         [](Scheduler& s, Ticker& t) {
+             s.scheduleTimer(kTick, &t, 1.0f, 0, 0.0f, false);
+             s.update(0.0f);
+             s.update(1.0f);
+         },
+         kNoFrameDue},
+        {"the soonest of two timers",
+         [](Scheduler& s, Ticker& t) {
+             s.scheduleTimer(kTick, &t, 2.0f, false);
+             s.scheduleTimer(kTock, &t, 0.75f, false);
+             s.update(0.0f);
+         },
+         0.75},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* fresh = new Scheduler;
+        Ticker ticker("t", firings, frame);
+        c.prepare(*fresh, ticker);
+        EXPECT_DOUBLE_EQ(fresh->secondsUntilFrameDue(), c.expectedSeconds);
+        fresh->release();
+    }
+}
+
+TEST_F(SchedulerTest, TimersCanCountOtherTimeThanTheCallbacks) {
+    Ticker ticker("timer", firings, frame);
+    int target = 0;
+    scheduler->scheduleEveryFrame(recorder("update"), &target, 0, false);
+    scheduler->scheduleTimer(kTick, &ticker, 1.0f, false);
+    scheduler->update(0.0f);
+    ++frame;
+    scheduler->update(0.016f, 2.5f);
+    EXPECT_EQ(firings,
+              (std::vector<Firing>{
+                  {"update", 0, 0.0f}, {"update", 1, 0.016f}, {"timer", 1, 1.0f}, {"timer", 1, 1.0f}}));
+    EXPECT_DOUBLE_EQ(scheduler->secondsUntilFrameDue(), 0.0);
+    scheduler->unscheduleEveryFrame(&target);
+    EXPECT_DOUBLE_EQ(scheduler->secondsUntilFrameDue(), 0.5);
+}
+
+TEST_F(SchedulerTest, MainThreadQueueAsksForAFrameWhileItHoldsWorkAndPostsWakeTheLoop) {
+    MainThreadQueue& queue = scheduler->mainThreadQueue();
+    std::atomic<int> wakeUps{0};
+    queue.setWakeUp([&] { ++wakeUps; });
+    EXPECT_EQ(queue.secondsUntilFrameDue(), kNoFrameDue);
+
+    bool ran = false;
+    std::thread poster([&] { scheduler->runOnMainThread([&] { ran = true; }); });
+    poster.join();
+    EXPECT_EQ(wakeUps, 1);
+    EXPECT_EQ(queue.secondsUntilFrameDue(), 0.0);
+
+    scheduler->update(0.0f);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(queue.secondsUntilFrameDue(), kNoFrameDue);
+
+    queue.setWakeUp(nullptr);
+    scheduler->runOnMainThread([] {});
+    EXPECT_EQ(wakeUps, 1);
 }
 
 }  // namespace

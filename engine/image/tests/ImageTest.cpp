@@ -9,6 +9,7 @@
 
 #include "engine/base/Configuration.h"
 #include "engine/image/tests/ImageFixtures.h"
+#include "engine/image/tests/ImageTestSupport.h"
 #include "engine/platform/tests/LogCapture.h"
 
 namespace engine {
@@ -18,18 +19,14 @@ using backend::PixelFormat;
 using testing::Bytes;
 using testing::encodePng;
 
-class ImageTest : public ::testing::Test {
+class ImageTest : public testing::ImageDecodeTest {
 protected:
-    void TearDown() override { image->release(); }
-
     bool decode(const Bytes& bytes) {
         return image->initWithImageData(bytes.data(), static_cast<std::ptrdiff_t>(bytes.size()));
     }
-    Bytes pixels() const { return Bytes(image->data(), image->data() + image->dataLen()); }
-    const std::string& log() const { return logCapture.text(); }
+    Bytes pixels() const { return pixelsOf(image); }
 
-    Image* image = new Image();
-    testing::LogCapture logCapture;
+    Image* image = freshImage();
 };
 
 TEST_F(ImageTest, StartsEmpty) {
@@ -73,7 +70,7 @@ TEST_F(ImageTest, RawDataRefusesBadSizesAndShortBuffers) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        logCapture.clear();
+        clearLog();
         Image* fresh = new Image();
         EXPECT_FALSE(fresh->initWithRawData(source.data(), c.length, c.width, c.height, 8));
         EXPECT_EQ(fresh->data(), nullptr);
@@ -190,7 +187,8 @@ TEST_F(ImageTest, BrokenInputFailsWithOneLogLine) {
     };
     const Case cases[] = {
         {"png signature only", Bytes(png.begin(), png.begin() + 8),
-         "Image::initWithImageData: the data is no known image format\n"},
+         "Image::initWithImageData: the data is no known image format (8 bytes, shorter than a TGA "
+         "header)\n"},
         {"truncated png", Bytes(png.begin(), png.begin() + 40),
          "Image::initWithImageData: PNG decoding failed: pngReaderCallback failed\n"},
         {"png header that fails its CRC", damagedHeader,
@@ -206,12 +204,12 @@ TEST_F(ImageTest, BrokenInputFailsWithOneLogLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        logCapture.clear();
+        clearLog();
         Image* fresh = new Image();
         EXPECT_FALSE(fresh->initWithImageData(c.bytes.empty() ? nullptr : c.bytes.data(),
                                               static_cast<std::ptrdiff_t>(c.bytes.size())));
         EXPECT_EQ(log().rfind(c.expectedLog, 0), 0u) << log();
-        EXPECT_EQ(std::count(log().begin(), log().end(), '\n'), 1);
+        EXPECT_EQ(logLines(), 1);
         EXPECT_EQ(fresh->data(), nullptr);
         fresh->release();
     }
@@ -223,6 +221,214 @@ TEST_F(ImageTest, PngWiderThanTheConfiguredTextureSizeFails) {
     Configuration::instance()->setValue("max_texture_size", Value(0));
     EXPECT_FALSE(decoded);
     EXPECT_EQ(log(), "Image::initWithImageData: PNG decoding failed: 3 x 1 exceeds the largest side of 2\n");
+}
+
+TEST_F(ImageTest, JpegGreyAndColourChooseTheirPixelFormats) {
+    ASSERT_TRUE(decode(testing::encodeJpeg(8, 8, 1, Bytes(64, 77))));
+    EXPECT_EQ(image->fileType(), ImageFileType::Jpeg);
+    EXPECT_EQ(image->pixelFormat(), PixelFormat::I8);
+    EXPECT_EQ(image->dataLen(), 64);
+    EXPECT_EQ(pixels(), Bytes(64, 77));
+
+    Bytes orange;
+    for (int i = 0; i < 16 * 8; ++i) {
+        orange.insert(orange.end(), {250, 128, 0});
+    }
+    Image* colour = new Image();
+    const Bytes file = testing::encodeJpeg(16, 8, 3, orange);
+    ASSERT_TRUE(colour->initWithImageData(file.data(), static_cast<std::ptrdiff_t>(file.size())));
+    EXPECT_EQ(colour->pixelFormat(), PixelFormat::RGB888);
+    EXPECT_FALSE(colour->hasPremultipliedAlpha());
+    EXPECT_EQ(colour->width(), 16);
+    EXPECT_EQ(colour->height(), 8);
+    ASSERT_EQ(colour->dataLen(), 16 * 8 * 3);
+    // Lossy, even at quality 100: each channel lands within a few steps of the source.
+    for (int i = 0; i < colour->dataLen(); ++i) {
+        EXPECT_NEAR(colour->data()[i], orange[static_cast<std::size_t>(i)], 3) << "byte " << i;
+    }
+    colour->release();
+}
+
+TEST_F(ImageTest, WebpWithoutAlphaIsRgbAndWithAlphaIsPremultiplied) {
+    ASSERT_TRUE(decode(testing::encodeWebp(2, 1, 3, {1, 2, 3, 250, 251, 252})));
+    EXPECT_EQ(image->fileType(), ImageFileType::Webp);
+    EXPECT_EQ(image->pixelFormat(), PixelFormat::RGB888);
+    EXPECT_FALSE(image->hasPremultipliedAlpha());
+    EXPECT_EQ(pixels(), (Bytes{1, 2, 3, 250, 251, 252}));
+
+    Image* alpha = new Image();
+    const Bytes file = testing::encodeWebp(2, 1, 4, {200, 100, 50, 128, 10, 20, 30, 255});
+    ASSERT_TRUE(alpha->initWithImageData(file.data(), static_cast<std::ptrdiff_t>(file.size())));
+    EXPECT_EQ(alpha->pixelFormat(), PixelFormat::RGBA8888);
+    EXPECT_TRUE(alpha->hasPremultipliedAlpha());
+    // libwebp premultiplies as c * a / 255, rounded down: 200 * 128 / 255 = 100.4.
+    EXPECT_EQ(Bytes(alpha->data(), alpha->data() + alpha->dataLen()),
+              (Bytes{100, 50, 25, 128, 10, 20, 30, 255}));
+    alpha->release();
+}
+
+TEST_F(ImageTest, TgaTrueColourGreyAndRunLength) {
+    // Header: id length, colour-map type, image type, colour-map spec (5 bytes), x and y origin,
+    // width and height (little-endian), bits per pixel, descriptor.
+    auto header = [](unsigned char type, unsigned char width, unsigned char height, unsigned char bits,
+                     unsigned char descriptor, unsigned char idLength = 0) {
+        return Bytes{idLength, 0, type, 0, 0, 0, 0, 0, 0, 0, 0, 0, width, 0, height, 0, bits, descriptor};
+    };
+    auto join = [](Bytes a, const Bytes& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    struct Case {
+        const char* name;
+        Bytes file;
+        PixelFormat format;
+        int width;
+        int height;
+        Bytes expected;
+    };
+    const Case cases[] = {
+        // Stored blue as B, G, R = 255, 0, 0; one row, so the origin does not matter.
+        {"24-bit blue",
+         join(header(2, 2, 1, 24, 0), {255, 0, 0, 255, 0, 0}),
+         PixelFormat::RGB888,
+         2,
+         1,
+         {0, 0, 255, 0, 0, 255}},
+        // Bottom-left origin (descriptor bit 5 clear): the first stored row is the bottom one.
+        {"24-bit bottom-up",
+         join(header(2, 1, 2, 24, 0), {1, 2, 3, 4, 5, 6}),
+         PixelFormat::RGB888,
+         1,
+         2,
+         {6, 5, 4, 3, 2, 1}},
+        {"32-bit top-down",
+         join(header(2, 1, 2, 32, 0x28), {1, 2, 3, 4, 5, 6, 7, 8}),
+         PixelFormat::RGBA8888,
+         1,
+         2,
+         {3, 2, 1, 4, 7, 6, 5, 8}},
+        {"identification field skipped",
+         join(header(2, 1, 1, 24, 0x20, 3), {9, 9, 9, 30, 20, 10}),
+         PixelFormat::RGB888,
+         1,
+         1,
+         {10, 20, 30}},
+        {"grey", join(header(3, 3, 1, 8, 0x20), {0, 128, 255}), PixelFormat::I8, 3, 1, {0, 128, 255}},
+        // A1R5G5B5 0x8000 | red 31 << 10 = 0xFC00 becomes R5G5B5A1 0xF801.
+        {"16-bit with an alpha bit",
+         join(header(2, 1, 1, 16, 0x21), {0x00, 0xFC}),
+         PixelFormat::RGB5A1,
+         1,
+         1,
+         {0x01, 0xF8}},
+        // Without alpha bits in the descriptor the top bit is ignored and the pixel is opaque.
+        {"16-bit without alpha bits",
+         join(header(2, 1, 1, 16, 0x20), {0x1F, 0x00}),
+         PixelFormat::RGB5A1,
+         1,
+         1,
+         {0x3F, 0x00}},
+        // A run of 3 (0x82) of one pixel, then 2 literal pixels (0x01); the run is clipped at 4.
+        {"run-length",
+         join(header(10, 4, 1, 24, 0x20), {0x82, 1, 2, 3, 0x01, 4, 5, 6, 7, 8, 9}),
+         PixelFormat::RGB888,
+         4,
+         1,
+         {3, 2, 1, 3, 2, 1, 3, 2, 1, 6, 5, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Image* fresh = new Image();
+        ASSERT_TRUE(fresh->initWithImageData(c.file.data(), static_cast<std::ptrdiff_t>(c.file.size())))
+            << log();
+        EXPECT_EQ(fresh->fileType(), ImageFileType::Tga);
+        EXPECT_EQ(fresh->pixelFormat(), c.format);
+        EXPECT_EQ(fresh->width(), c.width);
+        EXPECT_EQ(fresh->height(), c.height);
+        EXPECT_EQ(Bytes(fresh->data(), fresh->data() + fresh->dataLen()), c.expected);
+        fresh->release();
+    }
+}
+
+TEST_F(ImageTest, BrokenLibraryFormatsFailWithOneLogLine) {
+    Bytes noise(64 * 64 * 3);
+    for (std::size_t i = 0; i < noise.size(); ++i) {
+        noise[i] = static_cast<unsigned char>((i * 2654435761u) >> 13);
+    }
+    const Bytes jpeg = testing::encodeJpeg(64, 64, 3, noise);
+    const Bytes webp = testing::encodeWebp(4, 4, 4, Bytes(64, 90));
+    Bytes webpDamaged = webp;
+    for (std::size_t i = 20; i < webpDamaged.size(); ++i) {
+        webpDamaged[i] = static_cast<unsigned char>(webpDamaged[i] ^ 0x5A);
+    }
+    const Bytes tgaHeader = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 24, 0};
+    Bytes tgaShort = tgaHeader;
+    tgaShort.resize(tgaShort.size() + 11);
+    Bytes tgaRunShort = tgaHeader;
+    tgaRunShort[2] = 10;
+    tgaRunShort.insert(tgaRunShort.end(), {0x81, 1, 2, 3, 0x00, 4, 5});
+    Bytes tgaColourMapped = tgaHeader;
+    tgaColourMapped[2] = 1;
+    tgaColourMapped.resize(tgaColourMapped.size() + 12);
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        const char* expectedLog;
+    };
+    const Case cases[] = {
+        {"truncated jpeg",
+         Bytes(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(jpeg.size() * 3 / 4)),
+         "Image::initWithImageData: JPEG decoding failed: the data ends before the last scanline\n"},
+        {"jpeg without a frame", Bytes{0xFF, 0xD8, 0xFF, 0xD9, 0},
+         "Image::initWithImageData: JPEG decoding failed: "},
+        {"webp header only", Bytes(webp.begin(), webp.begin() + 16),
+         "Image::initWithImageData: WebP features could not be read (libwebp status "},
+        {"webp damaged", webpDamaged, "Image::initWithImageData: WebP "},
+        {"tga pixels missing", tgaShort,
+         "Image::initWithImageData: TGA header claims 2 x 2 at 24 bits but the file holds 11 pixel bytes\n"},
+        {"tga run-length short", tgaRunShort,
+         "Image::initWithImageData: TGA run-length data ends before the 2 x 2 pixels are filled\n"},
+        {"tga colour-mapped", tgaColourMapped,
+         "Image::initWithImageData: the data is no known image format (not a readable TGA: type 1 with 24 "
+         "bits "
+         "per pixel)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearLog();
+        Image* fresh = new Image();
+        EXPECT_FALSE(fresh->initWithImageData(c.bytes.data(), static_cast<std::ptrdiff_t>(c.bytes.size())));
+        EXPECT_EQ(log().rfind(c.expectedLog, 0), 0u) << log();
+        EXPECT_EQ(logLines(), 1) << log();
+        fresh->release();
+    }
+}
+
+TEST_F(ImageTest, SavedPngAndJpegDecodeToTheSamePixels) {
+    const std::string directory = ::testing::TempDir();
+    const Bytes rgba = {255, 0, 0, 128, 10, 20, 30, 255, 0, 0, 0, 0, 60, 60, 60, 255};
+    ASSERT_TRUE(decode(encodePng(2, 2, 4, rgba)));
+    ASSERT_TRUE(image->saveToFile(directory + "/saved.png", false)) << log();
+
+    Image* again = new Image();
+    ASSERT_TRUE(again->initWithImageFileThreadSafe(directory + "/saved.png"));
+    EXPECT_EQ(again->pixelFormat(), PixelFormat::RGBA8888);
+    // Saving divides the premultiplied colours back, so decoding gives the first decode again.
+    EXPECT_EQ(Bytes(again->data(), again->data() + again->dataLen()), pixels());
+    again->release();
+
+    ASSERT_TRUE(image->saveToFile(directory + "/saved.JPG"));
+    Image* jpeg = new Image();
+    ASSERT_TRUE(jpeg->initWithImageFileThreadSafe(directory + "/saved.JPG"));
+    EXPECT_EQ(jpeg->fileType(), ImageFileType::Jpeg);
+    EXPECT_EQ(jpeg->pixelFormat(), PixelFormat::RGB888);
+    EXPECT_EQ(jpeg->width(), 2);
+    jpeg->release();
+
+    EXPECT_FALSE(image->saveToFile(directory + "/saved.bmp"));
+    EXPECT_NE(
+        log().find("Image::saveToFile: " + directory + "/saved.bmp names neither a PNG nor a JPEG file\n"),
+        std::string::npos);
 }
 
 }  // namespace

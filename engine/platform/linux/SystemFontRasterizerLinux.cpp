@@ -40,7 +40,8 @@ std::vector<std::u32string_view> paragraphsOf(std::u32string_view text, bool bre
         if (text[index] == U'\r' && index + 1 < text.size() && text[index + 1] == U'\n') ++index;
         start = index + 1;
     }
-    paragraphs.push_back(text.substr(start));
+    // As in GDI, a break that ends the text starts no further line.
+    if (start < text.size() || paragraphs.empty()) paragraphs.push_back(text.substr(start));
     return paragraphs;
 }
 

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -61,11 +62,13 @@ public:
     CountingHost(Trace& trace, const ScriptedClock& clock, int framesBeforeClose)
         : _trace(trace), _clock(clock), _framesLeft(framesBeforeClose) {}
     bool shouldClose() override { return _framesLeft == 0; }
+    double secondsUntilFrameDue() override { return 0.0; }
     void runFrame() override {
         --_framesLeft;
         _trace.add("frame at " + std::to_string(_clock.lastReading()));
     }
     void pollEvents() override { _trace.add("poll"); }
+    void rest(double) override { ADD_FAILURE() << "a host that always wants frames was rested"; }
 
 private:
     Trace& _trace;
@@ -153,6 +156,64 @@ TEST(FramePacerTest, ClockGoingBackwardsWaitsInsteadOfDrawing) {
 
 TEST(FramePacerTest, WindowClosedBeforeTheFirstPassRunsNoFrame) {
     EXPECT_THAT(runScript(0.02f, {0}, 0), ElementsAre());
+}
+
+TEST(FramePacerTest, RestEndsOnTheFirstWholeMillisecondPastTheDeadline) {
+    struct Case {
+        const char* name;
+        double secondsUntilDue;
+        double expectedTimeout;
+    };
+    const Case cases[] = {
+        {"a 2 s timer", 2.0, 2.001},
+        {"a fraction of a millisecond", 0.0003, 0.001},
+        {"just short of a millisecond boundary", 1.9995, 2.0},
+        {"no deadline", engine::kNoFrameDue, engine::kNoFrameDue},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_DOUBLE_EQ(FramePacer::restTimeout(c.secondsUntilDue), c.expectedTimeout);
+    }
+}
+
+// Wants no frame for the scripted passes, then one frame, then closes.
+class RestingHost final : public engine::FrameLoopHost {
+public:
+    RestingHost(Trace& trace, std::vector<double> answers) : _trace(trace), _answers(std::move(answers)) {}
+    bool shouldClose() override { return _closed; }
+    double secondsUntilFrameDue() override {
+        const double answer = _next < _answers.size() ? _answers[_next] : 0.0;
+        ++_next;
+        return answer;
+    }
+    void runFrame() override {
+        _trace.add("frame");
+        _closed = true;
+    }
+    void pollEvents() override { _trace.add("poll"); }
+    void rest(double timeoutSeconds) override {
+        _trace.add(std::isinf(timeoutSeconds) ? "rest without deadline"
+                                              : "rest " + std::to_string(timeoutSeconds));
+    }
+
+private:
+    Trace& _trace;
+    std::vector<double> _answers;
+    std::size_t _next = 0;
+    bool _closed = false;
+};
+
+TEST(FramePacerTest, WhileNoFrameIsDueTheLoopRestsWithoutReadingTheClock) {
+    Trace trace;
+    // One reading to mark the start, one for the pass that finally draws.
+    ScriptedClock clock(kMicrosecondsPerSecond, {0, 500'000});
+    RecordingSleeper sleeper(trace);
+    RestingHost host(trace, {engine::kNoFrameDue, 0.25});
+    FramePacer pacer(clock, sleeper);
+    pacer.setFrameInterval(0.02f);
+    pacer.markFrameStart();
+    pacer.runUntilClosed(host);
+    EXPECT_THAT(trace.entries, ElementsAre("rest without deadline", "rest 0.251000", "frame", "poll"));
 }
 
 TEST(MonotonicClockTest, NanosecondsFromTicksAvoidsOverflowAndKeepsTheRemainder) {

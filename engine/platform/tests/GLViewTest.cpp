@@ -27,6 +27,8 @@ public:
     bool isContextReady() override { return true; }
     void swapBuffers() override {}
     void setTextInputActive(bool) override {}
+    void waitEvents(double) override {}
+    void wakeUp() override {}
     void* nativeWindow() override { return nullptr; }
 };
 

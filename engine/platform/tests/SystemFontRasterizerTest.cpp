@@ -1,100 +1,20 @@
-#include <gtest/gtest.h>
+#include "engine/platform/tests/SystemFontRasterizerTest.h"
 
-#include <algorithm>
 #include <string>
-#include <vector>
-
-#include "engine/platform/SystemFontRasterizer.h"
-#include "engine/platform/tests/LogCapture.h"
 
 namespace {
 
 using engine::RasterTextAlign;
 using engine::SystemFontDefinition;
-
-constexpr const char* kButtonText = "Import DKP entries XML";
-constexpr const char* kLiberationSerifFile =
-    "/usr/share/fonts/truetype/liberation/LiberationSerif-Regular.ttf";
-
-struct Raster {
-    engine::Data pixels;
-    int width = 0;
-    int height = 0;
-
-    std::uint8_t alpha(int x, int y) const {
-        return pixels.bytes()[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                               static_cast<std::size_t>(x)) *
-                                  4 +
-                              3];
-    }
-};
-
-struct InkBounds {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-    bool operator==(const InkBounds&) const = default;
-};
-
-SystemFontDefinition arial32() {
-    SystemFontDefinition def;
-    def.fontName = "arial";
-    def.fontSize = 32;
-    return def;
-}
-
-Raster rasterize(std::string_view text, const SystemFontDefinition& def,
-                 RasterTextAlign align = RasterTextAlign::TopLeft, int maxSide = engine::kMaxRasterTextSide) {
-    Raster raster;
-    bool premultiplied = true;
-    raster.pixels = engine::rasterizeSystemFontText(text, def, align, raster.width, raster.height,
-                                                    premultiplied, maxSide);
-    EXPECT_FALSE(premultiplied);
-    return raster;
-}
-
-// The smallest rectangle holding every pixel with some coverage; right and bottom exclusive.
-InkBounds inkBounds(const Raster& raster) {
-    InkBounds bounds{raster.width, raster.height, 0, 0};
-    for (int y = 0; y < raster.height; ++y) {
-        for (int x = 0; x < raster.width; ++x) {
-            if (raster.alpha(x, y) == 0) continue;
-            bounds.left = std::min(bounds.left, x);
-            bounds.top = std::min(bounds.top, y);
-            bounds.right = std::max(bounds.right, x + 1);
-            bounds.bottom = std::max(bounds.bottom, y + 1);
-        }
-    }
-    return bounds;
-}
-
-int inkedRowsIn(const Raster& raster, int top, int bottom) {
-    int rows = 0;
-    for (int y = top; y < bottom; ++y) {
-        for (int x = 0; x < raster.width; ++x) {
-            if (raster.alpha(x, y) != 0) {
-                ++rows;
-                break;
-            }
-        }
-    }
-    return rows;
-}
-
-bool sameCoverageAt(const Raster& inner, const Raster& outer, int offsetX, int offsetY) {
-    for (int y = 0; y < inner.height; ++y) {
-        for (int x = 0; x < inner.width; ++x) {
-            if (inner.alpha(x, y) != outer.alpha(x + offsetX, y + offsetY)) return false;
-        }
-    }
-    return true;
-}
-
-class SystemFontRasterizerTest : public ::testing::Test {
-protected:
-    engine::testing::LogCapture logCapture;
-};
+using engine::testing::arial32;
+using engine::testing::inkBounds;
+using engine::testing::InkBounds;
+using engine::testing::inkedRowsIn;
+using engine::testing::kButtonText;
+using engine::testing::Raster;
+using engine::testing::rasterize;
+using engine::testing::sameCoverageAt;
+using engine::testing::SystemFontRasterizerTest;
 
 TEST_F(SystemFontRasterizerTest, OneLineIsExactlyAsLargeAsItsTextAndOneLineHigh) {
     const Raster raster = rasterize(kButtonText, arial32());
@@ -224,6 +144,8 @@ TEST_F(SystemFontRasterizerTest, LineBreaksStartNewLinesOnlyWhenWrapping) {
     SystemFontDefinition def = arial32();
     EXPECT_EQ(rasterize("Import\nloot", def).height, 2 * lineHeight);
     EXPECT_EQ(rasterize("Import\r\nloot\rDKP", def).height, 3 * lineHeight);
+    EXPECT_EQ(rasterize("Import\nloot\n", def).height, 2 * lineHeight);
+    EXPECT_EQ(rasterize("Import\n\nloot", def).height, 3 * lineHeight);
     def.enableWrap = false;
     EXPECT_EQ(rasterize("Import\nloot", def).height, lineHeight);
 }
@@ -277,63 +199,6 @@ TEST_F(SystemFontRasterizerTest, InvalidUtf8IsDrawnAsReplacementCharacters) {
     EXPECT_EQ(invalid.pixels, replaced.pixels);
 }
 
-TEST_F(SystemFontRasterizerTest, KerningPullsPairsTogether) {
-    const int pair = rasterize("AV", arial32()).width;
-    const int apart = rasterize("A", arial32()).width + rasterize("V", arial32()).width;
-    EXPECT_LT(pair, apart);
-}
-
-TEST_F(SystemFontRasterizerTest, WindowsFontNamesResolveToTheirLiberationFamilies) {
-    struct Case {
-        const char* name;
-        const char* family;
-    };
-    const Case cases[] = {
-        {"arial", "Liberation Sans"},
-        {"Arial", "Liberation Sans"},
-        {"Helvetica", "Liberation Sans"},
-        {"Times New Roman", "Liberation Serif"},
-        {"courier new", "Liberation Mono"},
-        {"fonts/arial", "Liberation Sans"},
-        {"Liberation Sans Narrow", "Liberation Sans Narrow"},
-        {kLiberationSerifFile, "Liberation Serif"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(engine::systemFontFamilyFor(c.name), c.family);
-    }
-    EXPECT_EQ(logCapture.text(), "");
-}
-
-TEST_F(SystemFontRasterizerTest, FontFileDrawsLikeTheFamilyItHolds) {
-    SystemFontDefinition fromFile = arial32();
-    fromFile.fontName = kLiberationSerifFile;
-    SystemFontDefinition byName = arial32();
-    byName.fontName = "Times New Roman";
-    EXPECT_EQ(rasterize(kButtonText, fromFile).pixels, rasterize(kButtonText, byName).pixels);
-    EXPECT_EQ(logCapture.text(), "");
-}
-
-TEST_F(SystemFontRasterizerTest, UnknownFontFallsBackToTheDefaultWithOneLogLine) {
-    const std::string defaultFamily = engine::systemFontFamilyFor("");
-    ASSERT_FALSE(defaultFamily.empty());
-    struct Case {
-        const char* name;
-    };
-    const Case cases[] = {{"Marker Felt"}, {"fonts/Missing.ttf"}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        logCapture.clear();
-        SystemFontDefinition def = arial32();
-        def.fontName = c.name;
-        const Raster raster = rasterize(kButtonText, def);
-        EXPECT_GT(raster.width, 0);
-        EXPECT_GT(raster.height, 0);
-        EXPECT_EQ(logCapture.text(), std::string("Can't found font(") + c.name + "), use system default\n");
-        EXPECT_EQ(engine::systemFontFamilyFor(c.name), defaultFamily);
-    }
-}
-
 TEST_F(SystemFontRasterizerTest, NothingToDrawOrTooLargeGivesNoPixels) {
     const int width = rasterize(kButtonText, arial32()).width;
     const int lineHeight = rasterize(kButtonText, arial32()).height;
@@ -346,11 +211,11 @@ TEST_F(SystemFontRasterizerTest, NothingToDrawOrTooLargeGivesNoPixels) {
     };
     const Case cases[] = {
         {"empty text", "", {0, 0}, engine::kMaxRasterTextSide, ""},
-        {"only line breaks",
+        {"only a line break",
          "\n",
          {0, 0},
          engine::kMaxRasterTextSide,
-         "rasterizeSystemFontText: the text measures 0 x " + std::to_string(2 * lineHeight) +
+         "rasterizeSystemFontText: the text measures 0 x " + std::to_string(lineHeight) +
              " pixels, nothing to draw\n"},
         {"wider than the device allows",
          kButtonText,

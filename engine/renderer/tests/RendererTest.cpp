@@ -16,6 +16,7 @@
 #include "engine/renderer/QuadCommand.h"
 #include "engine/renderer/RenderCamera.h"
 #include "engine/renderer/Renderer.h"
+#include "engine/renderer/RendererGraphics.h"
 #include "engine/renderer/tests/RecordingBackend.h"
 
 namespace {
@@ -395,6 +396,32 @@ TEST_F(RendererTest, CommandThatWouldOverflowTheBatchStartsANewOne) {
     ASSERT_EQ(commands->draws.size(), 2u) << "the index limit splits batches as well";
 }
 
+TEST_F(RendererTest, TwoCommandsThatExactlyFillTheBatchDrawTogether) {
+    struct Case {
+        const char* name;
+        std::uint32_t firstVertices;
+        std::uint32_t firstIndices;
+        std::uint32_t secondVertices;
+        std::uint32_t secondIndices;
+    };
+    const Case cases[] = {
+        {"65536 vertices", 60000, 6, Renderer::kVertexBatchSize - 60000, 6},
+        {"98304 indices", 10, 97998, 10, Renderer::kIndexBatchSize - 97998},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mesh first(c.firstVertices, c.firstIndices);
+        Mesh second(c.secondVertices, c.secondIndices);
+        commands->draws.clear();
+        renderer->addCommand(&first.command);
+        renderer->addCommand(&second.command);
+        renderer->render();
+        renderer->endFrame();
+        ASSERT_EQ(commands->draws.size(), 1u) << "a batch filled to its last slot is still one batch";
+        EXPECT_EQ(commands->draws[0].count, c.firstIndices + c.secondIndices);
+    }
+}
+
 TEST_F(RendererTest, TrianglesCommandLargerThanTheBatchArraysIsRefused) {
     struct Case {
         const char* name;
@@ -647,6 +674,47 @@ TEST(RendererWithoutInit, FramesRunTheirCallbacksAndDrawNothing) {
     EXPECT_EQ(recorder.played, std::vector<std::string>{"callback"});
     EXPECT_EQ(callbacks, 1);
     EXPECT_EQ(renderer.drawnBatches(), 0u);
+}
+
+// The director's frame through the renderer adapter: the 2D depth state at attachment and a
+// clear of colour, depth and stencil with the director's values.
+TEST(RendererGraphics, DirectorClearsEverythingAndDrawsWithoutDepthTestComparingLessEqual) {
+    AutoreleasePool pool{"renderer graphics test pool"};
+    RecordingDevice device;
+    RendererGraphics graphics;
+    graphics.renderer()->init(device);
+    RecordingCommandBuffer* commands = device.commandBuffer;
+    FakeTexture texture;
+    Sprite flat(&texture);
+    Sprite solid(&texture);
+    solid.command.init(0.0f, &texture, false, BlendFunc::AlphaPremultiplied, solid.quad, 1, Matrix4::IDENTITY,
+                       kVisitFlagRenderAs3D);
+    solid.command.setTransparent(false);
+
+    graphics.prepareDepthState();
+    graphics.beginFrame();
+    graphics.clear(ColorRGBAF(0.25f, 0.5f, 0.75f, 0.5f), 1.0f, 2, -10000.0f);
+    graphics.renderer()->addCommand(&flat.command);
+    graphics.renderer()->addCommand(&solid.command);
+    graphics.render();
+    graphics.endFrame();
+
+    EXPECT_EQ(graphics.renderer()->clearFlags(), ClearFlag::All);
+    const std::vector<backend::RenderPassDescriptor> clears = commands->clearPasses();
+    ASSERT_EQ(clears.size(), 1u);
+    EXPECT_TRUE(clears[0].needClearColor);
+    EXPECT_TRUE(clears[0].needClearDepth);
+    EXPECT_TRUE(clears[0].needClearStencil);
+    EXPECT_EQ(clears[0].clearColorValue, (std::array<float, 4>{0.25f, 0.5f, 0.75f, 0.5f}));
+    EXPECT_EQ(clears[0].clearDepthValue, 1.0f);
+    EXPECT_EQ(clears[0].clearStencilValue, 2.0f);
+    ASSERT_EQ(commands->draws.size(), 2u);
+    const RecordedDraw& solidDraw = commands->draws[0];
+    ASSERT_TRUE(solidDraw.hasDepthStencilState) << "3D commands switch the depth test on for themselves";
+    EXPECT_EQ(solidDraw.depthStencil.depthCompareFunction, backend::CompareFunction::LessEqual);
+    const RecordedDraw& flatDraw = commands->draws[1];
+    EXPECT_FALSE(flatDraw.renderPass.depthTestEnabled);
+    EXPECT_FALSE(flatDraw.hasDepthStencilState);
 }
 
 // An orthographic camera over the visible area: world points are screen points.

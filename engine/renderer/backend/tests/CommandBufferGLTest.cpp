@@ -459,10 +459,16 @@ TEST_F(CommandBufferGLTest, CullingLineWidthAndScissorReachGL) {
     EXPECT_EQ(integer(GL_FRONT_FACE), GL_CW);
     commandBuffer->setFrontFace(Winding::CounterClockwise);
 
-    commandBuffer->setLineWidth(0.0f);
+    // GL refuses a width of 0 and keeps the one before, so a width set first shows whether
+    // the 0 was replaced by 1 before it reached GL.
     GLfloat lineWidth = 0.0f;
+    commandBuffer->setLineWidth(2.0f);
+    glGetFloatv(GL_LINE_WIDTH, &lineWidth);
+    EXPECT_EQ(lineWidth, 2.0f);
+    commandBuffer->setLineWidth(0.0f);
     glGetFloatv(GL_LINE_WIDTH, &lineWidth);
     EXPECT_EQ(lineWidth, 1.0f);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
     commandBuffer->setScissorRect(true, 1.7f, 2.0f, 3.0f, 4.0f);
     EXPECT_TRUE(isEnabled(GL_SCISSOR_TEST));
