@@ -4,9 +4,9 @@ include(GoogleTest)
 # pointbridge_add_test(NAME <target> SOURCES <files...> LIBRARIES <targets...> [DISPLAY] [SCREEN] [THREADED])
 # Builds one GoogleTest executable and registers its cases with ctest. DISPLAY marks tests
 # that need an X display and an OpenGL context; the test command runs those under Xvfb.
-# SCREEN marks display tests that read a window's pixels from the X server: every window of
-# a parallel test opens at the same place on the shared display and would cover theirs, so
-# they run alone. THREADED marks tests that run work on other threads; the test command runs
+# SCREEN marks display tests that use what the X server shares between its clients: a window's
+# pixels (every window of a parallel test opens at the same place and would cover theirs),
+# the pointer and the clipboard. They run alone. THREADED marks tests that run work on other threads; the test command runs
 # those again under ThreadSanitizer (the tsan preset).
 function(pointbridge_add_test)
   cmake_parse_arguments(ARG "DISPLAY;SCREEN;THREADED" "NAME" "SOURCES;LIBRARIES" ${ARGN})
