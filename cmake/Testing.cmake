@@ -17,11 +17,11 @@ set(POINTBRIDGE_TEST_SOURCE_DIR "${POINTBRIDGE_TEST_PATH_PREFIX}${PROJECT_SOURCE
 #                      [ENVIRONMENT <NAME=value...>])
 # Builds one GoogleTest executable and registers its cases with ctest. DISPLAY marks tests
 # that need an X display and an OpenGL context; the test command runs those under Xvfb.
-# SCREEN marks display tests that read a window's pixels from the X server: every window of
-# a parallel test opens at the same place on the shared display and would cover theirs, so
-# they run alone. THREADED marks tests that run work on other threads; the test command runs
-# those again under ThreadSanitizer (the tsan preset). ENVIRONMENT sets variables for every
-# case of the executable.
+# SCREEN marks display tests that use what the X server shares between its clients: a window's
+# pixels (every window of a parallel test opens at the same place and would cover theirs),
+# the pointer and the clipboard. They run alone. THREADED marks tests that run work on other
+# threads; the test command runs those again under ThreadSanitizer (the tsan preset).
+# ENVIRONMENT sets variables for every case of the executable.
 function(pointbridge_add_test)
   cmake_parse_arguments(ARG "DISPLAY;SCREEN;THREADED" "NAME" "SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})

@@ -12,7 +12,7 @@ packages=(
   libgtk-3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev libfuzzer-14-dev
-  xvfb xauth x11-utils xclip libxdamage-dev
+  xvfb xauth x11-utils xclip xdotool openbox imagemagick libxdamage-dev
   locales-all
 )
 

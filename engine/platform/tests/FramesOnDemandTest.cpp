@@ -143,7 +143,7 @@ public:
     }
 
     // A window event at the given time, with what the program does on it.
-    void windowEventAt(double atSeconds, std::function<void()> handler = {}) {
+    void windowEventAt(double atSeconds, const std::function<void()>& handler = {}) {
         at(atSeconds, [this, handler] {
             view->noteWindowEvent();
             if (handler) {
