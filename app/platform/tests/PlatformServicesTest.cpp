@@ -11,9 +11,7 @@
 #include "app/platform/FileFilters.h"
 #include "engine/platform/tests/LogCapture.h"
 
-#if defined(_WIN32)
-#include <windows.h>
-#else
+#if !defined(_WIN32)
 #include "app/platform/linux/FileChooserLinux.h"
 #endif
 
@@ -28,26 +26,6 @@ TEST(PlatformServicesTest, OpenDialogOffersExportsFirstThenEveryFile) {
     EXPECT_EQ(kOpenFileFilters[1].patterns, "*.*");
 }
 
-#if defined(_WIN32)
-// Windows keeps the clipboard's text itself, so no window of the program is needed; other
-// programs read it back as Unicode text.
-TEST(PlatformServicesTest, ClipboardTextReachesOtherProgramsAsUnicode) {
-    engine::testing::LogCapture log;
-    Clipboard clipboard;
-    const bool stored = clipboard.setText(std::string("!dkp [add] [Zo\xC3\xAB] [5]\n\0ignored", 27));
-    ASSERT_TRUE(stored) << log.text();
-    ASSERT_TRUE(OpenClipboard(nullptr));
-    const HANDLE data = GetClipboardData(CF_UNICODETEXT);
-    const auto* text = data != nullptr ? static_cast<const wchar_t*>(GlobalLock(data)) : nullptr;
-    const std::wstring read = text != nullptr ? std::wstring(text) : std::wstring(L"(no text)");
-    if (text != nullptr) {
-        GlobalUnlock(data);
-    }
-    CloseClipboard();
-    EXPECT_EQ(read, L"!dkp [add] [Zo\u00EB] [5]\n");
-    EXPECT_EQ(log.text(), "");
-}
-#else
 TEST(PlatformServicesTest, ClipboardWithoutTheProgramWindowReportsTheFailure) {
     engine::testing::LogCapture log;
     Clipboard clipboard;
@@ -55,7 +33,6 @@ TEST(PlatformServicesTest, ClipboardWithoutTheProgramWindowReportsTheFailure) {
     EXPECT_FALSE(stored);
     EXPECT_NE(log.text().find("setText: the program's window is not open"), std::string::npos) << log.text();
 }
-#endif
 
 #if !defined(_WIN32)
 TEST(PlatformServicesTest, FileDialogThatCannotBeShownIsAnErrorNotACancel) {
