@@ -48,8 +48,9 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < png.size(); ++i) {
         out << (i % 16 == 0 ? "\n   " : "") << ' ' << static_cast<unsigned>(png[i]) << ',';
     }
-    out << "\n};\n// clang-format on\nconst std::size_t kStatsGlyphImageSize = sizeof kStatsGlyphImage;\n\n}  // namespace "
-           "engine\n";
+    out << "\n};\n// clang-format on\n";
+    out << "const std::size_t kStatsGlyphImageSize = sizeof kStatsGlyphImage;\n\n";
+    out << "}  // namespace engine\n";
     if (!out) {
         std::fprintf(stderr, "write_glyph_sheet: could not write %s\n", argv[1]);
         return 1;

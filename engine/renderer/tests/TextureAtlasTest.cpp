@@ -96,7 +96,8 @@ TEST_F(TextureAtlasTest, ACapacityThatCannotBeHeldKeepsTheOldState) {
         {"negative", -1,
          "TextureAtlas::resizeCapacity: a capacity of -1 quads is outside 0 to 16384; the atlas keeps 3\n"},
         {"past 16-bit indices", 16385,
-         "TextureAtlas::resizeCapacity: a capacity of 16385 quads is outside 0 to 16384; the atlas keeps 3\n"},
+         "TextureAtlas::resizeCapacity: a capacity of 16385 quads is outside 0 to 16384; the atlas keeps "
+         "3\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
