@@ -1,5 +1,8 @@
 # Every dependency is a Debian 12 package, found through its CMake config, a CMake find
-# module or pkg-config. scripts/setup.sh installs them all.
+# module or pkg-config. scripts/setup.sh installs them all; for the Windows build,
+# scripts/setup-windows.sh builds the same libraries from Debian's sources into the prefix the
+# toolchain file names. Windows draws text with GDI and has its own dialogs, so FreeType,
+# fontconfig and GTK are Linux-only.
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(fmt REQUIRED)
@@ -12,11 +15,11 @@ if(POINTBRIDGE_WITH_GUI)
   find_package(PNG REQUIRED)
   find_package(JPEG REQUIRED)
   find_package(ZLIB REQUIRED)
-  find_package(Freetype REQUIRED)
-  find_package(Fontconfig REQUIRED)
   pkg_check_modules(WEBP REQUIRED IMPORTED_TARGET libwebp)
   pkg_check_modules(XXHASH REQUIRED IMPORTED_TARGET libxxhash)
   if(UNIX AND NOT APPLE)
+    find_package(Freetype REQUIRED)
+    find_package(Fontconfig REQUIRED)
     pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
   endif()
 endif()

@@ -1,18 +1,33 @@
 include_guard(GLOBAL)
 include(GoogleTest)
 
-# pointbridge_add_test(NAME <target> SOURCES <files...> LIBRARIES <targets...> [DISPLAY] [SCREEN] [THREADED])
+# The Windows cross build runs its programs under Wine, in one prefix inside the build tree:
+# test discovery at build time, and every test ctest runs.
+if(WIN32 AND CMAKE_CROSSCOMPILING)
+  set(CMAKE_CROSSCOMPILING_EMULATOR "${PROJECT_SOURCE_DIR}/cmake/wine-run.sh;${PROJECT_BINARY_DIR}/wine-prefix")
+  # Wine sees the host's root as drive Z:, so the paths handed to tests (the sources, the
+  # programs they start) are given under that drive.
+  set(POINTBRIDGE_TEST_PATH_PREFIX "Z:")
+else()
+  set(POINTBRIDGE_TEST_PATH_PREFIX "")
+endif()
+set(POINTBRIDGE_TEST_SOURCE_DIR "${POINTBRIDGE_TEST_PATH_PREFIX}${PROJECT_SOURCE_DIR}")
+
+# pointbridge_add_test(NAME <target> SOURCES <files...> LIBRARIES <targets...> [DISPLAY] [SCREEN] [THREADED]
+#                      [ENVIRONMENT <NAME=value...>])
 # Builds one GoogleTest executable and registers its cases with ctest. DISPLAY marks tests
 # that need an X display and an OpenGL context; the test command runs those under Xvfb.
 # SCREEN marks display tests that use what the X server shares between its clients: a window's
 # pixels (every window of a parallel test opens at the same place and would cover theirs),
-# the pointer and the clipboard. They run alone. THREADED marks tests that run work on other threads; the test command runs
-# those again under ThreadSanitizer (the tsan preset).
+# the pointer and the clipboard. They run alone. THREADED marks tests that run work on other
+# threads; the test command runs those again under ThreadSanitizer (the tsan preset).
+# ENVIRONMENT sets variables for every case of the executable.
 function(pointbridge_add_test)
-  cmake_parse_arguments(ARG "DISPLAY;SCREEN;THREADED" "NAME" "SOURCES;LIBRARIES" ${ARGN})
+  cmake_parse_arguments(ARG "DISPLAY;SCREEN;THREADED" "NAME" "SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})
+  pointbridge_add_version_resource(${ARG_NAME} "Pointbridge test ${ARG_NAME}")
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gmock GTest::gtest_main pointbridge::warnings)
-  target_compile_definitions(${ARG_NAME} PRIVATE POINTBRIDGE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  target_compile_definitions(${ARG_NAME} PRIVATE POINTBRIDGE_SOURCE_DIR="${POINTBRIDGE_TEST_SOURCE_DIR}")
   # One label per test: gtest_discover_tests cannot hand ctest a list.
   if(ARG_DISPLAY)
     set(labels display)
@@ -27,6 +42,6 @@ function(pointbridge_add_test)
   endif()
   gtest_discover_tests(${ARG_NAME}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS "${labels}" RUN_SERIAL ${run_serial}
+    PROPERTIES LABELS "${labels}" RUN_SERIAL ${run_serial} ENVIRONMENT "${ARG_ENVIRONMENT}"
     DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -12,10 +12,13 @@ packages=(
   libgtk-3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev libfuzzer-14-dev
-  xvfb xauth x11-utils xclip libxdamage-dev
+  xvfb xauth x11-utils xclip xdotool openbox imagemagick libxdamage-dev
   locales-all
 )
 
 # shellcheck source=scripts/debian-packages.sh
 source "$(dirname "${BASH_SOURCE[0]}")/debian-packages.sh"
 install_missing_packages "${packages[@]}"
+
+# The Windows cross toolchain, Wine and the Windows builds of the libraries.
+bash "$(dirname "${BASH_SOURCE[0]}")/setup-windows.sh"

@@ -5,6 +5,7 @@
 # server; the style check; the display-free tests under the address and undefined-behaviour
 # sanitizers; the threaded tests (label threaded) under ThreadSanitizer; a short run of each
 # fuzz target under clang's libFuzzer (scripts/fuzz.sh runs them longer).
+# Then the Windows pass: the cross-built Windows programs and tests, run under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -31,3 +32,5 @@ ctest --preset tsan
 cmake --preset fuzz
 cmake --build --preset fuzz --parallel "$jobs"
 ctest --preset fuzz
+
+bash scripts/test-windows.sh "$jobs"

@@ -132,7 +132,11 @@ std::string absoluteFromWorkingDirectory(const std::string& path) {
     if (path.empty()) {
         return path;
     }
-    return std::filesystem::absolute(std::filesystem::path(path)).string();
+    // Through char8_t: a narrow path means the ANSI code page on Windows, where the
+    // arguments are UTF-8.
+    const std::u8string absolute =
+        std::filesystem::absolute(std::filesystem::path(std::u8string(path.begin(), path.end()))).u8string();
+    return std::string(absolute.begin(), absolute.end());
 }
 
 // Standard input, read to its end, within the size limit of every import.

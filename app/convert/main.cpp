@@ -1,11 +1,13 @@
 // pointbridge-convert: see ConverterCommand.h; `--help` describes the command line.
 #include <cstdio>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 #endif
 
 #include "app/convert/ConverterCommand.h"
@@ -37,13 +39,13 @@ bool writeAll(std::FILE* stream, std::string_view text) {
     return std::fflush(stream) == 0 && written;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int runWithArguments(const std::vector<std::string_view>& arguments) {
 #if defined(_WIN32)
     // The bytes must match the clipboard's: no line feed may become CR LF on the way out,
-    // and an export read from standard input keeps its bytes too.
+    // the messages read as they do on every other platform, and an export read from standard
+    // input keeps its bytes too.
     _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
     _setmode(_fileno(stdin), _O_BINARY);
 #endif
     engine::setLogSink(logToStandardError);
@@ -52,7 +54,6 @@ int main(int argc, char** argv) {
     static char outputBuffer[BUFSIZ];
     std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
 
-    std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     const auto output = vemra::tallymark::converter::runConverter(arguments);
 
     writeAll(stderr, output.standardError);
@@ -62,3 +63,32 @@ int main(int argc, char** argv) {
     }
     return output.status;
 }
+
+#if defined(_WIN32)
+std::string utf8FromWide(const wchar_t* wide) {
+    const int length = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+    if (length <= 1) {
+        return {};
+    }
+    std::string utf8(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8.data(), length, nullptr, nullptr);
+    utf8.pop_back();
+    return utf8;
+}
+#endif
+
+}  // namespace
+
+#if defined(_WIN32)
+// The wide entry point: the narrow argv of a Windows program is in the ANSI code page, which
+// turns names such as "Зоя.xml" into question marks.
+int wmain(int argc, wchar_t** argv) {
+    std::vector<std::string> texts;
+    for (int i = 1; i < argc; ++i) {
+        texts.push_back(utf8FromWide(argv[i]));
+    }
+    return runWithArguments({texts.begin(), texts.end()});
+}
+#else
+int main(int argc, char** argv) { return runWithArguments({argv + (argc > 0 ? 1 : 0), argv + argc}); }
+#endif

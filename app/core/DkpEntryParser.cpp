@@ -36,7 +36,7 @@ const std::array<const char*, 3> DkpEntryParser::kFieldElements = {kPlayersEleme
                                                                    kReasonElement};
 
 DkpEntryParser::DkpEntryParser(const NamesTableHolder* namesTable)
-    : _namesTable(namesTable), _translator(namesTable), _groupOfValue(kPossibleValues, -1) {}
+    : _namesTable(namesTable), _translator(namesTable) {}
 
 void DkpEntryParser::convert(const tinyxml2::XMLNode* firstNode, IEntrySink& sink,
                              std::vector<std::string>& warnings) {
@@ -104,6 +104,10 @@ void DkpEntryParser::requireCommandSafePlayers(std::string_view playerString,
 // value, players keep their file order.
 void DkpEntryParser::addAwardPerValue(data::ReasonKind reason, const EntryPosition& position,
                                       IEntrySink& sink, std::vector<std::string>& warnings) {
+    // Most histories never give players values of their own: the table is made on first use.
+    if (_groupOfValue.empty()) {
+        _groupOfValue.assign(kPossibleValues, -1);
+    }
     _distinctValues.clear();
     _firstPieceOfGroup.clear();
     _groupStart.assign(1, 0);

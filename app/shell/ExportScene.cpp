@@ -1,26 +1,37 @@
 #include "app/shell/ExportScene.h"
 
 #include <array>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "app/core/NamesTable.h"
+#include "app/shell/ExportScreenObjects.h"
 #include "engine/2d/Layer.h"
 #include "engine/2d/Menu.h"
 #include "engine/2d/MenuItem.h"
 #include "engine/base/Director.h"
-#include "engine/platform/Log.h"
+#include "engine/base/EventCustom.h"
+#include "engine/base/EventDispatcher.h"
+#include "engine/base/EventListenerCustom.h"
+#include "engine/platform/GLViewImpl.h"
 
 namespace vemra::tallymark::scenes {
 namespace {
+
+namespace parsers = tallymarker::parsers;
 
 struct Button {
     const char* text;
     // Of the view's height, from the bottom.
     float heightFraction;
+    void (ImportActions::*action)();
 };
 
 constexpr std::array<Button, 3> kButtons = {{
-    {"Import names translations CSV", 0.75f},
-    {"Import loot entries XML", 0.5f},
-    {"Import DKP entries XML", 0.25f},
+    {"Import names translations CSV", 0.75f, &ImportActions::importNames},
+    {"Import loot entries XML", 0.5f, &ImportActions::importLoot},
+    {"Import DKP entries XML", 0.25f, &ImportActions::importDkp},
 }};
 
 constexpr const char* kButtonFont = "arial";
@@ -38,7 +49,13 @@ ExportScene* ExportScene::create() {
 }
 
 bool ExportScene::init() {
-    if (!Scene::init()) return false;
+    if (!Scene::init()) {
+        return false;
+    }
+    ExportScreenObjects& objects = exportScreenObjects();
+    objects.csvRegistry = std::make_unique<parsers::CsvParserRegistry>(&parsers::processNamesTable());
+    objects.xmlRegistry = std::make_unique<parsers::XmlParserRegistry>(&parsers::processNamesTable());
+
     addChild(engine::LayerColor::create(engine::ColorRGBA8::WHITE));
 
     engine::Menu* menu = engine::Menu::create();
@@ -49,14 +66,26 @@ bool ExportScene::init() {
     engine::MenuItemFont::setFontName(kButtonFont);
     const engine::Size view = engine::Director::instance()->viewSizeInPoints();
     for (const Button& button : kButtons) {
-        const char* text = button.text;
+        const auto action = button.action;
         engine::MenuItemFont* item = engine::MenuItemFont::create(
-            text, [text](engine::Ref*) { engine::writeLog("Pressed: %s", text); });
+            button.text, [action](engine::Ref*) { (exportScreenImportActions().*action)(); });
         item->setColor(engine::ColorRGB8::BLACK);
         item->setPosition(view.width * 0.5f, view.height * button.heightFraction);
         menu->addChild(item);
     }
+
+    // Filed under the scene, so drops are heard only while the screen runs.
+    auto* drops = engine::EventListenerCustom::create(
+        engine::kFilesDroppedEventName, [this](engine::EventCustom* event) { onFilesDropped(event); });
+    engine::Director::instance()->eventDispatcher()->addListenerForNode(drops, this);
     return true;
+}
+
+void ExportScene::onFilesDropped(engine::EventCustom* event) {
+    const auto* paths = static_cast<const std::vector<std::string>*>(event->userData());
+    if (paths != nullptr) {
+        exportScreenImportActions().importDroppedFiles(*paths);
+    }
 }
 
 }  // namespace vemra::tallymark::scenes

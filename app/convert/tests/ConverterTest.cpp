@@ -1,5 +1,3 @@
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -40,6 +38,24 @@ TEST(ConverterTest, WritesExactlyTheClipboardBytes) {
         EXPECT_EQ(descriptions.status, converter::kSuccess);
         EXPECT_EQ(descriptions.standardOutput, readFileBytes(kSamples + "/" + sample + ".describe"));
     }
+}
+
+// UTF-8 paths open as such on every platform, the export's and the names table's alike.
+TEST(ConverterTest, OpensFilesWhoseNamesAreNotAscii) {
+    core::testing::TemporaryDirectory directory;
+    const auto utf8Path = [](std::u8string_view name) { return std::filesystem::path(name); };
+    const std::filesystem::path names = directory.path() / utf8Path(u8"Имена.csv");
+    const std::filesystem::path xml = directory.path() / utf8Path(u8"Zoë-export.xml");
+    std::filesystem::copy_file(sourcePath("data/samples/names.csv"), names);
+    std::filesystem::copy_file(sourcePath("data/samples/dkp-history.xml"), xml);
+    const std::u8string namesText = names.u8string();
+    const std::u8string xmlText = xml.u8string();
+
+    const auto output = run({"--names", std::string(namesText.begin(), namesText.end()),
+                             std::string(xmlText.begin(), xmlText.end())});
+    EXPECT_EQ(output.status, converter::kSuccess);
+    EXPECT_EQ(output.standardOutput, readFileBytes(kSamples + "/dkp-history.clipboard"));
+    EXPECT_EQ(output.standardError, "");
 }
 
 TEST(ConverterTest, WithoutNamesPlayersStayAsInTheExport) {
@@ -190,81 +206,6 @@ TEST(ConverterTest, DoubleDashEndsTheOptions) {
     EXPECT_EQ(output.status, converter::kConversionFailed);
     const std::string expected = (std::filesystem::current_path() / "--describe").string();
     EXPECT_EQ(output.standardError, "error: Missing first element of XML under path '" + expected + "'.\n");
-}
-
-// The built program itself: its streams and exit status, started from another directory.
-class ConverterProgramTest : public ::testing::Test {
-protected:
-    struct Run {
-        int status = -1;
-        std::string standardOutput;
-        std::string standardError;
-    };
-
-    Run start(const std::string& workingDirectory, const std::string& arguments) const {
-        const std::string outPath = (_directory.path() / "stdout").string();
-        const std::string errPath = (_directory.path() / "stderr").string();
-        const std::string command = "cd '" + workingDirectory + "' && '" + POINTBRIDGE_CONVERT_BINARY + "' " +
-                                    arguments + " >'" + outPath + "' 2>'" + errPath + "'";
-        const int waitStatus = std::system(command.c_str());
-        Run result;
-        result.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
-        result.standardOutput = readFileBytes(outPath);
-        result.standardError = readFileBytes(errPath);
-        return result;
-    }
-
-    core::testing::TemporaryDirectory _directory;
-};
-
-TEST_F(ConverterProgramTest, ConvertsWithPathsRelativeToTheWorkingDirectory) {
-    const Run run = start(kSamples, "--names names.csv dkp-history.xml");
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.standardOutput, readFileBytes(kSamples + "/dkp-history.clipboard"));
-    EXPECT_EQ(run.standardError, "");
-}
-
-TEST_F(ConverterProgramTest, FailureLeavesStandardOutputEmpty) {
-    const Run run = start(kSamples, "--names missing.csv dkp-history.xml");
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.standardOutput, "");
-    EXPECT_NE(run.standardError.find("error: CSV is empty.\n"), std::string::npos);
-}
-
-TEST_F(ConverterProgramTest, AnUnreadableExportNamesItsCauseFirst) {
-    const Run run = start(kSamples, "no-such-export.xml");
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.standardOutput, "");
-    EXPECT_EQ(run.standardError, "FileUtils::readContents: cannot open '" + kSamples +
-                                     "/no-such-export.xml': No such file or directory\n"
-                                     "error: Missing first element of XML under path '" +
-                                     kSamples + "/no-such-export.xml'.\n");
-
-    const Run escaped = start(kSamples, "\"$(printf 'x\\033]0;t\\007.xml')\"");
-    EXPECT_EQ(escaped.standardError, "FileUtils::readContents: cannot open '" + kSamples +
-                                         "/x\\x1b]0;t\\x07.xml': No such file or directory\n"
-                                         "error: Missing first element of XML under path '" +
-                                         kSamples + "/x\\x1b]0;t\\x07.xml'.\n");
-}
-
-TEST_F(ConverterProgramTest, ReadsAPipeAsStandardInput) {
-    const Run run = start(kSamples, "--names names.csv - < loot-history.xml");
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.standardOutput, readFileBytes(kSamples + "/loot-history.clipboard"));
-    const Run piped = start(kSamples, "- < /dev/null");
-    EXPECT_EQ(piped.status, 1);
-    EXPECT_EQ(piped.standardError, "error: Missing first element of XML under path '-'.\n");
-}
-
-TEST_F(ConverterProgramTest, UsageErrorAndHelpStatuses) {
-    const Run usage = start(kSamples, "--bogus");
-    EXPECT_EQ(usage.status, 2);
-    EXPECT_EQ(usage.standardOutput, "");
-    EXPECT_TRUE(usage.standardError.starts_with("pointbridge-convert: unknown option '--bogus'\n"));
-
-    const Run help = start(kSamples, "--help");
-    EXPECT_EQ(help.status, 0);
-    EXPECT_TRUE(help.standardOutput.starts_with("Usage: pointbridge-convert"));
 }
 
 }  // namespace

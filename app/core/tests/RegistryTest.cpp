@@ -1,6 +1,8 @@
+#if !defined(_WIN32)
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <stdexcept>
@@ -68,42 +70,41 @@ TEST_F(XmlParserRegistryTest, TheRootElementChoosesTheParser) {
 }
 
 TEST_F(XmlParserRegistryTest, RefusedFiles) {
-    const std::string directory = _directory.path().string();
+    // The path as the platform writes it: its separators differ on Windows.
+    const std::string file = (_directory.path() / "export.xml").string();
     struct Case {
         const char* name;
         std::string bytes;
         std::string text;
     };
     const Case cases[] = {
-        {"empty file", "", "Missing first element of XML under path '" + directory + "/export.xml'."},
-        {"blank file", " \r\n\t\r\n",
-         "Missing first element of XML under path '" + directory + "/export.xml'."},
+        {"empty file", "", "Missing first element of XML under path '" + file + "'."},
+        {"blank file", " \r\n\t\r\n", "Missing first element of XML under path '" + file + "'."},
         {"only a declaration and a comment", "<?xml version=\"1.0\"?>\n<!-- nothing -->\n",
-         "Missing first element of XML under path '" + directory + "/export.xml'."},
+         "Missing first element of XML under path '" + file + "'."},
         {"other case", "<DKPHISTORY></DKPHISTORY>",
-         "No parser for XML of type 'DKPHISTORY' from file '" + directory + "/export.xml'."},
+         "No parser for XML of type 'DKPHISTORY' from file '" + file + "'."},
         {"other root", "<?xml version=\"1.0\"?><raids/>",
-         "No parser for XML of type 'raids' from file '" + directory + "/export.xml'."},
+         "No parser for XML of type 'raids' from file '" + file + "'."},
         {"mismatched element",
          "<dkphistory>\n<historyentry>\n<dkp>1</reason>\n</historyentry>\n</dkphistory>",
-         "The file '" + directory +
-             "/export.xml' is not well-formed XML: XML_ERROR_MISMATCHED_ELEMENT at line 3."},
+         "The file '" + file + "' is not well-formed XML: XML_ERROR_MISMATCHED_ELEMENT at line 3."},
         {"unclosed root", "<dkphistory>\r\n<historyentry>\r\n",
-         "The file '" + directory + "/export.xml' is not well-formed XML: XML_ERROR_PARSING at line 2."},
+         "The file '" + file + "' is not well-formed XML: XML_ERROR_PARSING at line 2."},
         {"not XML at all", "playerstring,dkp\nAnna,10\n",
-         "The file '" + directory + "/export.xml' is not well-formed XML: XML_ERROR_PARSING_TEXT at line 1."},
+         "The file '" + file + "' is not well-formed XML: XML_ERROR_PARSING_TEXT at line 1."},
         {"two exports pasted together",
          "<dkphistory>\n" + historyEntry("Anna", "1", "x") + "\n</dkphistory>\n<dkphistory>\n" +
              historyEntry("Bo", "2", "x") + "\n</dkphistory>\n",
-         "The file '" + directory +
-             "/export.xml' is not well-formed XML: a second root element ('dkphistory') at "
+         "The file '" + file +
+             "' is not well-formed XML: a second root element ('dkphistory') at "
              "line 4."},
         {"points history followed by a loot history", "<dkphistory/><!-- next -->\r\n\r\n<loothistory/>",
-         "The file '" + directory +
-             "/export.xml' is not well-formed XML: a second root element ('loothistory') at "
+         "The file '" + file +
+             "' is not well-formed XML: a second root element ('loothistory') at "
              "line 3."},
         {"NUL byte after the root", std::string("<dkphistory/>\n\0<dkphistory/>", 28),
-         "The file '" + directory + "/export.xml' is not well-formed XML: a NUL byte at line 2."},
+         "The file '" + file + "' is not well-formed XML: a NUL byte at line 2."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,6 +124,8 @@ TEST_F(XmlParserRegistryTest, MissingFilesHaveNoFirstElement) {
                                   "Missing first element of XML under path '" + directory + "'.");
 }
 
+// Links, named pipes and the system's error texts are POSIX's.
+#if !defined(_WIN32)
 TEST_F(XmlParserRegistryTest, UnreadableFilesLogTheirCauseFirst) {
     const std::string missing = (_directory.path() / "missing.xml").string();
     const std::string loop = (_directory.path() / "loop.xml").string();
@@ -199,6 +202,7 @@ TEST_F(XmlParserRegistryTest, PipesReadLikeFilesAndHugeFilesAreRefused) {
         },
         "The file '" + atLimit + "' is larger than 1 GiB, the most an import reads.");
 }
+#endif
 
 TEST_F(XmlParserRegistryTest, InMemoryTextReadsLikeAFile) {
     const auto result = _registry.parseText(

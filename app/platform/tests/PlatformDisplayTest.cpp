@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <fstream>
 #include <optional>
@@ -195,6 +198,37 @@ TEST_F(PlatformDisplayTest, FileDialogOverTheProgramWindowReturnsTheChosenPath) 
     EXPECT_TRUE(script.seen.transientForProgramWindow);
     EXPECT_EQ(script.seen.filterNames, (std::vector<std::string>{"xml or csv", "All"}));
     EXPECT_EQ(script.seen.selectedFilter, "xml or csv");
+}
+
+// Keeps a test whose typing went wrong from waiting in the dialog for ever.
+gboolean cancelForgottenFileDialog(gpointer) {
+    if (GtkWidget* dialog =
+            findToplevel([](GtkWidget* widget) { return GTK_IS_FILE_CHOOSER_DIALOG(widget); })) {
+        gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+    }
+    return G_SOURCE_REMOVE;
+}
+
+TEST_F(PlatformDisplayTest, PathTypedIntoTheRealDialogIsReturned) {
+    const std::string path = ::testing::TempDir() + "pointbridge typed export.XML";
+    std::ofstream(path) << "<loothistory/>";
+    // A user at the keyboard: focus the dialog, open its location entry, type, press Enter.
+    const std::string keys =
+        "xdotool search --sync --onlyvisible --name '^Open$' windowfocus --sync key ctrl+l && sleep 0.5 && "
+        "xdotool type --delay 20 '" +
+        path + "' && sleep 0.5 && xdotool key Return";
+    const pid_t typist = fork();
+    if (typist == 0) {
+        execlp("timeout", "timeout", "20", "sh", "-c", keys.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(typist, 0);
+    const guint watchdog = g_timeout_add_seconds(30, cancelForgottenFileDialog, nullptr);
+    EXPECT_EQ(FileChooser().chooseFile(), path);
+    g_source_remove(watchdog);
+    int status = 0;
+    waitpid(typist, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "xdotool failed";
 }
 
 TEST_F(PlatformDisplayTest, CancelledFileDialogGivesTheEmptyPath) {

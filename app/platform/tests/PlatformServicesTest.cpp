@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <stdexcept>
+
 #include <string>
 #include <vector>
 
 #include "app/platform/Clipboard.h"
+#include "app/platform/FileChooser.h"
 #include "app/platform/FileFilters.h"
 #include "engine/platform/tests/LogCapture.h"
 
@@ -31,6 +35,18 @@ TEST(PlatformServicesTest, ClipboardWithoutTheProgramWindowReportsTheFailure) {
 }
 
 #if !defined(_WIN32)
+TEST(PlatformServicesTest, FileDialogThatCannotBeShownIsAnErrorNotACancel) {
+    // GTK starts once per process, here without any display to open.
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    try {
+        FileChooser().chooseFile();
+        ADD_FAILURE() << "the dialog claimed to have been shown";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "The file dialog cannot be shown: GTK cannot open the display.");
+    }
+}
+
 TEST(PlatformServicesTest, GtkGlobsMatchEveryLetterCaseAndStarDotStarMatchesEveryFile) {
     EXPECT_EQ(x11::gtkPatternsFor(kOpenFileFilters[0]),
               (std::vector<std::string>{"*.[xX][mM][lL]", "*.[cC][sS][vV]", "*.[tT][xX][tT]"}));

@@ -40,9 +40,9 @@ HGLOBAL unicodeBlock(const std::string& text) {
 
 // The program's window owns the clipboard: opened without an owner, EmptyClipboard leaves the
 // clipboard ownerless and SetClipboardData may then fail.
-bool openClipboard() {
+bool openClipboard(HWND owner) {
     for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
-        if (OpenClipboard(programWindow()) != FALSE) {
+        if (OpenClipboard(owner) != FALSE) {
             return true;
         }
         Sleep(kOpenRetryMilliseconds);
@@ -53,12 +53,19 @@ bool openClipboard() {
 }  // namespace
 
 bool ClipboardWindows::setText(std::string text) {
+    HWND owner = programWindow();
+    if (owner == nullptr) {
+        engine::writeLog(
+            "ClipboardWindows::setText: the program's window is not open, and only it can own the "
+            "clipboard");
+        return false;
+    }
     HGLOBAL block = unicodeBlock(text);
     if (block == nullptr) {
         engine::writeLog("ClipboardWindows::setText: no memory for %zu bytes of text", text.size());
         return false;
     }
-    if (!openClipboard()) {
+    if (!openClipboard(owner)) {
         engine::writeLog("ClipboardWindows::setText: the clipboard stays open in another program (error %lu)",
                          GetLastError());
         GlobalFree(block);

@@ -110,7 +110,11 @@ TEST_F(AppDelegateTest, DelegateIsTheProcessWideApplicationWhileItLives) {
         EXPECT_EQ(engine::Application::instance(), &app);
         attachView(900.0f, 480.0f);
         ASSERT_TRUE(app.launch());
+#if defined(_WIN32)
+        EXPECT_EQ(app.targetPlatform(), engine::Platform::Windows);
+#else
         EXPECT_EQ(app.targetPlatform(), engine::Platform::Linux);
+#endif
         EXPECT_EQ(app.version(), POINTBRIDGE_VERSION);
     }
     EXPECT_EQ(engine::Application::instance(), nullptr);

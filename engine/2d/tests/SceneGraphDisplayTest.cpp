@@ -20,6 +20,7 @@
 #include "engine/image/Image.h"
 #include "engine/platform/GLViewImpl.h"
 #include "engine/platform/MessageBox.h"
+#include "engine/platform/SystemFontDefinition.h"
 #include "engine/platform/tests/LogCapture.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
@@ -358,6 +359,22 @@ TEST_F(SceneGraphDisplayTest, TexturesRefuseSizesTheirDataOrTheDeviceCannotHold)
     EXPECT_TRUE(texture->initWithImage(&image));
     EXPECT_EQ(texture->pixelsWide(), 16);
     EXPECT_EQ(Texture2D::bitsPerPixelForFormat(backend::PixelFormat::ETC), 0u);
+}
+
+TEST_F(SceneGraphDisplayTest, TextTexturesHoldTheRasterizedText) {
+    SystemFontDefinition definition;
+    definition.fontName = "arial";
+    definition.fontSize = 20;
+    auto* texture = new Texture2D();
+    texture->autorelease();
+    ASSERT_TRUE(texture->initWithText("Import names", definition));
+    EXPECT_GT(texture->pixelsWide(), 40);
+    EXPECT_GT(texture->pixelsHigh(), 10);
+    EXPECT_EQ(texture->pixelFormat(), backend::PixelFormat::RGBA8888) << "stored without conversion";
+
+    EXPECT_FALSE(texture->initWithText("", definition));
+    definition.verticalAlignment = static_cast<VerticalAlignment>(7);
+    EXPECT_FALSE(texture->initWithText("Import", definition));
 }
 
 TEST_F(SceneGraphDisplayTest, AsynchronousLoadsDeliverOnTheMainThread) {

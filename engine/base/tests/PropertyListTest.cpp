@@ -199,10 +199,17 @@ TEST(PropertyListTest, WrittenDocumentsReadBackEqual) {
     EXPECT_NEAR(back.at("x").asDouble(), -1.0 / 3.0, 1e-15);
 }
 
+// A locale that writes a decimal comma, named as the platform's C library names it.
+#if defined(_WIN32)
+constexpr const char* kDecimalCommaLocale = "German_Germany.1252";
+#else
+constexpr const char* kDecimalCommaLocale = "de_DE.UTF-8";
+#endif
+
 TEST(PropertyListTest, NumbersIgnoreTheProcessLocale) {
     const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
-    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) {
-        GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed";
+    if (std::setlocale(LC_NUMERIC, kDecimalCommaLocale) == nullptr) {
+        GTEST_SKIP() << "the locale " << kDecimalCommaLocale << " is not installed";
     }
     std::string failure;
     const ValueMap map = readMap(plist("<dict><key>r</key><real>2.75</real></dict>"), failure);

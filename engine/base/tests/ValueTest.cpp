@@ -65,12 +65,19 @@ TEST(ValueTest, TextForms) {
     }
 }
 
+// A locale that writes a decimal comma, named as the platform's C library names it.
+#if defined(_WIN32)
+constexpr const char* kDecimalCommaLocale = "German_Germany.1252";
+#else
+constexpr const char* kDecimalCommaLocale = "de_DE.UTF-8";
+#endif
+
 TEST(ValueTest, TextFormIgnoresTheProcessLocale) {
     // de_DE writes a decimal comma. Machines without that locale can provide one with
     // `localedef -i de_DE -f UTF-8 DIR/de_DE.UTF-8` and LOCPATH=DIR.
     const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
-    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) {
-        GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed";
+    if (std::setlocale(LC_NUMERIC, kDecimalCommaLocale) == nullptr) {
+        GTEST_SKIP() << "the locale " << kDecimalCommaLocale << " is not installed";
     }
     EXPECT_EQ(Value(1.25).asString(), "1.2500000000000000");
     EXPECT_DOUBLE_EQ(Value("1.25").asDouble(), 1.25);

@@ -92,7 +92,7 @@ std::size_t readFully(int fd, char* target, std::size_t size, int& error) {
 // with tooLarge at the read limit.
 ReadStatus readStream(int fd, ResizableBuffer& buffer, const std::string& fullPath,
                       bool (*fitsLimit)(const std::string&, std::uint64_t)) {
-    constexpr std::size_t kFirstChunk = 64 * 1024;
+    constexpr std::size_t kFirstChunk = std::size_t{64} * 1024;
     // Opened without blocking so a FIFO without a writer cannot hang the open; from here on
     // a read waits for the writer, and one that never came reads as the end at once.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);

@@ -241,7 +241,10 @@ TEST(MonotonicClockTest, SystemClockDoesNotGoBackwards) {
     const std::int64_t first = clock.nanoseconds();
     const std::int64_t second = clock.nanoseconds();
     EXPECT_LE(first, second);
+#if !defined(_WIN32)
+    // clock_gettime counts nanoseconds; the Windows performance counter has its own frequency.
     EXPECT_EQ(clock.ticksPerSecond(), 1'000'000'000);
+#endif
 }
 
 }  // namespace

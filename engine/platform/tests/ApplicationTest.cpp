@@ -63,6 +63,17 @@ TEST_F(ApplicationTest, OnlyOneApplicationIsRegisteredAndOnlyWhileItLives) {
     EXPECT_EQ(engine::Application::instance(), nullptr);
 }
 
+#if defined(_WIN32)
+// The test runs with LC_ALL=uk_UA.UTF-8, which Wine turns into the user's locale; the version
+// comes from the executable's version resource.
+TEST_F(ApplicationTest, EnvironmentAnswersOnWindows) {
+    ScriptedApplication app(false);
+    EXPECT_EQ(app.currentLanguage(), engine::Language::Ukrainian);
+    EXPECT_STREQ(app.currentLanguageCode(), "uk");
+    EXPECT_EQ(app.targetPlatform(), engine::Platform::Windows);
+    EXPECT_EQ(app.version(), POINTBRIDGE_VERSION);
+}
+#else
 TEST_F(ApplicationTest, EnvironmentAnswersOnLinux) {
     ScriptedApplication app(false);
     const char* oldLocale = std::getenv("LC_ALL");
@@ -78,6 +89,7 @@ TEST_F(ApplicationTest, EnvironmentAnswersOnLinux) {
     EXPECT_EQ(app.targetPlatform(), engine::Platform::Linux);
     EXPECT_EQ(app.version(), POINTBRIDGE_VERSION);
 }
+#endif
 
 TEST_F(ApplicationTest, UrlWithoutAHandlerIsNotOpenedAndTheReasonIsLogged) {
     ScriptedApplication app(false);

@@ -22,6 +22,7 @@ TEST(MessageBoxTest, InstalledSinkReceivesTheBoxInsteadOfThePlatform) {
     EXPECT_EQ(written, "");
 }
 
+#if !defined(_WIN32)
 // The process never had a display, so GTK cannot start and the box goes to standard error,
 // with the text as data even when it looks like a format.
 TEST(MessageBoxTest, WithoutADisplayTheBoxGoesToStandardError) {
@@ -31,6 +32,7 @@ TEST(MessageBoxTest, WithoutADisplayTheBoxGoesToStandardError) {
     showMessageBox("100% done, %s %n %x", "OpenGL error");
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "OpenGL error: 100% done, %s %n %x\n");
 }
+#endif
 
 }  // namespace
 }  // namespace engine

@@ -185,6 +185,13 @@ TEST_F(SystemFontRasterizerTest, NonAsciiLettersAreDrawnWithTheirOwnGlyphs) {
     EXPECT_LT(inkBounds(rasterize("Zoë", arial32())).top, inkBounds(rasterize("Zoe", arial32())).top);
 }
 
+TEST_F(SystemFontRasterizerTest, AmpersandBetweenWordsIsDrawn) {
+    const Raster ampersand = rasterize("Loot & DKP", arial32());
+    const Raster spaces = rasterize("Loot   DKP", arial32());
+    EXPECT_NE(ampersand.pixels, spaces.pixels);
+    EXPECT_GT(ampersand.width, rasterize("Loot  DKP", arial32()).width);
+}
+
 TEST_F(SystemFontRasterizerTest, InvalidUtf8IsDrawnAsReplacementCharacters) {
     const Raster invalid = rasterize(
         "A\xFF"

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -15,11 +16,27 @@ namespace engine::testing {
 class TempDirectory {
 public:
     TempDirectory() {
+#if defined(_WIN32)
+        // No mkdtemp here: create_directory refuses a name that exists, so a random one is
+        // tried until one is new.
+        std::random_device random;
+        for (int attempt = 0; attempt < 100 && _path.empty(); ++attempt) {
+            const std::filesystem::path candidate =
+                std::filesystem::temp_directory_path() / ("pointbridge-files-" + std::to_string(random()));
+            if (std::filesystem::create_directory(candidate)) {
+                _path = candidate.string() + "/";
+            }
+        }
+        if (_path.empty()) {
+            throw std::runtime_error("cannot create a temporary directory");
+        }
+#else
         std::string pattern = (std::filesystem::temp_directory_path() / "pointbridge-files-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) {
             throw std::runtime_error("cannot create a temporary directory from " + pattern);
         }
         _path = pattern + "/";
+#endif
     }
     TempDirectory(const TempDirectory&) = delete;
     TempDirectory& operator=(const TempDirectory&) = delete;

@@ -14,6 +14,7 @@
 
 #include "engine/platform/Application.h"
 #include "engine/platform/ApplicationLocale.h"
+#include "engine/platform/Log.h"
 
 namespace engine {
 namespace {
@@ -118,7 +119,13 @@ bool Application::openUrl(const std::string& url) {
     const std::wstring wide = wideFromUtf8(url);
     const auto result = reinterpret_cast<INT_PTR>(
         ShellExecuteW(nullptr, L"open", wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
-    return result > 32;
+    // ShellExecute reports failure as a value of 32 or less.
+    if (result <= 32) {
+        writeLog("Application::openUrl: cannot open '%s': ShellExecute error %d", url.c_str(),
+                 static_cast<int>(result));
+        return false;
+    }
+    return true;
 }
 
 }  // namespace engine

@@ -1,0 +1,102 @@
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/convert/tests/ProgramRunner.h"
+#include "app/core/tests/CoreTestSupport.h"
+
+namespace {
+
+namespace core = vemra::tallymark::tallymarker;
+using core::testing::readFileBytes;
+using core::testing::sourcePath;
+using vemra::tallymark::converter::testing::ProgramRun;
+
+const std::string kSamples = sourcePath("data/samples").string();
+
+std::filesystem::path utf8Path(const std::string& text) { return std::u8string(text.begin(), text.end()); }
+
+// The built program itself: its streams and exit status, started from another directory.
+class ConverterProgramTest : public ::testing::Test {
+protected:
+    ProgramRun start(const std::string& workingDirectory, const std::vector<std::string>& arguments,
+                     const std::string& standardInput = {}) const {
+        return vemra::tallymark::converter::testing::runProgram(POINTBRIDGE_CONVERT_BINARY, workingDirectory,
+                                                                arguments, _directory.path(), standardInput);
+    }
+
+    core::testing::TemporaryDirectory _directory;
+};
+
+TEST_F(ConverterProgramTest, ConvertsWithPathsRelativeToTheWorkingDirectory) {
+    const ProgramRun run = start(kSamples, {"--names", "names.csv", "dkp-history.xml"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.standardOutput, readFileBytes(kSamples + "/dkp-history.clipboard"));
+    EXPECT_EQ(run.standardError, "");
+}
+
+// Names outside ASCII reach the program intact from its command line, and open.
+TEST_F(ConverterProgramTest, ConvertsFilesWithNonAsciiNames) {
+    const std::filesystem::path folder = _directory.path() / utf8Path("Экспорт");
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(sourcePath("data/samples/names.csv"), folder / utf8Path("Имена.csv"));
+    std::filesystem::copy_file(sourcePath("data/samples/loot-history.xml"),
+                               folder / utf8Path("Zoë-export.xml"));
+    const std::u8string folderText = folder.u8string();
+
+    const ProgramRun run =
+        start(std::string(folderText.begin(), folderText.end()), {"--names", "Имена.csv", "Zoë-export.xml"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.standardOutput, readFileBytes(kSamples + "/loot-history.clipboard"));
+    EXPECT_EQ(run.standardError, "");
+}
+
+TEST_F(ConverterProgramTest, FailureLeavesStandardOutputEmpty) {
+    const ProgramRun run = start(kSamples, {"--names", "missing.csv", "dkp-history.xml"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.standardOutput, "");
+    EXPECT_NE(run.standardError.find("error: CSV is empty.\n"), std::string::npos);
+}
+
+// The cause comes from the system's own error text, and a pipe is a POSIX shell's.
+#if !defined(_WIN32)
+TEST_F(ConverterProgramTest, AnUnreadableExportNamesItsCauseFirst) {
+    const ProgramRun run = start(kSamples, {"no-such-export.xml"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.standardOutput, "");
+    EXPECT_EQ(run.standardError, "FileUtils::readContents: cannot open '" + kSamples +
+                                     "/no-such-export.xml': No such file or directory\n"
+                                     "error: Missing first element of XML under path '" +
+                                     kSamples + "/no-such-export.xml'.\n");
+
+    const ProgramRun escaped = start(kSamples, {"x\033]0;t\007.xml"});
+    EXPECT_EQ(escaped.standardError, "FileUtils::readContents: cannot open '" + kSamples +
+                                         "/x\\x1b]0;t\\x07.xml': No such file or directory\n"
+                                         "error: Missing first element of XML under path '" +
+                                         kSamples + "/x\\x1b]0;t\\x07.xml'.\n");
+}
+
+TEST_F(ConverterProgramTest, ReadsAPipeAsStandardInput) {
+    const ProgramRun run = start(kSamples, {"--names", "names.csv", "-"}, kSamples + "/loot-history.xml");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.standardOutput, readFileBytes(kSamples + "/loot-history.clipboard"));
+    const ProgramRun piped = start(kSamples, {"-"}, "/dev/null");
+    EXPECT_EQ(piped.status, 1);
+    EXPECT_EQ(piped.standardError, "error: Missing first element of XML under path '-'.\n");
+}
+#endif
+
+TEST_F(ConverterProgramTest, UsageErrorAndHelpStatuses) {
+    const ProgramRun usage = start(kSamples, {"--bogus"});
+    EXPECT_EQ(usage.status, 2);
+    EXPECT_EQ(usage.standardOutput, "");
+    EXPECT_TRUE(usage.standardError.starts_with("pointbridge-convert: unknown option '--bogus'\n"));
+
+    const ProgramRun help = start(kSamples, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.standardOutput.starts_with("Usage: pointbridge-convert"));
+}
+
+}  // namespace

@@ -1,0 +1,24 @@
+// Runs a built program as a child process from a chosen working directory and collects its
+// standard output, standard error and exit status, as a shell on its platform would.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace vemra::tallymark::converter::testing {
+
+struct ProgramRun {
+    // -1 when the program could not be started or did not exit normally.
+    int status = -1;
+    std::string standardOutput;
+    std::string standardError;
+};
+
+// Arguments and paths are UTF-8; the output streams pass through files in `scratch`. Standard
+// input is the file `standardInput` when one is named.
+ProgramRun runProgram(const std::string& program, const std::string& workingDirectory,
+                      const std::vector<std::string>& arguments, const std::filesystem::path& scratch,
+                      const std::string& standardInput = {});
+
+}  // namespace vemra::tallymark::converter::testing

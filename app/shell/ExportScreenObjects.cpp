@@ -1,0 +1,39 @@
+#include "app/shell/ExportScreenObjects.h"
+
+#include "app/platform/Clipboard.h"
+#include "app/platform/FileChooser.h"
+#include "engine/platform/MessageBox.h"
+
+namespace vemra::tallymark::scenes {
+
+namespace {
+
+ExportScreenObjects withPlatformServices() {
+    ExportScreenObjects objects;
+    objects.fileChooser = std::make_unique<platform::FileChooser>();
+    objects.openClipboard = [] { return std::make_unique<platform::Clipboard>(); };
+    objects.showMessageBox = [](const std::string& text, const std::string& title) {
+        engine::showMessageBox(text, title);
+    };
+    return objects;
+}
+
+}  // namespace
+
+ExportScreenObjects& exportScreenObjects() {
+    static ExportScreenObjects objects = withPlatformServices();
+    return objects;
+}
+
+ImportActions exportScreenImportActions() {
+    ExportScreenObjects& objects = exportScreenObjects();
+    ImportServices services;
+    services.fileChooser = objects.fileChooser.get();
+    services.openClipboard = objects.openClipboard;
+    services.showMessageBox = objects.showMessageBox;
+    return ImportActions(std::move(services),
+                         ImportConverters{&tallymarker::parsers::processNamesTable(),
+                                          objects.csvRegistry.get(), objects.xmlRegistry.get()});
+}
+
+}  // namespace vemra::tallymark::scenes

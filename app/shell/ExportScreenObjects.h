@@ -1,0 +1,34 @@
+// The objects that live beside the export screen for the whole run, one of each: the two
+// parser registries, the file dialog and the desktop services the imports use. Destroyed
+// when the program ends.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/core/CsvParserRegistry.h"
+#include "app/core/XmlParserRegistry.h"
+#include "app/platform/IClipboard.h"
+#include "app/platform/IFileChooser.h"
+#include "app/shell/ImportActions.h"
+
+namespace vemra::tallymark::scenes {
+
+struct ExportScreenObjects {
+    // Made by ExportScene::init(), over the process's names table.
+    std::unique_ptr<tallymarker::parsers::CsvParserRegistry> csvRegistry;
+    std::unique_ptr<tallymarker::parsers::XmlParserRegistry> xmlRegistry;
+    // The platform's own services unless a test puts others in.
+    std::unique_ptr<platform::IFileChooser> fileChooser;
+    std::function<std::unique_ptr<platform::IClipboard>()> openClipboard;
+    std::function<void(const std::string& text, const std::string& title)> showMessageBox;
+};
+
+// Created with the platform's file dialog, clipboard and message boxes on first use.
+ExportScreenObjects& exportScreenObjects();
+
+// The import actions over the process's objects and names table. Needs the registries.
+ImportActions exportScreenImportActions();
+
+}  // namespace vemra::tallymark::scenes
