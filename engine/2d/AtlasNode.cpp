@@ -107,11 +107,6 @@ void AtlasNode::setColor(const ColorRGB8& color) {
     Node::setColor(color);
 }
 
-void AtlasNode::setOpacity(std::uint8_t opacity) {
-    Node::setOpacity(opacity);
-    updateColor();
-}
-
 void AtlasNode::setOpacityModifyRGB(bool modify) {
     _opacityModifyRGB = modify;
     updateColor();

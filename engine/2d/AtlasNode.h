@@ -33,10 +33,10 @@ public:
     void setIgnoreContentScaleFactor(bool ignore) { _ignoreContentScaleFactor = ignore; }
     bool isIgnoreContentScaleFactor() const { return _ignoreContentScaleFactor; }
 
-    // The colour as set; the vertices carry it premultiplied by opacity when the texture is.
+    // The colour as set; the vertices carry it premultiplied by opacity when the texture is
+    // (opacity changes reach the vertices through updateColor).
     const ColorRGB8& color() const override;
     void setColor(const ColorRGB8& color) override;
-    void setOpacity(std::uint8_t opacity) override;
     void setOpacityModifyRGB(bool modify) override;
     bool isOpacityModifyRGB() const override { return _opacityModifyRGB; }
 
