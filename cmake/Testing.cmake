@@ -13,6 +13,18 @@ else()
 endif()
 set(POINTBRIDGE_TEST_SOURCE_DIR "${POINTBRIDGE_TEST_PATH_PREFIX}${PROJECT_SOURCE_DIR}")
 
+# Every test includes GoogleTest and GoogleMock, whose headers take most of a small test's
+# compile time: they are compiled once, into a header that every test reuses. The test code
+# compiles unoptimised in the optimised builds (see pointbridge_add_test), and so does this.
+if(BUILD_TESTING)
+  add_library(pointbridge_test_pch OBJECT ${CMAKE_CURRENT_LIST_DIR}/TestPrecompiledHeader.cpp)
+  target_link_libraries(pointbridge_test_pch PRIVATE GTest::gtest GTest::gmock Threads::Threads pointbridge::warnings)
+  target_precompile_headers(pointbridge_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    target_compile_options(pointbridge_test_pch PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O0>)
+  endif()
+endif()
+
 # pointbridge_add_test(NAME <target> SOURCES <files...> LIBRARIES <targets...> [DISPLAY] [SCREEN] [THREADED]
 #                      [ENVIRONMENT <NAME=value...>])
 # Builds one GoogleTest executable and registers its cases with ctest. DISPLAY marks tests
@@ -38,6 +50,11 @@ function(pointbridge_add_test)
   # code under test comes optimised from its libraries.
   if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     target_compile_options(${ARG_NAME} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O0>)
+  endif()
+  # GTK's compile flags define _REENTRANT, which the shared header was compiled without, so
+  # GCC would refuse it there.
+  if(NOT "PkgConfig::GTK3" IN_LIST ARG_LIBRARIES)
+    target_precompile_headers(${ARG_NAME} REUSE_FROM pointbridge_test_pch)
   endif()
   pointbridge_add_version_resource(${ARG_NAME} "Pointbridge test ${ARG_NAME}")
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gmock GTest::gtest_main pointbridge::warnings)
