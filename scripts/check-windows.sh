@@ -28,16 +28,19 @@ third_party="$work/include"
 mkdir -p "$third_party/GL"
 missing_headers=()
 link_header() {
-  local source="/usr/include/$1"
+  local source="${2:-/usr/include}/$1"
   if [[ -e "$source" ]]; then
     ln -s "$source" "$third_party/$1"
   else
     missing_headers+=("$source")
   fi
 }
-for header in tinyxml2.h fmt GLFW xxhash.h GL/glew.h GL/wglew.h; do
+for header in tinyxml2.h fmt GLFW xxhash.h GL/glew.h GL/wglew.h png.h pngconf.h pnglibconf.h \
+  jpeglib.h jerror.h jmorecfg.h webp; do
   link_header "$header"
 done
+# libjpeg's configuration header is the one architecture-specific header the image code names.
+link_header jconfig.h /usr/include/x86_64-linux-gnu
 if ((${#missing_headers[@]} > 0)); then
   echo "Missing third-party headers (run scripts/setup.sh): ${missing_headers[*]}" >&2
   exit 2
