@@ -86,8 +86,8 @@ wait_for_no_window() {
 # dialog, or the warning before it): the first click may come while the window manager is
 # still placing the window.
 click_for() {
-  local name="$1" window="$2" y="$3" attempt dialog
-  for attempt in 1 2 3; do
+  local name="$1" window="$2" y="$3" dialog
+  for _ in 1 2 3; do
     xdotool mousemove --window "$window" 450 "$y" click 1 || continue
     local deadline=$((SECONDS + 5))
     while ((SECONDS < deadline)); do
