@@ -22,9 +22,23 @@ set(POINTBRIDGE_TEST_SOURCE_DIR "${POINTBRIDGE_TEST_PATH_PREFIX}${PROJECT_SOURCE
 # the pointer and the clipboard. They run alone. THREADED marks tests that run work on other
 # threads; the test command runs those again under ThreadSanitizer (the tsan preset).
 # ENVIRONMENT sets variables for every case of the executable.
+#
+# With POINTBRIDGE_BUILD_DISPLAY_TESTS off (the sanitizer presets, which never run them) a
+# display test's executable is still defined, so its CMakeLists can go on configuring it, but
+# it is left out of the build and registers no test.
 function(pointbridge_add_test)
   cmake_parse_arguments(ARG "DISPLAY;SCREEN;THREADED" "NAME" "SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
+  if(ARG_DISPLAY AND NOT POINTBRIDGE_BUILD_DISPLAY_TESTS)
+    add_executable(${ARG_NAME} EXCLUDE_FROM_ALL ${ARG_SOURCES})
+    target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gmock GTest::gtest_main pointbridge::warnings)
+    return()
+  endif()
   add_executable(${ARG_NAME} ${ARG_SOURCES})
+  # Optimising the test code itself takes half of a test's compile time and buys nothing: the
+  # code under test comes optimised from its libraries.
+  if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    target_compile_options(${ARG_NAME} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O0>)
+  endif()
   pointbridge_add_version_resource(${ARG_NAME} "Pointbridge test ${ARG_NAME}")
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gmock GTest::gtest_main pointbridge::warnings)
   target_compile_definitions(${ARG_NAME} PRIVATE POINTBRIDGE_SOURCE_DIR="${POINTBRIDGE_TEST_SOURCE_DIR}")

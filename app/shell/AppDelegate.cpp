@@ -2,8 +2,10 @@
 
 #include "app/shell/AudioEngine.h"
 #include "app/shell/ExportScene.h"
+#include "app/shell/ProgramIcon.h"
 #include "app/shell/ResolutionTier.h"
 #include "engine/base/Director.h"
+#include "engine/image/Image.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/GLViewImpl.h"
 #include "engine/platform/Log.h"
@@ -14,6 +16,14 @@ namespace {
 constexpr const char* kWindowTitle = "Pointbridge";
 constexpr float kWindowScale = 2.0f;
 constexpr float kFrameInterval = 1.0f / 60.0f;
+
+void showProgramIcon(engine::GLViewImpl& view) {
+    auto* icon = new engine::Image();
+    if (icon->initWithImageData(kProgramIcon, static_cast<std::ptrdiff_t>(kProgramIconSize))) {
+        view.setIconImages({icon});
+    }
+    icon->release();
+}
 
 }  // namespace
 
@@ -28,12 +38,13 @@ bool AppDelegate::launch() {
     if (director->view() == nullptr) {
         const engine::Rect frame(0.0f, 0.0f, kDesignResolution.width * kWindowScale,
                                  kDesignResolution.height * kWindowScale);
-        engine::GLView* view = engine::GLViewImpl::createWithRect(kWindowTitle, frame, 1.0f, false);
+        engine::GLViewImpl* view = engine::GLViewImpl::createWithRect(kWindowTitle, frame, 1.0f, false);
         // The window has already told the user why; every later step needs the window.
         if (view == nullptr) {
             engine::writeLog("AppDelegate::launch: the window could not be created");
             return false;
         }
+        showProgramIcon(*view);
         director->setView(view);
     }
     director->setFrameInterval(kFrameInterval);

@@ -172,6 +172,7 @@ Director::~Director() {
     if (_scheduler != nullptr) {
         _scheduler->mainThreadQueue().setWakeUp(nullptr);
     }
+    releaseStatsLabels();
     if (_runningScene != nullptr) {
         _runningScene->release();
     }
@@ -256,6 +257,9 @@ void Director::renderFrame() {
     if (_runningScene != nullptr) {
         dispatchDirectorEvent(EventKind::AfterVisit);
     }
+    if (_displayStats) {
+        drawStats();
+    }
     _graphics->render();
     dispatchDirectorEvent(EventKind::AfterDraw);
     popMatrix(MatrixStackKind::ModelView);
@@ -264,6 +268,9 @@ void Director::renderFrame() {
         _view->swapBuffers();
     }
     _graphics->endFrame();
+    if (_displayStats) {
+        updateSecondsPerFrame();
+    }
 }
 
 void Director::calculateDeltaTime() {
@@ -395,6 +402,7 @@ void Director::setView(GLView* view) {
         previous->release();
     }
     _viewSizeInPoints = _view != nullptr ? _view->designResolution() : Size::ZERO;
+    _statsLabelsDirty = true;
     if (_view != nullptr) {
         _graphics->prepareDepthState();
         setProjection(_projection);
@@ -405,6 +413,7 @@ void Director::setView(GLView* view) {
 
 void Director::updateViewSizeInPoints(const Size& designResolution) {
     _viewSizeInPoints = designResolution;
+    _statsLabelsDirty = true;
     setProjection(_projection);
 }
 
@@ -453,6 +462,9 @@ void Director::setViewport() {
 }
 
 void Director::setContentScale(float scale) {
+    if (scale != _contentScale) {
+        _statsLabelsDirty = true;
+    }
     _contentScale = scale;
     Texture2D::setContentScaleFactor(scale);
 }
@@ -542,6 +554,7 @@ void Director::reset() {
         _sceneStack.popBack();
     }
     _stopped = true;
+    releaseStatsLabels();
     // The loader reads files through the file utilities: it stops before they go.
     if (_textureCache != nullptr) {
         _textureCache->waitForQuit();

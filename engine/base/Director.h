@@ -24,6 +24,7 @@ class ActionManager;
 class EventCustom;
 class EventDispatcher;
 class GLView;
+class LabelAtlas;
 class MonotonicClock;
 class Scene;
 class Scheduler;
@@ -155,6 +156,12 @@ public:
     std::uint32_t totalFrames() const { return _totalFrames; }
     bool isStopped() const { return _stopped; }
     bool isDisplayStats() const { return _displayStats; }
+    // The frame statistics overlay: frame rate, draw calls and vertices in the lower-left
+    // corner. While it is on, every pass draws a frame.
+    void setDisplayStats(bool display);
+    LabelAtlas* statsRateLabel() const { return _fpsLabel; }
+    LabelAtlas* statsBatchesLabel() const { return _batchesLabel; }
+    LabelAtlas* statsVerticesLabel() const { return _verticesLabel; }
 
 private:
     explicit Director(DirectorServices services);
@@ -163,6 +170,10 @@ private:
     void connectFileUtilsToScheduler();
 
     void renderFrame();
+    void createStatsLabels();
+    void releaseStatsLabels();
+    void drawStats();
+    void updateSecondsPerFrame();
     void calculateDeltaTime();
     void installNextScene();
     void reset();
@@ -190,6 +201,16 @@ private:
     float _frameInterval = 1.0f / 60.0f;
     float _savedFrameInterval = 1.0f / 60.0f;
     bool _displayStats = false;
+    float _accumulatedTime = 0.0f;
+    LabelAtlas* _fpsLabel = nullptr;
+    LabelAtlas* _batchesLabel = nullptr;
+    LabelAtlas* _verticesLabel = nullptr;
+    std::uint32_t _framesSinceUpdate = 0;
+    float _secondsPerFrame = 0.0f;
+    float _previousSecondsPerFrame = 0.0f;
+    unsigned long _shownBatches = 0;
+    unsigned long _shownVertices = 0;
+    bool _statsLabelsDirty = true;
     bool _paused = false;
     std::uint32_t _totalFrames = 0;
     Scene* _runningScene = nullptr;

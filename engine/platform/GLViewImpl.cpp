@@ -3,17 +3,21 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "engine/2d/Camera.h"
 #include "engine/base/Director.h"
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/EventKeyboard.h"
 #include "engine/base/EventMouse.h"
+#include "engine/image/Image.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/GLViewImplPlatform.h"
 #include "engine/platform/Log.h"
@@ -633,8 +637,78 @@ void GLViewImpl::setIcons(const std::vector<std::string>& paths) {
     if (_window == nullptr || paths.empty()) {
         return;
     }
-    writeLog("GLViewImpl::setIcons: window icons from image files are not supported; %zu path(s) ignored",
-             paths.size());
+    std::vector<Image*> decoded;
+    for (const std::string& path : paths) {
+        auto* image = new Image();
+        if (image->initWithImageFile(path)) {
+            decoded.push_back(image);
+        } else {
+            writeLog("GLViewImpl::setIcons: %s does not decode; it is left out", path.c_str());
+            image->release();
+        }
+    }
+    setIconImages(std::vector<const Image*>(decoded.begin(), decoded.end()));
+    for (Image* image : decoded) {
+        image->release();
+    }
+}
+
+namespace {
+
+// GLFW takes straight (not premultiplied) 8-bit RGBA.
+bool iconPixels(const Image& image, std::vector<unsigned char>& rgba) {
+    const auto pixels = static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height());
+    const unsigned char* data = image.data();
+    const bool withAlpha = image.pixelFormat() == backend::PixelFormat::RGBA8888;
+    const std::size_t bytesPerPixel = withAlpha ? 4 : 3;
+    if ((!withAlpha && image.pixelFormat() != backend::PixelFormat::RGB888) || data == nullptr ||
+        pixels == 0 || static_cast<std::size_t>(image.dataLen()) < pixels * bytesPerPixel) {
+        return false;
+    }
+    rgba.resize(pixels * 4);
+    for (std::size_t i = 0; i < pixels; ++i) {
+        const unsigned char* in = data + i * bytesPerPixel;
+        unsigned char* out = &rgba[i * 4];
+        out[3] = withAlpha ? in[3] : 255;
+        for (std::size_t c = 0; c < 3; ++c) {
+            const unsigned alpha = out[3];
+            const bool unpremultiply =
+                withAlpha && image.hasPremultipliedAlpha() && alpha != 0 && alpha != 255;
+            out[c] = unpremultiply
+                         ? static_cast<unsigned char>(std::min(255u, (in[c] * 255u + alpha / 2) / alpha))
+                         : in[c];
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool GLViewImpl::setIconImages(const std::vector<const Image*>& images) {
+    if (_window == nullptr) {
+        return false;
+    }
+    std::vector<std::vector<unsigned char>> pixels;
+    std::vector<GLFWimage> icons;
+    pixels.reserve(images.size());
+    for (const Image* image : images) {
+        std::vector<unsigned char> rgba;
+        if (image == nullptr || !iconPixels(*image, rgba)) {
+            writeLog(
+                "GLViewImpl::setIconImages: an image of %d x %d is not 8-bit RGBA or RGB; it is left out",
+                image != nullptr ? image->width() : 0, image != nullptr ? image->height() : 0);
+            continue;
+        }
+        pixels.push_back(std::move(rgba));
+        icons.push_back(GLFWimage{image->width(), image->height(), pixels.back().data()});
+    }
+    if (icons.empty()) {
+        writeLog("GLViewImpl::setIconImages: none of %zu image(s) can be an icon; the icon stays as it was",
+                 images.size());
+        return false;
+    }
+    glfwSetWindowIcon(_window, static_cast<int>(icons.size()), icons.data());
+    return true;
 }
 
 void GLViewImpl::setDefaultIcon() {

@@ -16,6 +16,8 @@ struct GLFWmonitor;
 
 namespace engine {
 
+class Image;
+
 // The custom event dispatched when files are dropped on the window. Its user data is a
 // `const std::vector<std::string>*` with their full paths in UTF-8, in the order dropped,
 // valid only while the event is dispatched.
@@ -51,8 +53,13 @@ public:
     void setScissorInPoints(float x, float y, float width, float height) override;
     Rect scissorRect() const override;
 
+    // Decodes each file through Image; the files that do not decode are left out with a log
+    // line. Nothing decoding leaves the icon as it was.
     void setIcon(const std::string& path) override;
     void setIcons(const std::vector<std::string>& paths) override;
+    // Images of 8-bit RGBA or RGB pixels, in the sizes the window manager picks from. False,
+    // with a log line, when none of them can be an icon.
+    bool setIconImages(const std::vector<const Image*>& images);
     void setDefaultIcon() override;
 
     void* nativeWindow() override;

@@ -490,6 +490,22 @@ TEST_F(DirectorTest, FrameIsDueForEachOfItsSourcesAndOnlyThen) {
          },
          engine::kNoFrameDue},
         {"main-thread work", [](DirectorTest& t) { t.director->scheduler()->runOnMainThread([] {}); }, 0.0},
+        {"the statistics overlay on", [](DirectorTest& t) { t.director->setDisplayStats(true); }, 0.0},
+        {"the overlay switched off, for the frame that removes it",
+         [](DirectorTest& t) {
+             t.director->setDisplayStats(true);
+             t.director->runFrame();
+             t.director->setDisplayStats(false);
+         },
+         0.0},
+        {"the overlay switched off once that frame is drawn",
+         [](DirectorTest& t) {
+             t.director->setDisplayStats(true);
+             t.director->runFrame();
+             t.director->setDisplayStats(false);
+             t.director->runFrame();
+         },
+         engine::kNoFrameDue},
         {"a timer counted from the start of the last frame",
          [](DirectorTest& t) {
              t.director->scheduler()->scheduleTimer(engine::timerMethod(&TimerTarget::fire), &timerTarget,
