@@ -17,7 +17,9 @@ set(POINTBRIDGE_TEST_SOURCE_DIR "${POINTBRIDGE_TEST_PATH_PREFIX}${PROJECT_SOURCE
 # compile time: they are compiled once, into a header that every test reuses. The test code
 # compiles unoptimised in the optimised builds (see pointbridge_add_test), and so does this.
 if(BUILD_TESTING)
-  add_library(pointbridge_test_pch OBJECT ${CMAKE_CURRENT_LIST_DIR}/TestPrecompiledHeader.cpp)
+  # Its translation unit is empty and lives in the build tree, out of the sources' checks.
+  file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/pointbridge_test_pch.cpp CONTENT "")
+  add_library(pointbridge_test_pch OBJECT ${PROJECT_BINARY_DIR}/pointbridge_test_pch.cpp)
   target_link_libraries(pointbridge_test_pch PRIVATE GTest::gtest GTest::gmock Threads::Threads pointbridge::warnings)
   target_precompile_headers(pointbridge_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
   if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config git clang-format clang-tidy
+  build-essential cmake ninja-build pkg-config git clang-format clang-tidy python3
   libtinyxml2-dev libfmt-dev
   libglfw3-dev libglew-dev libgl-dev libgl1-mesa-dri
   libpng-dev libjpeg62-turbo-dev libwebp-dev zlib1g-dev libxxhash-dev
