@@ -61,7 +61,7 @@ Bytes deflateWith(const Bytes& bytes, int windowBits) {
 
 }  // namespace
 
-Bytes encodePng(const PngSpec& spec) {
+Bytes encodePng(const PngLayout& layout) {
     Bytes out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -70,22 +70,23 @@ Bytes encodePng(const PngSpec& spec) {
         throw std::runtime_error("libpng could not write the fixture");
     }
     png_set_write_fn(png, &out, appendToBytes, flushNothing);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(spec.width), static_cast<png_uint_32>(spec.height),
-                 spec.bitDepth, spec.colorType, spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (!spec.palette.empty()) {
-        png_set_PLTE(png, info, reinterpret_cast<png_const_colorp>(spec.palette.data()),
-                     static_cast<int>(spec.palette.size() / 3));
+    png_set_IHDR(png, info, static_cast<png_uint_32>(layout.width), static_cast<png_uint_32>(layout.height),
+                 layout.bitDepth, layout.colorType,
+                 layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    if (!layout.palette.empty()) {
+        png_set_PLTE(png, info, reinterpret_cast<png_const_colorp>(layout.palette.data()),
+                     static_cast<int>(layout.palette.size() / 3));
     }
-    if (!spec.paletteAlpha.empty()) {
-        png_set_tRNS(png, info, spec.paletteAlpha.data(), static_cast<int>(spec.paletteAlpha.size()),
+    if (!layout.paletteAlpha.empty()) {
+        png_set_tRNS(png, info, layout.paletteAlpha.data(), static_cast<int>(layout.paletteAlpha.size()),
                      nullptr);
     }
     png_write_info(png, info);
-    const std::size_t rowBytes = spec.rows.size() / static_cast<std::size_t>(spec.height);
-    std::vector<png_bytep> rows(static_cast<std::size_t>(spec.height));
+    const std::size_t rowBytes = layout.rows.size() / static_cast<std::size_t>(layout.height);
+    std::vector<png_bytep> rows(static_cast<std::size_t>(layout.height));
     for (std::size_t row = 0; row < rows.size(); ++row) {
-        rows[row] = const_cast<png_bytep>(spec.rows.data() + row * rowBytes);
+        rows[row] = const_cast<png_bytep>(layout.rows.data() + row * rowBytes);
     }
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
@@ -94,13 +95,13 @@ Bytes encodePng(const PngSpec& spec) {
 }
 
 Bytes encodePng(int width, int height, int channels, const Bytes& pixels, bool interlaced) {
-    PngSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.colorType = pngColorTypeOfChannels(channels);
-    spec.interlaced = interlaced;
-    spec.rows = pixels;
-    return encodePng(spec);
+    PngLayout layout;
+    layout.width = width;
+    layout.height = height;
+    layout.colorType = pngColorTypeOfChannels(channels);
+    layout.interlaced = interlaced;
+    layout.rows = pixels;
+    return encodePng(layout);
 }
 
 Bytes encodeJpeg(int width, int height, int components, const Bytes& pixels, int quality) {

@@ -10,7 +10,7 @@ namespace engine::testing {
 
 using Bytes = std::vector<unsigned char>;
 
-struct PngSpec {
+struct PngLayout {
     int width = 0;
     int height = 0;
     int colorType = 0;  // a PNG_COLOR_TYPE_* value
@@ -23,7 +23,7 @@ struct PngSpec {
     Bytes paletteAlpha;
 };
 
-Bytes encodePng(const PngSpec& spec);
+Bytes encodePng(const PngLayout& layout);
 
 // A width x height PNG of the given channels (1 grey, 2 grey-alpha, 3 RGB, 4 RGBA), 8 bits.
 Bytes encodePng(int width, int height, int channels, const Bytes& pixels, bool interlaced = false);

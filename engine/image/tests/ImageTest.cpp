@@ -94,7 +94,7 @@ TEST_F(ImageTest, RgbaPngIsPremultiplied) {
 TEST_F(ImageTest, PngColourTypesChooseTheirPixelFormats) {
     struct Case {
         const char* name;
-        testing::PngSpec spec;
+        testing::PngLayout layout;
         PixelFormat format;
         Bytes expected;
     };
@@ -138,7 +138,7 @@ TEST_F(ImageTest, PngColourTypesChooseTheirPixelFormats) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Image* fresh = new Image();
-        const Bytes file = encodePng(c.spec);
+        const Bytes file = encodePng(c.layout);
         ASSERT_TRUE(fresh->initWithImageData(file.data(), static_cast<std::ptrdiff_t>(file.size())));
         EXPECT_EQ(fresh->pixelFormat(), c.format);
         EXPECT_EQ(fresh->hasPremultipliedAlpha(), c.format == PixelFormat::RGBA8888);
@@ -268,7 +268,7 @@ TEST_F(ImageTest, WebpWithoutAlphaIsRgbAndWithAlphaIsPremultiplied) {
 }
 
 TEST_F(ImageTest, TgaTrueColourGreyAndRunLength) {
-    // Header: id length, colour-map type, image type, colour-map spec (5 bytes), x and y origin,
+    // Header: id length, colour-map type, image type, colour-map description (5 bytes), x and y origin,
     // width and height (little-endian), bits per pixel, descriptor.
     auto header = [](unsigned char type, unsigned char width, unsigned char height, unsigned char bits,
                      unsigned char descriptor, unsigned char idLength = 0) {
