@@ -1,4 +1,5 @@
 #include "engine/2d/LabelAtlas.h"
+#include "engine/base/tests/DirectorWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -37,28 +38,15 @@ protected:
     void SetUp() override {
         setMessageBoxSink([this](const std::string& text, const std::string&) { boxes.push_back(text); });
         director = Director::instance();
-        view = GLViewImpl::createWithRect("label atlas test", Rect(0, 0, 200, 100), 1.0f);
-        ASSERT_NE(view, nullptr) << "no window or OpenGL context (run under xvfb-run -a): "
-                                 << (boxes.empty() ? "" : boxes.front());
-        director->setView(view);
-        view->setDesignResolution(200, 100, ResolutionPolicy::Stretch);
-        director->setProjection(Projection::Projection2D);
+        testing::openDirectorWindow(*director, "label atlas test", 200, 100, boxes, view);
+        if (HasFatalFailure()) return;
         scene = Scene::create();
         director->runWithScene(scene);
         texture = glyphSheet(true);
         ASSERT_NE(texture, nullptr);
     }
 
-    void TearDown() override {
-        if (director != nullptr && view != nullptr) {
-            director->requestShutdown();
-            director->runFrame();
-        } else {
-            Director::destroyInstance();
-        }
-        AutoreleasePoolStack::instance().currentPool()->drain();
-        setMessageBoxSink(nullptr);
-    }
+    void TearDown() override { testing::closeDirectorWindow(director, view); }
 
     LabelAtlas* statsStyleLabel(const std::string& text, Texture2D* glyphs) {
         LabelAtlas* label = LabelAtlas::create();

@@ -14,6 +14,7 @@
 #include "engine/2d/Sprite.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
+#include "engine/base/tests/DirectorWindow.h"
 #include "engine/platform/GLViewImpl.h"
 #include "engine/platform/MessageBox.h"
 #include "engine/platform/tests/LogCapture.h"
@@ -42,27 +43,14 @@ protected:
             boxes.push_back(title + ": " + text);
         });
         director = Director::instance();
-        view = GLViewImpl::createWithRect("label test", Rect(0, 0, kWidth, kHeight), 1.0f);
-        ASSERT_NE(view, nullptr) << "no window or OpenGL context (run under xvfb-run -a): "
-                                 << (boxes.empty() ? "" : boxes.front());
-        director->setView(view);
-        view->setDesignResolution(kWidth, kHeight, ResolutionPolicy::Stretch);
-        director->setProjection(Projection::Projection2D);
+        testing::openDirectorWindow(*director, "label test", kWidth, kHeight, boxes, view);
+        if (HasFatalFailure()) return;
         scene = Scene::create();
         scene->addChild(LayerColor::create(ColorRGBA8::WHITE));
         director->runWithScene(scene);
     }
 
-    void TearDown() override {
-        if (director != nullptr && view != nullptr) {
-            director->requestShutdown();
-            director->runFrame();
-        } else {
-            Director::destroyInstance();
-        }
-        AutoreleasePoolStack::instance().currentPool()->drain();
-        setMessageBoxSink(nullptr);
-    }
+    void TearDown() override { testing::closeDirectorWindow(director, view); }
 
     // Runs one frame and reads the whole frame it showed back (rows bottom-up). Mesa's
     // software swap leaves the back buffer as it was.

@@ -17,6 +17,7 @@
 #include "engine/base/Configuration.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
+#include "engine/base/tests/DirectorWindow.h"
 #include "engine/image/Image.h"
 #include "engine/platform/GLViewImpl.h"
 #include "engine/platform/MessageBox.h"
@@ -68,12 +69,8 @@ protected:
             boxes.push_back(title + ": " + text);
         });
         director = Director::instance();
-        view = GLViewImpl::createWithRect("scene graph test", Rect(0, 0, kWidth, kHeight), 1.0f);
-        ASSERT_NE(view, nullptr) << "no window or OpenGL context (run under xvfb-run -a): "
-                                 << (boxes.empty() ? "" : boxes.front());
-        director->setView(view);
-        view->setDesignResolution(kWidth, kHeight, ResolutionPolicy::Stretch);
-        director->setProjection(Projection::Projection2D);
+        testing::openDirectorWindow(*director, "scene graph test", kWidth, kHeight, boxes, view);
+        if (HasFatalFailure()) return;
         scene = Scene::create();
         director->runWithScene(scene);
         directory =
@@ -84,14 +81,7 @@ protected:
     }
 
     void TearDown() override {
-        if (director != nullptr && view != nullptr) {
-            director->requestShutdown();
-            director->runFrame();
-        } else {
-            Director::destroyInstance();
-        }
-        AutoreleasePoolStack::instance().currentPool()->drain();
-        setMessageBoxSink(nullptr);
+        testing::closeDirectorWindow(director, view);
         std::error_code ignored;
         std::filesystem::remove_all(directory, ignored);
     }

@@ -12,6 +12,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
 #include "engine/base/tests/DirectorTestDoubles.h"
+#include "engine/base/tests/DirectorWindow.h"
 #include "engine/platform/GLViewImpl.h"
 #include "engine/platform/MessageBox.h"
 #include "engine/renderer/RendererGraphics.h"
@@ -35,12 +36,8 @@ protected:
         services.clock = &clock;
         services.makeGraphics = [] { return std::make_unique<RendererGraphics>(); };
         director = Director::createInstance(std::move(services));
-        view = GLViewImpl::createWithRect("statistics test", Rect(0, 0, kWidth, kHeight), 1.0f);
-        ASSERT_NE(view, nullptr) << "no window or OpenGL context (run under xvfb-run -a): "
-                                 << (boxes.empty() ? "" : boxes.front());
-        director->setView(view);
-        view->setDesignResolution(kWidth, kHeight, ResolutionPolicy::Stretch);
-        director->setProjection(Projection::Projection2D);
+        testing::openDirectorWindow(*director, "statistics test", kWidth, kHeight, boxes, view);
+        if (HasFatalFailure()) return;
         Scene* scene = Scene::create();
         // One colour layer gives the scene a draw call of its own.
         LayerColor* layer = LayerColor::create(ColorRGBA8(0, 0, 255, 255), 40.0f, 40.0f);
@@ -49,16 +46,7 @@ protected:
         director->runWithScene(scene);
     }
 
-    void TearDown() override {
-        if (director != nullptr && view != nullptr) {
-            director->requestShutdown();
-            director->runFrame();
-        } else {
-            Director::destroyInstance();
-        }
-        AutoreleasePoolStack::instance().currentPool()->drain();
-        setMessageBoxSink(nullptr);
-    }
+    void TearDown() override { testing::closeDirectorWindow(director, view); }
 
     void frame(std::int64_t microseconds = 16'667) {
         clock.advanceMicroseconds(microseconds);
