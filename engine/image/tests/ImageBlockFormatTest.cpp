@@ -31,6 +31,8 @@ Bytes row(const Bytes& pixels, int y, int width = 4, int channels = 4) {
 const Bytes kDxt1FourColours = {0x00, 0xF8, 0x1F, 0x00, 0xE4, 0x00, 0x00, 0x00};
 // The same end points swapped: blue <= red selects three colours and transparent black.
 const Bytes kDxt1ThreeColours = {0x1F, 0x00, 0x00, 0xF8, 0xE4, 0x00, 0x00, 0x00};
+// Red for both end points: equal is not greater, so three colours and transparent black too.
+const Bytes kDxt1EqualEnds = {0x00, 0xF8, 0x00, 0xF8, 0xE4, 0x00, 0x00, 0x00};
 
 class BlockFormatTest : public testing::ImageDecodeTest {};
 
@@ -55,6 +57,12 @@ TEST_F(BlockFormatTest, S3tcBlocksDecodeInSoftware) {
          kDxt1ThreeColours,
          {0, 0, 255, 255, 255, 0, 0, 255, 127, 0, 127, 255, 0, 0, 0, 0},
          {0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255}},
+        // c2 = (255 + 255) / 2 = 255 on red, c3 transparent black.
+        {"dxt1 equal end points",
+         "DXT1",
+         kDxt1EqualEnds,
+         {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 0, 0},
+         {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255}},
         // Alpha nibbles F and 8 for the first two texels (0x8F), zero elsewhere; the colour block
         // of DXT3 always has four colours, even with blue <= red.
         {"dxt3",
@@ -90,10 +98,13 @@ TEST_F(BlockFormatTest, S3tcBlocksDecodeInSoftware) {
 }
 
 TEST_F(BlockFormatTest, DdsLevelsDecodeOrPassThrough) {
-    // 6 x 5 needs 2 x 2 blocks; level 1 is 3 x 2 and level 2 is 1 x 1, one block each.
+    // 6 x 5 needs 2 x 2 blocks; level 1 is 3 x 2 and level 2 is 1 x 1, one block each. Every
+    // row of every block takes indices 0, 1, 2, 3, so a texel cut off at the right edge would
+    // show wherever it landed.
+    const Bytes everyRowFourColours = {0x00, 0xF8, 0x1F, 0x00, 0xE4, 0xE4, 0xE4, 0xE4};
     Bytes blocks;
     for (int i = 0; i < 6; ++i) {
-        blocks = join(blocks, kDxt1FourColours);
+        blocks = join(blocks, everyRowFourColours);
     }
     const Bytes file = ddsFile(6, 5, 3, "DXT1", blocks);
     Image* decodedImage = decoded(file);
@@ -104,10 +115,14 @@ TEST_F(BlockFormatTest, DdsLevelsDecodeOrPassThrough) {
     EXPECT_EQ(decodedImage->dataLen(), (6 * 5 + 3 * 2 + 1) * 4);
     EXPECT_EQ(decodedImage->mipmaps()[1].length, 3 * 2 * 4);
     EXPECT_EQ(decodedImage->mipmaps()[1].address, decodedImage->data() + 6 * 5 * 4);
-    // Row 0 of the second block across starts with texel index 0 (red) at column 4 and 1 at 5.
-    EXPECT_EQ(row(pixelsOf(decodedImage), 0, 6),
-              (Bytes{255, 0, 0,   255, 0,   0, 255, 255, 170, 0, 85,  255,
-                     85,  0, 170, 255, 255, 0, 0,   255, 0,   0, 255, 255}));
+    // Each row of the second block across starts with texel index 0 (red) at column 4 and 1
+    // (blue) at 5; the edge blocks are cut after column 5 on every row, the lower ones after row 4.
+    for (int y = 0; y < 5; ++y) {
+        SCOPED_TRACE(::testing::Message() << "row " << y);
+        EXPECT_EQ(row(pixelsOf(decodedImage), y, 6),
+                  (Bytes{255, 0, 0,   255, 0,   0, 255, 255, 170, 0, 85,  255,
+                         85,  0, 170, 255, 255, 0, 0,   255, 0,   0, 255, 255}));
+    }
 
     setDeviceFeatures({.s3tc = true});
     Image* compressed = decoded(file);
@@ -117,6 +132,34 @@ TEST_F(BlockFormatTest, DdsLevelsDecodeOrPassThrough) {
     EXPECT_EQ(compressed->mipmaps()[0].length, 32);
     EXPECT_EQ(compressed->mipmaps()[2].address, compressed->data() + 40);
     EXPECT_EQ(pixelsOf(compressed), blocks);
+}
+
+// Writers leave the level count 0 when a file has no mipmaps; it means the one level.
+TEST_F(BlockFormatTest, LevelCountZeroReadsAsOneLevel) {
+    Bytes ktxWithoutCount = ktxFile(0x8C92, 4, 4, {kDxt1FourColours});
+    putLE32(ktxWithoutCount, 56, 0);
+    struct Case {
+        const char* name;
+        Bytes file;
+        Bytes withOneLevel;
+    };
+    const Case cases[] = {
+        {"dds", ddsFile(4, 4, 0, "DXT1", kDxt1FourColours), ddsFile(4, 4, 1, "DXT1", kDxt1FourColours)},
+        {"ktx", ktxWithoutCount, ktxFile(0x8C92, 4, 4, {kDxt1FourColours})},
+        {"pvr version 3", testing::pvrV3File(4, 4, 7, 0, kDxt1FourColours),
+         testing::pvrV3File(4, 4, 7, 1, kDxt1FourColours)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Image* withOneLevel = decoded(c.withOneLevel);
+        ASSERT_NE(withOneLevel, nullptr) << log();
+        Image* image = decoded(c.file);
+        ASSERT_NE(image, nullptr) << log();
+        EXPECT_EQ(image->numberOfMipmaps(), 1);
+        EXPECT_EQ(image->width(), 4);
+        EXPECT_EQ(image->pixelFormat(), withOneLevel->pixelFormat());
+        EXPECT_EQ(pixelsOf(image), pixelsOf(withOneLevel));
+    }
 }
 
 TEST_F(BlockFormatTest, Etc1BlocksDecodeWhenTheDeviceLacksEtc1) {

@@ -156,6 +156,30 @@ TEST_F(PvrTest, ContainersPassThroughWhatTheDeviceSamples) {
     EXPECT_EQ(pixelsOf(v3), (Bytes{9, 8, 7, 6}));
 }
 
+// Version 3 numbers its compressed formats: 7 is DXT1, 9 DXT3 and 11 DXT5 (8 and 10 are
+// the premultiplied DXT2 and DXT4, which are not read).
+TEST_F(PvrTest, Version3S3tcCodesNameTheirFormats) {
+    setDeviceFeatures({.s3tc = true});
+    struct Case {
+        uint64_t code;
+        PixelFormat format;
+        std::size_t blockBytes;
+    };
+    const Case cases[] = {
+        {7, PixelFormat::S3TC_DXT1, 8},
+        {9, PixelFormat::S3TC_DXT3, 16},
+        {11, PixelFormat::S3TC_DXT5, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        const Bytes block(c.blockBytes, 0x5A);
+        Image* image = decoded(pvrV3File(4, 4, c.code, 1, block));
+        ASSERT_NE(image, nullptr) << log();
+        EXPECT_EQ(image->pixelFormat(), c.format);
+        EXPECT_EQ(pixelsOf(image), block);
+    }
+}
+
 TEST_F(PvrTest, Etc1InsideVersion3DecodesWithoutEtc1) {
     // The individual-mode block of the PKM test: row 0 is (172, 53, 2), (178, 59, 8),
     // (255, 255, 255), (38, 157, 208).

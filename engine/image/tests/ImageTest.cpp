@@ -313,6 +313,20 @@ TEST_F(ImageTest, TgaTrueColourGreyAndRunLength) {
          1,
          1,
          {10, 20, 30}},
+        // A true-colour file may carry a colour map (type 1, 2 entries of 24 or of 15 bits, which
+        // take 2 bytes each); it stands between the header and the pixels and is skipped.
+        {"24-bit colour map skipped",
+         join({0, 1, 2, 0, 0, 2, 0, 24, 0, 0, 0, 0, 1, 0, 1, 0, 24, 0x20}, {9, 9, 9, 9, 9, 9, 30, 20, 10}),
+         PixelFormat::RGB888,
+         1,
+         1,
+         {10, 20, 30}},
+        {"15-bit colour map skipped after the identification field",
+         join({2, 1, 2, 0, 0, 2, 0, 15, 0, 0, 0, 0, 1, 0, 1, 0, 24, 0x20}, {7, 7, 9, 9, 9, 9, 30, 20, 10}),
+         PixelFormat::RGB888,
+         1,
+         1,
+         {10, 20, 30}},
         {"grey", join(header(3, 3, 1, 8, 0x20), {0, 128, 255}), PixelFormat::I8, 3, 1, {0, 128, 255}},
         // A1R5G5B5 0x8000 | red 31 << 10 = 0xFC00 becomes R5G5B5A1 0xF801.
         {"16-bit with an alpha bit",
