@@ -314,6 +314,7 @@ AffineTransform Node::nodeToParentAffineTransform(const Node* ancestor) const {
 void Node::setNodeToParentTransform(const Matrix4& transform) {
     _transform = transform;
     _transformDirty = false;
+    _inverseDirty = true;
     _transformUpdated = true;
     if (_additionalTransform != nullptr) {
         _additionalTransform->backup = transform;

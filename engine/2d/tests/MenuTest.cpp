@@ -184,6 +184,18 @@ TEST_F(MenuTest, TouchesTheMenuDoesNotClaimReachNoItem) {
     }
 }
 
+// The menu checks an item when the touch begins; an item disabled while it is held refuses
+// the activation itself.
+TEST_F(MenuTest, AnItemDisabledWhileHeldDoesNotCallBackOnRelease) {
+    Touch* touch = touchAt(225.0f, 180.0f);
+    send(EventTouch::EventCode::Began, touch);
+    ASSERT_EQ(menu->selectedItem(), top);
+    top->setEnabled(false);
+    send(EventTouch::EventCode::Ended, touch);
+    EXPECT_EQ(trace, (Trace{"top selected", "top unselected", "top activate"}));
+    EXPECT_EQ(calls, Trace{});
+}
+
 TEST_F(MenuTest, ASecondTouchWhileTrackingIsNotClaimed) {
     Touch* first = touchAt(225.0f, 180.0f, 0);
     send(EventTouch::EventCode::Began, first);

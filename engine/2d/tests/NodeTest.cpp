@@ -204,5 +204,20 @@ TEST_F(NodeTest, NameHashIsFnv1a) {
     EXPECT_EQ(nodeNameHash("a"), 0xE40C292Cu);
 }
 
+TEST_F(NodeTest, ChildrenWhoseNamesShareAHashAreFoundByTheirOwnNames) {
+    // Two known FNV-1a collisions.
+    ASSERT_EQ(nodeNameHash("costarring"), nodeNameHash("liquid"));
+    ASSERT_EQ(nodeNameHash("declinate"), nodeNameHash("macallums"));
+    Node* parent = Node::create();
+    Node* costarring = make("costarring");
+    Node* liquid = make("liquid");
+    parent->addChild(costarring);
+    parent->addChild(liquid);
+    parent->addChild(make("declinate"));
+    EXPECT_EQ(parent->childByName("costarring"), costarring);
+    EXPECT_EQ(parent->childByName("liquid"), liquid);
+    EXPECT_EQ(parent->childByName("macallums"), nullptr);
+}
+
 }  // namespace
 }  // namespace engine

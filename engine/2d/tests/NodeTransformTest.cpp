@@ -219,6 +219,66 @@ TEST_F(NodeTransformTest, OpacityAndColourCascade) {
     EXPECT_EQ(parent->displayedColor(), ColorRGB8(128, 0, 255)) << "the node's own colour is left";
 }
 
+// The child sets its own values after the parent has faded and tinted; only a parent that
+// cascades passes them on.
+TEST_F(NodeTransformTest, ChildrenTakeTheirParentsOpacityAndColourOnlyWhereItCascades) {
+    struct Case {
+        const char* name;
+        bool cascade;
+        std::uint8_t opacity;
+        ColorRGB8 color;
+    };
+    const Case cases[] = {
+        {"parent that cascades", true, 50, ColorRGB8(50, 0, 255)},
+        {"parent that does not cascade", false, 100, ColorRGB8(100, 200, 255)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* parent = Node::create();
+        parent->setCascadeOpacityEnabled(c.cascade);
+        parent->setCascadeColorEnabled(c.cascade);
+        parent->setOpacity(128);
+        parent->setColor(ColorRGB8(128, 0, 255));
+        Node* child = Node::create();
+        parent->addChild(child);
+        child->setOpacity(100);
+        child->setColor(ColorRGB8(100, 200, 255));
+        EXPECT_EQ(child->displayedOpacity(), c.opacity);
+        EXPECT_EQ(child->displayedColor(), c.color);
+        child->setCascadeOpacityEnabled(true);
+        child->setCascadeColorEnabled(true);
+        EXPECT_EQ(child->displayedOpacity(), c.opacity) << "the child's own cascade changes nothing above it";
+        EXPECT_EQ(child->displayedColor(), c.color);
+    }
+}
+
+// The inverse is cached beside the node-to-parent matrix; every change of placement must
+// drop it.
+TEST_F(NodeTransformTest, ParentToNodeFollowsEveryChangeOfPlacement) {
+    Matrix4 doubled;
+    Matrix4::makeScale(2, 2, 1, doubled);
+    struct Case {
+        const char* name;
+        std::function<void(Node&)> change;
+        AffineTransform expected;
+    };
+    const Case cases[] = {
+        {"move", [](Node& node) { node.setPosition(30, -4); }, {1, 0, 0, 1, -30, 4}},
+        {"scale", [](Node& node) { node.setScale(4); }, {0.25f, 0, 0, 0.25f, -2.5f, 0}},
+        {"matrix set directly",
+         [&](Node& node) { node.setNodeToParentTransform(doubled); },
+         {0.5f, 0, 0, 0.5f, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* node = Node::create();
+        node->setPosition(10, 0);
+        expectAffine(node->parentToNodeAffineTransform(), {1, 0, 0, 1, -10, 0});
+        c.change(*node);
+        expectAffine(node->parentToNodeAffineTransform(), c.expected);
+    }
+}
+
 TEST_F(NodeTransformTest, ScreenPointHitTest) {
     Camera* camera = Camera::create();
     Node* node = Node::create();

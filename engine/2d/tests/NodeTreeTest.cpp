@@ -45,6 +45,8 @@ TEST_F(NodeTreeTest, AddChildRefusesWhatWouldBreakTheTree) {
          "Node::addChild: the child already has a parent; the tree is left as it was\n"},
         {"its ancestor", leaf, root,
          "Node::addChild: the child is an ancestor of this node; the tree is left as it was\n"},
+        {"its parent", middle, root,
+         "Node::addChild: the child is an ancestor of this node; the tree is left as it was\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
