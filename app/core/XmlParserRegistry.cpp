@@ -146,6 +146,7 @@ void XmlParserRegistry::convert(std::string_view xml, const std::string& path, I
     }
     sink.clear();
     warnings.clear();
+    ++_wholeDocumentConversions;
     convertWhole(xml, path, sink, warnings);
 }
 

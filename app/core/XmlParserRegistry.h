@@ -2,6 +2,7 @@
 // window, descriptions) or straight into command text (the converter).
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -47,6 +48,10 @@ public:
     CommandsResult convertToCommands(const std::string& path) const;
     CommandsResult convertTextToCommands(std::string_view xml, const std::string& path) const;
 
+    // How many of this registry's conversions could not go piece by piece and read the export
+    // as one document. Both ways give the same output, so only this shows which one ran.
+    std::size_t wholeDocumentConversions() const { return _wholeDocumentConversions.load(); }
+
 private:
     // Fills `sink` and `warnings`, piece by piece when the export allows it, else from one
     // document of the whole text; the two give the same entries, warnings and errors.
@@ -58,6 +63,7 @@ private:
 
     const NamesTableHolder* _namesTable;
     std::size_t _pieceSize;
+    mutable std::atomic<std::size_t> _wholeDocumentConversions{0};
 };
 
 }  // namespace vemra::tallymark::tallymarker::parsers

@@ -320,6 +320,11 @@ TEST_F(HistoryParserTest, AFieldIsAllItsTextAndCdataWithReferencesReplaced) {
         {"entities and character references",
          historyEntry("&lt;A&gt;&amp;&quot;&apos;&#65;&#x42;&#x1F600;", "1", "x"),
          "!dkp [add] [<A>&\"'AB\xF0\x9F\x98\x80] [1] [-] [unknown]\n"},
+        // The largest code point, and leading zeros past the eight digits of any code point.
+        {"references at the limits",
+         historyEntry("&#x10FFFF;&#1114111;&#x000000041;&#00000000066;", "1", "x"),
+         "!dkp [add] [\xF4\x8F\xBF\xBF\xF4\x8F\xBF\xBF"
+         "AB] [1] [-] [unknown]\n"},
         {"references that name no character stay as written",
          historyEntry("&foo;&#;&#x;&#xD800;&#1114112;&#65x;&AMP;&#X41;a&amp", "1", "x"),
          "!dkp [add] [&foo;&#;&#x;&#xD800;&#1114112;&#65x;&AMP;&#X41;a&amp] [1] [-] [unknown]\n"},

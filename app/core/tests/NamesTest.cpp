@@ -136,6 +136,24 @@ TEST(TranslateNameTest, TheTranslatorHandsOutViewsWithoutCopying) {
     EXPECT_TRUE(warnings.empty());
 }
 
+// The index keeps a free slot for every lookup to end on: a table whose rows would fill it
+// exactly (a power of two of at least 16) would look for a missing name forever.
+TEST(TranslateNameTest, MissingNamesAreNotFoundInTablesOfEverySize) {
+    for (const int rows : {1, 8, 15, 16, 17, 32, 64, 1024}) {
+        SCOPED_TRACE(::testing::Message() << rows << " rows");
+        std::vector<std::unique_ptr<core::data::NameTranslationEntry>> entries;
+        for (int row = 0; row < rows; ++row) {
+            entries.push_back(std::make_unique<core::data::NameTranslationEntry>(
+                fmt::format("chat{}", row), fmt::format("Player{}", row)));
+        }
+        const core::parsers::NamesTable table(std::move(entries));
+        EXPECT_EQ(table.findDiscordName("Nobody"), nullptr);
+        EXPECT_EQ(table.findDiscordName(fmt::format("Player{}", rows)), nullptr);
+        ASSERT_NE(table.findDiscordName(fmt::format("Player{}", rows - 1)), nullptr);
+        EXPECT_EQ(*table.findDiscordName(fmt::format("Player{}", rows - 1)), fmt::format("chat{}", rows - 1));
+    }
+}
+
 TEST(TranslateNameTest, LargeTablesKeepTheFirstRowOfEveryName) {
     std::string csv;
     for (int row = 0; row < 3000; ++row) {

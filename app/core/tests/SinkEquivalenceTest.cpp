@@ -149,6 +149,37 @@ TEST_F(SinkEquivalenceTest, GoldenFilesThroughBothSinks) {
     }
 }
 
+// The whole-document conversion gives the same output, only slower and in more memory, so
+// the registry's count is what shows that a plain export went piece by piece.
+TEST_F(SinkEquivalenceTest, PlainExportsGoPieceByPieceAndOnlyTheRestAsOneDocument) {
+    const std::string good = historyEntry("Anna,Bo", "10", "On Time Bonus");
+    const std::string loot = lootEntry("Bo", "Band &amp; Ring", "17063", "120");
+    struct Case {
+        const char* name;
+        std::string xml;
+        std::size_t wholeDocumentConversions;
+    };
+    const Case cases[] = {
+        {"points", dkpHistory(good + good + good), 0},
+        {"loot", lootHistory(loot + loot), 0},
+        {"no entries", dkpHistory(""), 0},
+        {"white space after the root", dkpHistory(good) + "\r\n\t \r\n", 0},
+        {"the points sample", readFileBytes(sourcePath("data/samples/dkp-history.xml").string()), 0},
+        {"the loot sample", readFileBytes(sourcePath("data/samples/loot-history.xml").string()), 0},
+        {"a declaration before the root", "<?xml version=\"1.0\"?>" + dkpHistory(good), 1},
+        {"an entry in error", dkpHistory(good + historyEntry("Anna", "many", "x")), 1},
+        {"two roots", dkpHistory(good) + lootHistory(loot), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const core::parsers::XmlParserRegistry registry(&_names, 64);
+        throughRecords(registry, c.xml);
+        EXPECT_EQ(registry.wholeDocumentConversions(), c.wholeDocumentConversions);
+        throughText(registry, c.xml);
+        EXPECT_EQ(registry.wholeDocumentConversions(), 2 * c.wholeDocumentConversions);
+    }
+}
+
 // A piece is cut after an entry's closing tag; where that text stands inside something else
 // the piece does not parse, and the whole export is converted as one document.
 TEST_F(SinkEquivalenceTest, CutsInsideOtherMarkupFallBackToTheWholeDocument) {
