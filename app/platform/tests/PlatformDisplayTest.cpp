@@ -173,6 +173,17 @@ TEST_F(PlatformDisplayTest, ClipboardHandsOtherProgramsTheUtf8TextUpToItsFirstZe
     }
 }
 
+// GLFW keeps the last error until someone asks for it; one left by other windowing code is
+// not the clipboard's.
+TEST_F(PlatformDisplayTest, ClipboardSetSucceedsAfterAnUnrelatedWindowingError) {
+    glfwGetKey(view->window(), -1);
+    const std::string text = "!dkp [add] [Anna] [5] [-] [On Time Bonus]\n";
+    EXPECT_TRUE(Clipboard().setText(text));
+    const std::optional<std::string> seen = clipboardSeenByAnotherProgram();
+    ASSERT_TRUE(seen.has_value()) << "xclip could not read the clipboard";
+    EXPECT_EQ(*seen, text);
+}
+
 TEST_F(PlatformDisplayTest, ClipboardManagerKeepsTheTextOnceTheWindowIsGone) {
     const testing::X11ClipboardManager manager;
     ASSERT_TRUE(manager.running()) << "the test's clipboard manager could not take CLIPBOARD_MANAGER";

@@ -139,6 +139,35 @@ TEST_F(SystemFontRasterizerTest, LongTextWrapsAtTheBoxWidthAndGrowsInHeight) {
     EXPECT_EQ(single.height, lineHeight);
 }
 
+TEST_F(SystemFontRasterizerTest, TextExactlyAsWideAsItsBoxStaysOnOneLine) {
+    const Raster alone = rasterize("Import names", arial32());
+    ASSERT_GT(alone.width, 0);
+    SystemFontDefinition def = arial32();
+    def.dimensions = {static_cast<float>(alone.width), 0};
+    const Raster fitted = rasterize("Import names", def);
+    EXPECT_EQ(fitted.width, alone.width);
+    EXPECT_EQ(fitted.height, alone.height);
+    EXPECT_EQ(fitted.pixels, alone.pixels);
+    def.dimensions = {static_cast<float>(alone.width - 1), 0};
+    EXPECT_EQ(rasterize("Import names", def).height, 2 * alone.height);
+}
+
+// Kerning pulls the "A" under the right arm of the "V", so their glyph boxes overlap; every
+// pixel of the "V" keeps at least its own coverage.
+TEST_F(SystemFontRasterizerTest, OverlappingGlyphsKeepTheCoverageOfBoth) {
+    const Raster pair = rasterize("VA", arial32());
+    const Raster first = rasterize("V", arial32());
+    ASSERT_EQ(pair.height, first.height);
+    ASSERT_GE(pair.width, first.width);
+    int lostPixels = 0;
+    for (int y = 0; y < first.height; ++y) {
+        for (int x = 0; x < first.width; ++x) {
+            if (pair.alpha(x, y) < first.alpha(x, y)) ++lostPixels;
+        }
+    }
+    EXPECT_EQ(lostPixels, 0);
+}
+
 TEST_F(SystemFontRasterizerTest, LineBreaksStartNewLinesOnlyWhenWrapping) {
     const int lineHeight = rasterize("Import", arial32()).height;
     SystemFontDefinition def = arial32();
