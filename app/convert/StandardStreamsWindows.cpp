@@ -2,7 +2,6 @@
 #include <io.h>
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -11,12 +10,28 @@
 namespace vemra::tallymark::converter {
 namespace {
 
-// Well below what every console version takes in one call.
+// UTF-8 bytes converted and written at a time: well below what every console version takes
+// in one call, and never an int overflow however long the text.
 constexpr std::size_t kConsoleChunk = 8192;
 
 bool isConsole(HANDLE handle) {
     DWORD mode = 0;
     return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
+}
+
+bool isContinuationByte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+// The longest start of `utf8` within a chunk that ends before a character, not inside one
+// (a chunk of nothing but continuation bytes is taken whole).
+std::size_t chunkLength(std::string_view utf8) {
+    if (utf8.size() <= kConsoleChunk) {
+        return utf8.size();
+    }
+    std::size_t length = kConsoleChunk;
+    while (length > 0 && isContinuationByte(utf8[length])) {
+        --length;
+    }
+    return length > 0 ? length : kConsoleChunk;
 }
 
 // Ill-formed bytes (a path from a file, say) become U+FFFD, as any UTF-8 reader shows them.
@@ -30,21 +45,28 @@ std::wstring wideFromUtf8(std::string_view utf8) {
     return wide;
 }
 
-// A chunk never ends between the two halves of a surrogate pair.
-bool writeToConsole(HANDLE console, std::string_view utf8) {
-    const std::wstring wide = wideFromUtf8(utf8);
+bool writeWide(HANDLE console, const std::wstring& wide) {
     std::size_t done = 0;
     while (done < wide.size()) {
-        std::size_t count = std::min(kConsoleChunk, wide.size() - done);
-        if (done + count < wide.size() && IS_HIGH_SURROGATE(wide[done + count - 1])) {
-            --count;
-        }
         DWORD written = 0;
-        if (WriteConsoleW(console, wide.data() + done, static_cast<DWORD>(count), &written, nullptr) == 0 ||
+        if (WriteConsoleW(console, wide.data() + done, static_cast<DWORD>(wide.size() - done), &written,
+                          nullptr) == 0 ||
             written == 0) {
             return false;
         }
         done += written;
+    }
+    return true;
+}
+
+bool writeToConsole(HANDLE console, std::string_view utf8) {
+    while (!utf8.empty()) {
+        const std::size_t length = chunkLength(utf8);
+        const std::wstring wide = wideFromUtf8(utf8.substr(0, length));
+        if (wide.empty() || !writeWide(console, wide)) {
+            return false;
+        }
+        utf8.remove_prefix(length);
     }
     return true;
 }

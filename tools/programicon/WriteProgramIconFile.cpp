@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::vector<IconPicture> pictures;
+    pictures.reserve(kIconFileSides.size());
     for (const int side : kIconFileSides) {
         pictures.push_back({side, drawProgramIcon(side)});
     }

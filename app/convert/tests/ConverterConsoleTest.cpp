@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,7 @@ protected:
                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
         ASSERT_NE(console, INVALID_HANDLE_VALUE);
         // Wider than every line written, so none wraps.
-        const BOOL sized = SetConsoleScreenBufferSize(console, COORD{240, 400});
+        const BOOL sized = SetConsoleScreenBufferSize(console, COORD{240, 500});
         CloseHandle(console);
         ASSERT_TRUE(sized) << "the console's buffer could not be sized, error " << GetLastError();
         testing::writeUnicodeNames(_directory.path() / "names.csv");
@@ -50,6 +51,26 @@ TEST_F(ConverterConsoleTest, CommandsShowChatNamesOutsideAscii) {
     const testing::ConsoleRun run = start({"--names", "names.csv", kSamples + "/loot-history.xml"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.shown, testing::kLootCommandsWithUnicodeNames);
+}
+
+// The console is written in chunks of 8192 UTF-8 bytes; these commands put both chunk ends
+// inside a Cyrillic letter, which must not come out as two replacement characters.
+TEST_F(ConverterConsoleTest, LongOutputKeepsEveryCharacterWhole) {
+    const std::string line = "!dkp [add] [влад.к] [150] [19137] [Пояс яяяя]\n";
+    std::string entries;
+    std::string expected;
+    for (int i = 0; i < 300; ++i) {
+        entries += core::testing::lootEntry("Владимир", "Пояс яяяя", "19137", "150");
+        expected += line;
+    }
+    std::ofstream(_directory.path() / "long.xml", std::ios::binary) << core::testing::lootHistory(entries);
+    for (const std::size_t chunkEnd : {8192u, 16384u}) {
+        ASSERT_EQ(static_cast<unsigned char>(expected[chunkEnd]) & 0xC0, 0x80) << chunkEnd;
+    }
+
+    const testing::ConsoleRun run = start({"--names", "names.csv", "long.xml"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.shown, expected);
 }
 
 TEST_F(ConverterConsoleTest, HelpUsageAndErrorsReachTheConsole) {
