@@ -94,6 +94,7 @@ TEST_P(ProgramResourcesWindowsTest, TheIconGroupHoldsEverySizeAndEachIconLoads) 
     std::wstring groupName;
     EnumResourceNamesW(_module, kGroupIconType, takeFirstName, reinterpret_cast<LONG_PTR>(&groupName));
     ASSERT_FALSE(groupName.empty()) << "the program has no icon";
+    EXPECT_EQ(groupName, L"GLFW_ICON") << "GLFW gives the window class only the icon of that name";
     const std::string group = resource(groupName.c_str(), kGroupIconType);
     ASSERT_GE(group.size(), 6u);
     const auto count = static_cast<std::size_t>(*reinterpret_cast<const WORD*>(group.data() + 4));
