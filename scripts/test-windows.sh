@@ -37,3 +37,7 @@ env -u DISPLAY -u WAYLAND_DISPLAY ctest --preset windows --label-exclude display
 stop_wine
 xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24 -nolisten tcp" \
   ctest --preset windows --label-regex display "${wine_retries[@]}"
+
+# The zip for users from this build, checked: its file names, README.txt, no DLL beyond the
+# system's.
+bash scripts/package-windows.sh

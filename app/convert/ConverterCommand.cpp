@@ -41,7 +41,7 @@ constexpr std::string_view kHelpText =
     "                     does (chat name in the first column, in-game name in the last); the\n"
     "                     commands then name players by their chat names\n"
     "  --describe         write the descriptions of the records instead of the commands\n"
-    "  -h, --help         show this text and exit\n"
+    "  -h, --help, /?     show this text and exit\n"
     "  --                 end of options; the next argument is the export even if it begins\n"
     "                     with '-'\n"
     "\n"
@@ -95,18 +95,23 @@ std::optional<UsageProblem> setExportPath(Options& options, std::string_view pat
     return std::nullopt;
 }
 
+// "/?" is how help is asked for on Windows; no export is named that.
+bool isHelpOption(std::string_view argument) {
+    return argument == "--help" || argument == "-h" || argument == "/?";
+}
+
 std::optional<UsageProblem> readOptions(std::span<const std::string_view> arguments, Options& options) {
     constexpr std::string_view kNamesPrefix = "--names=";
     bool optionsEnded = false;
     for (std::size_t index = 0; index < arguments.size(); ++index) {
         const std::string_view argument = arguments[index];
         std::optional<UsageProblem> problem;
-        if (optionsEnded || argument == "-" || !argument.starts_with('-')) {
+        if (!optionsEnded && isHelpOption(argument)) {
+            options.help = true;
+        } else if (optionsEnded || argument == "-" || !argument.starts_with('-')) {
             problem = setExportPath(options, argument);
         } else if (argument == "--") {
             optionsEnded = true;
-        } else if (argument == "--help" || argument == "-h") {
-            options.help = true;
         } else if (argument == "--describe") {
             options.describe = true;
         } else if (argument == "--names") {

@@ -238,6 +238,17 @@ double leadingVersionNumber(const char* version) {
     return error == std::errc() ? number : 0.0;
 }
 
+// Every draw goes through the OpenGL 2.0 entry points, so the text names 2.0 whether the
+// driver stopped at 1.1 or at 1.5.
+void showOpenGLTooOld(const char* foundVersion) {
+    char message[kVersionMessageSize];
+    std::snprintf(message, sizeof message,
+                  "OpenGL 2.0 or higher is required (your version is %s). Please upgrade the driver of your "
+                  "video card.",
+                  foundVersion);
+    showMessageBox(message, "OpenGL version too old");
+}
+
 // What a driver must offer for the shader programs every draw uses.
 bool hasOpenGL20EntryPoints() {
     return glewIsSupported("GL_VERSION_2_0") && glCreateShader != nullptr && glShaderSource != nullptr &&
@@ -491,14 +502,9 @@ bool GLViewImpl::createWindow(const std::string& viewName, Rect& rect, bool resi
 bool GLViewImpl::checkOpenGL() {
     const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const char* shownVersion = version != nullptr ? version : "unknown";
+    // Below 1.5 GLEW is not even asked to load the entry points.
     if (leadingVersionNumber(version) < 1.5) {
-        char message[kVersionMessageSize];
-        std::snprintf(
-            message, sizeof message,
-            "OpenGL 1.5 or higher is required (your version is %s). Please upgrade the driver of your "
-            "video card.",
-            shownVersion);
-        showMessageBox(message, "OpenGL version too old");
+        showOpenGLTooOld(shownVersion);
         return false;
     }
     const GLenum glewResult = glewInit();
@@ -510,13 +516,7 @@ bool GLViewImpl::checkOpenGL() {
     const bool openGL20 = hasOpenGL20EntryPoints();
     writeLog(openGL20 ? "Ready for OpenGL 2.0" : "OpenGL 2.0 not supported");
     if (!openGL20) {
-        char message[kVersionMessageSize];
-        std::snprintf(
-            message, sizeof message,
-            "OpenGL 2.0 or higher is required (your version is %s). Please upgrade the driver of your "
-            "video card.",
-            shownVersion);
-        showMessageBox(message, "OpenGL version too old");
+        showOpenGLTooOld(shownVersion);
         return false;
     }
     if (!loadFramebufferEntryPoints()) {

@@ -1,5 +1,6 @@
 #include "engine/platform/MessageBox.h"
 
+#include <array>
 #include <cstdio>
 #include <utility>
 
@@ -12,7 +13,29 @@ MessageBoxSink& sink() {
     return installed;
 }
 
+struct TitledKind {
+    std::string_view title;
+    MessageBoxKind kind;
+};
+
+constexpr std::array<TitledKind, 5> kKindsByTitle = {{
+    {"Warning!", MessageBoxKind::warning},
+    {"Error", MessageBoxKind::error},
+    {"Error launch application", MessageBoxKind::error},
+    {"OpenGL version too old", MessageBoxKind::error},
+    {"OpenGL error", MessageBoxKind::error},
+}};
+
 }  // namespace
+
+MessageBoxKind messageBoxKindForTitle(std::string_view title) {
+    for (const TitledKind& row : kKindsByTitle) {
+        if (row.title == title) {
+            return row.kind;
+        }
+    }
+    return MessageBoxKind::information;
+}
 
 void setMessageBoxSink(MessageBoxSink newSink) { sink() = std::move(newSink); }
 
@@ -21,7 +44,7 @@ void showMessageBox(const std::string& text, const std::string& title) {
         sink()(text, title);
         return;
     }
-    detail::showPlatformMessageBox(text, title);
+    detail::showPlatformMessageBox(text, title, messageBoxKindForTitle(title));
 }
 
 namespace detail {

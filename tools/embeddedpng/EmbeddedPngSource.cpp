@@ -7,8 +7,6 @@
 
 namespace pointbridge::tools {
 
-namespace {
-
 std::vector<unsigned char> encodePng(const std::vector<std::uint8_t>& rgba, unsigned width, unsigned height) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
@@ -26,8 +24,6 @@ std::vector<unsigned char> encodePng(const std::vector<std::uint8_t>& rgba, unsi
     png.resize(size);
     return png;
 }
-
-}  // namespace
 
 int writeEmbeddedPng(int argc, char** argv, const EmbeddedPngSource& source,
                      const std::vector<std::uint8_t>& rgba, unsigned width, unsigned height) {

@@ -15,6 +15,9 @@ struct EmbeddedPngSource {
     const char* arrayName;  // the array; its size is arrayName + "Size"
 };
 
+// The picture as PNG bytes; empty when libpng refuses it.
+std::vector<unsigned char> encodePng(const std::vector<std::uint8_t>& rgba, unsigned width, unsigned height);
+
 // The tool's whole main: argv[1] names the source to write. Returns the exit status.
 int writeEmbeddedPng(int argc, char** argv, const EmbeddedPngSource& source,
                      const std::vector<std::uint8_t>& rgba, unsigned width, unsigned height);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/convert/tests/ProgramRunner.h"
+#include "app/convert/tests/UnicodeNames.h"
 #include "app/core/tests/CoreTestSupport.h"
 
 namespace {
@@ -50,6 +51,17 @@ TEST_F(ConverterProgramTest, ConvertsFilesWithNonAsciiNames) {
         start(std::string(folderText.begin(), folderText.end()), {"--names", "Имена.csv", "Zoë-export.xml"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.standardOutput, readFileBytes(kSamples + "/loot-history.clipboard"));
+    EXPECT_EQ(run.standardError, "");
+}
+
+// Redirected, the text is the UTF-8 bytes on every platform, whatever a console would be given.
+TEST_F(ConverterProgramTest, ChatNamesOutsideAsciiAreWrittenAsUtf8) {
+    vemra::tallymark::converter::testing::writeUnicodeNames(_directory.path() / "unicode-names.csv");
+    const std::u8string directory = _directory.path().u8string();
+    const ProgramRun run = start(std::string(directory.begin(), directory.end()),
+                                 {"--names", "unicode-names.csv", kSamples + "/loot-history.xml"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.standardOutput, vemra::tallymark::converter::testing::kLootCommandsWithUnicodeNames);
     EXPECT_EQ(run.standardError, "");
 }
 

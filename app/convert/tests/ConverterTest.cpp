@@ -186,7 +186,7 @@ TEST(ConverterTest, UsageErrors) {
 }
 
 TEST(ConverterTest, HelpExplainsTheContract) {
-    for (const char* option : {"--help", "-h"}) {
+    for (const char* option : {"--help", "-h", "/?"}) {
         SCOPED_TRACE(option);
         const auto output = run({option});
         EXPECT_EQ(output.status, converter::kSuccess);
@@ -202,10 +202,14 @@ TEST(ConverterTest, HelpExplainsTheContract) {
 }
 
 TEST(ConverterTest, DoubleDashEndsTheOptions) {
-    const auto output = run({"--", "--describe"});
-    EXPECT_EQ(output.status, converter::kConversionFailed);
-    const std::string expected = (std::filesystem::current_path() / "--describe").string();
-    EXPECT_EQ(output.standardError, "error: Missing first element of XML under path '" + expected + "'.\n");
+    for (const char* argument : {"--describe", "-h"}) {
+        SCOPED_TRACE(argument);
+        const auto output = run({"--", argument});
+        EXPECT_EQ(output.status, converter::kConversionFailed);
+        const std::string expected = (std::filesystem::current_path() / argument).string();
+        EXPECT_EQ(output.standardError,
+                  "error: Missing first element of XML under path '" + expected + "'.\n");
+    }
 }
 
 }  // namespace

@@ -21,4 +21,18 @@ ProgramRun runProgram(const std::string& program, const std::string& workingDire
                       const std::vector<std::string>& arguments, const std::filesystem::path& scratch,
                       const std::string& standardInput = {});
 
+#if defined(_WIN32)
+struct ConsoleRun {
+    int status = -1;
+    // Every row the program wrote, trailing blanks removed, each ended by a line feed; UTF-8.
+    std::string shown;
+};
+
+// Runs the program with both output streams on the calling process's console, which must be
+// empty and at least as wide as the longest line, and reads back what the console shows.
+// The console is emptied again afterwards.
+ConsoleRun runProgramOnConsole(const std::string& program, const std::string& workingDirectory,
+                               const std::vector<std::string>& arguments);
+#endif
+
 }  // namespace vemra::tallymark::converter::testing

@@ -32,6 +32,67 @@ std::wstring quoted(const std::wstring& argument) {
     return result + L"\"";
 }
 
+std::string utf8FromWide(const std::wstring& wide) {
+    const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                           nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), length, nullptr,
+                        nullptr);
+    return utf8;
+}
+
+std::wstring commandLineOf(const std::string& program, const std::vector<std::string>& arguments) {
+    std::wstring commandLine = quoted(wideFromUtf8(program));
+    for (const std::string& argument : arguments) {
+        commandLine += L" " + quoted(wideFromUtf8(argument));
+    }
+    return commandLine;
+}
+
+// Waits for the started process and takes its exit status; -1 when it did not start.
+int finish(BOOL started, const PROCESS_INFORMATION& process) {
+    if (!started) {
+        return -1;
+    }
+    int status = -1;
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD exitCode = 0;
+    if (GetExitCodeProcess(process.hProcess, &exitCode)) {
+        status = static_cast<int>(exitCode);
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return status;
+}
+
+// The rows above the cursor, as the console holds them.
+std::string consoleRows(HANDLE console) {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!GetConsoleScreenBufferInfo(console, &info)) {
+        return {};
+    }
+    std::string shown;
+    std::wstring row(static_cast<std::size_t>(info.dwSize.X), L' ');
+    for (SHORT y = 0; y < info.dwCursorPosition.Y; ++y) {
+        DWORD read = 0;
+        ReadConsoleOutputCharacterW(console, row.data(), static_cast<DWORD>(row.size()), COORD{0, y}, &read);
+        std::wstring text = row.substr(0, read);
+        text.erase(text.find_last_not_of(L' ') + 1);
+        shown += utf8FromWide(text) + "\n";
+    }
+    return shown;
+}
+
+void clearConsole(HANDLE console) {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (GetConsoleScreenBufferInfo(console, &info)) {
+        DWORD written = 0;
+        FillConsoleOutputCharacterW(console, L' ', static_cast<DWORD>(info.dwSize.X) * info.dwSize.Y,
+                                    COORD{0, 0}, &written);
+        SetConsoleCursorPosition(console, COORD{0, 0});
+    }
+}
+
 HANDLE createInheritableFile(const std::filesystem::path& path) {
     SECURITY_ATTRIBUTES attributes{};
     attributes.nLength = sizeof(attributes);
@@ -46,10 +107,7 @@ ProgramRun runProgram(const std::string& program, const std::string& workingDire
                       const std::vector<std::string>& arguments, const std::filesystem::path& scratch,
                       const std::string& standardInput) {
     ProgramRun run;
-    std::wstring commandLine = quoted(wideFromUtf8(program));
-    for (const std::string& argument : arguments) {
-        commandLine += L" " + quoted(wideFromUtf8(argument));
-    }
+    std::wstring commandLine = commandLineOf(program, arguments);
     const std::filesystem::path outPath = scratch / "stdout";
     const std::filesystem::path errPath = scratch / "stderr";
     HANDLE output = createInheritableFile(outPath);
@@ -77,17 +135,38 @@ ProgramRun runProgram(const std::string& program, const std::string& workingDire
     if (!standardInput.empty() && input != INVALID_HANDLE_VALUE) {
         CloseHandle(input);
     }
-    if (started) {
-        WaitForSingleObject(process.hProcess, INFINITE);
-        DWORD exitCode = 0;
-        if (GetExitCodeProcess(process.hProcess, &exitCode)) {
-            run.status = static_cast<int>(exitCode);
-        }
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-    }
+    run.status = finish(started, process);
     run.standardOutput = tallymarker::testing::readFileBytes(outPath);
     run.standardError = tallymarker::testing::readFileBytes(errPath);
+    return run;
+}
+
+ConsoleRun runProgramOnConsole(const std::string& program, const std::string& workingDirectory,
+                               const std::vector<std::string>& arguments) {
+    ConsoleRun run;
+    SECURITY_ATTRIBUTES attributes{};
+    attributes.nLength = sizeof(attributes);
+    attributes.bInheritHandle = TRUE;
+    HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 &attributes, OPEN_EXISTING, 0, nullptr);
+    if (console == INVALID_HANDLE_VALUE) {
+        return run;
+    }
+    std::wstring commandLine = commandLineOf(program, arguments);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = nullptr;
+    startup.hStdOutput = console;
+    startup.hStdError = console;
+    PROCESS_INFORMATION process{};
+    const std::wstring directory = wideFromUtf8(workingDirectory);
+    const BOOL started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                        directory.c_str(), &startup, &process);
+    run.status = finish(started, process);
+    run.shown = consoleRows(console);
+    clearConsole(console);
+    CloseHandle(console);
     return run;
 }
 

@@ -45,16 +45,29 @@ TEST_F(GLViewImplStartupTest, WindowThatCannotBeCreatedIsReportedWithGlfwsReason
         "[^\n]+\n>\nno view");
 }
 
-TEST_F(GLViewImplStartupTest, DriverBelowOpenGL15IsRefused) {
-    EXPECT_EXIT(
-        {
-            setenv("MESA_GL_VERSION_OVERRIDE", "1.4", 1);
-            openWindowAndExit();
-        },
-        ::testing::ExitedWithCode(0),
-        "box <OpenGL version too old> <OpenGL 1\\.5 or higher is required \\(your version is "
-        "1\\.4[^)]*\\)\\. "
-        "Please upgrade the driver of your video card\\.>\nno view");
+// The text names the version the program needs, not the Part's first threshold.
+TEST_F(GLViewImplStartupTest, DriverBelowOpenGL15IsRefusedNamingOpenGL20) {
+    struct Case {
+        const char* override;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"1.1",
+         "box <OpenGL version too old> <OpenGL 2\\.0 or higher is required \\(your version is "
+         "1\\.1[^)]*\\)\\. Please upgrade the driver of your video card\\.>\nno view"},
+        {"1.4",
+         "box <OpenGL version too old> <OpenGL 2\\.0 or higher is required \\(your version is "
+         "1\\.4[^)]*\\)\\. Please upgrade the driver of your video card\\.>\nno view"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.override);
+        EXPECT_EXIT(
+            {
+                setenv("MESA_GL_VERSION_OVERRIDE", c.override, 1);
+                openWindowAndExit();
+            },
+            ::testing::ExitedWithCode(0), c.expected);
+    }
 }
 
 TEST_F(GLViewImplStartupTest, DriverWithoutOpenGL20IsRefusedInsteadOfCrashingAtTheFirstDraw) {

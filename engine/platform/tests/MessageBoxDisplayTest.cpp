@@ -12,6 +12,7 @@ namespace {
 struct SeenDialog {
     std::string title;
     std::string text;
+    GtkMessageType type = GTK_MESSAGE_OTHER;
     bool found = false;
 };
 
@@ -26,7 +27,7 @@ gboolean closeMessageDialog(gpointer data) {
         GtkWindow* window = GTK_WINDOW(item->data);
         const char* title = gtk_window_get_title(window);
         gchar* text = nullptr;
-        g_object_get(item->data, "text", &text, nullptr);
+        g_object_get(item->data, "text", &text, "message-type", &seen->type, nullptr);
         seen->title = title != nullptr ? title : "";
         seen->text = text != nullptr ? text : "";
         g_free(text);
@@ -44,6 +45,26 @@ TEST(MessageBoxDisplayTest, GtkDialogShowsTitleAndTextAsGivenAndClosesWithOk) {
     ASSERT_TRUE(seen.found);
     EXPECT_EQ(seen.title, "OpenGL version too old");
     EXPECT_EQ(seen.text, "OpenGL 1.5 or higher is required (your version is %s).");
+}
+
+TEST(MessageBoxDisplayTest, TheDialogsMessageTypeFollowsTheKindOfItsTitle) {
+    struct Case {
+        const char* title;
+        GtkMessageType expected;
+    };
+    const Case cases[] = {
+        {"DKP", GTK_MESSAGE_INFO},
+        {"Warning!", GTK_MESSAGE_WARNING},
+        {"Error", GTK_MESSAGE_ERROR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        SeenDialog seen;
+        g_timeout_add(50, closeMessageDialog, &seen);
+        showMessageBox("The commands are on the clipboard.", c.title);
+        ASSERT_TRUE(seen.found);
+        EXPECT_EQ(seen.type, c.expected);
+    }
 }
 
 }  // namespace

@@ -22,6 +22,28 @@ TEST(MessageBoxTest, InstalledSinkReceivesTheBoxInsteadOfThePlatform) {
     EXPECT_EQ(written, "");
 }
 
+TEST(MessageBoxTest, TheTitleChoosesTheIcon) {
+    struct Case {
+        const char* title;
+        MessageBoxKind expected;
+    };
+    const Case cases[] = {
+        {"DKP", MessageBoxKind::information},
+        {"Warning!", MessageBoxKind::warning},
+        {"Error", MessageBoxKind::error},
+        {"Error launch application", MessageBoxKind::error},
+        {"OpenGL version too old", MessageBoxKind::error},
+        {"OpenGL error", MessageBoxKind::error},
+        {"", MessageBoxKind::information},
+        {"error", MessageBoxKind::information},
+        {"Warning", MessageBoxKind::information},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        EXPECT_EQ(messageBoxKindForTitle(c.title), c.expected);
+    }
+}
+
 #if !defined(_WIN32)
 // The process never had a display, so GTK cannot start and the box goes to standard error,
 // with the text as data even when it looks like a format.
