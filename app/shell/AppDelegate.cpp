@@ -16,7 +16,7 @@ namespace {
 
 constexpr const char* kWindowTitle = "Pointbridge";
 // The X11 window class the desktop entry's StartupWMClass names.
-constexpr const char* kWindowClass = "Pointbridge";
+constexpr const char* kWindowClass = POINTBRIDGE_WINDOW_CLASS;
 constexpr const char* kWindowInstance = "pointbridge";
 constexpr float kWindowScale = 2.0f;
 constexpr float kFrameInterval = 1.0f / 60.0f;
