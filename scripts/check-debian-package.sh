@@ -4,6 +4,7 @@
 # golden file, its desktop entry and AppStream data pass their validators, and everything
 # the desktop looks for is where it looks.
 #   check-debian-package.sh BUILD_DIR SAMPLES_DIR VERSION APP_ID WINDOW_CLASS
+# CPACK names the cpack to use (the build's own, from ctest); cpack from the PATH otherwise.
 set -euo pipefail
 
 if (($# != 5)); then
@@ -24,7 +25,7 @@ fail() {
   failures=$((failures + 1))
 }
 
-if ! (cd "$build" && cpack -G DEB -B "$scratch/out") >"$scratch/cpack.log" 2>&1; then
+if ! (cd "$build" && "${CPACK:-cpack}" -G DEB -B "$scratch/out") >"$scratch/cpack.log" 2>&1; then
   cat "$scratch/cpack.log" >&2
   echo "FAILED: cpack could not make the package" >&2
   exit 1
