@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Pointbridge and starts it.
+# Installs what the Linux program needs and is missing, builds it and starts it. Nothing of
+# the tests or the Windows build is installed or built.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/setup.sh
-cmake --preset default
-cmake --build --preset default --parallel "$(nproc)"
-exec build/default/app/shell/pointbridge
+bash scripts/setup.sh --program
+cmake --preset program
+cmake --build --preset program --parallel "$(nproc)" --target pointbridge
+exec build/program/app/shell/pointbridge

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows pass of the test command: builds the windows preset (MinGW-w64 cross build)
 # and runs every test under Wine, the GL-free ones without a display and the GL and window
-# ones on a private Xvfb server. scripts/setup-windows.sh must have run (setup.sh runs it).
+# ones on a private Xvfb server. scripts/setup-windows.sh must have run (test.sh runs it).
 #
 # Usage: scripts/test-windows.sh [JOBS]
 set -euo pipefail

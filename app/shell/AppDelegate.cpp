@@ -5,6 +5,7 @@
 #include "app/shell/ProgramIcon.h"
 #include "app/shell/ResolutionTier.h"
 #include "engine/base/Director.h"
+#include "engine/base/EventDispatcher.h"
 #include "engine/image/Image.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/GLViewImpl.h"
@@ -14,6 +15,9 @@ namespace vemra::tallymark {
 namespace {
 
 constexpr const char* kWindowTitle = "Pointbridge";
+// The X11 window class the desktop entry's StartupWMClass names.
+constexpr const char* kWindowClass = POINTBRIDGE_WINDOW_CLASS;
+constexpr const char* kWindowInstance = "pointbridge";
 constexpr float kWindowScale = 2.0f;
 constexpr float kFrameInterval = 1.0f / 60.0f;
 
@@ -23,6 +27,15 @@ void showProgramIcon(engine::GLViewImpl& view) {
         view.setIconImages({icon});
     }
     icon->release();
+}
+
+// The tier follows the frame as it is now, so a window that grew with its monitor's scale
+// gets the larger art's content scale. Labels draw their text again at the new scale.
+void applyResolutionTier(engine::Director& director) {
+    const engine::GLView* view = director.view();
+    if (view != nullptr) {
+        director.setContentScale(contentScaleForTier(resolutionTierForFrameHeight(view->frameSize().height)));
+    }
 }
 
 }  // namespace
@@ -38,7 +51,12 @@ bool AppDelegate::launch() {
     if (director->view() == nullptr) {
         const engine::Rect frame(0.0f, 0.0f, kDesignResolution.width * kWindowScale,
                                  kDesignResolution.height * kWindowScale);
-        engine::GLViewImpl* view = engine::GLViewImpl::createWithRect(kWindowTitle, frame, 1.0f, false);
+        engine::WindowOptions options;
+        options.followContentScale = true;
+        options.windowClass = kWindowClass;
+        options.windowInstance = kWindowInstance;
+        engine::GLViewImpl* view =
+            engine::GLViewImpl::createWithRect(kWindowTitle, frame, 1.0f, false, options);
         // The window has already told the user why; every later step needs the window.
         if (view == nullptr) {
             engine::writeLog("AppDelegate::launch: the window could not be created");
@@ -51,7 +69,9 @@ bool AppDelegate::launch() {
     engine::GLView* view = director->view();
     view->setDesignResolution(kDesignResolution.width, kDesignResolution.height,
                               engine::ResolutionPolicy::Cover);
-    director->setContentScale(contentScaleForTier(resolutionTierForFrameHeight(view->frameSize().height)));
+    applyResolutionTier(*director);
+    director->eventDispatcher()->addCustomListener(
+        "glview_window_resized", [director](engine::EventCustom*) { applyResolutionTier(*director); });
     director->runWithScene(_makeFirstScene ? _makeFirstScene() : scenes::ExportScene::create());
     return true;
 }

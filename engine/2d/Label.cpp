@@ -136,9 +136,15 @@ void Label::releaseSprites() {
     _shadowSprite = nullptr;
 }
 
+bool Label::needsUpdate() const {
+    return _systemFontDirty || _contentDirty ||
+           (_textSprite != nullptr && _rasterizedContentScale != Texture2D::contentScaleFactor());
+}
+
 void Label::updateContent() {
     _systemFontDirty = false;
     _contentDirty = false;
+    _rasterizedContentScale = Texture2D::contentScaleFactor();
     releaseSprites();
     _kind = LabelKind::SystemFont;
     if (_utf8Text.empty()) {

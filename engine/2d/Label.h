@@ -81,12 +81,15 @@ protected:
     Label(HorizontalAlignment horizontal, VerticalAlignment vertical);
 
 private:
-    bool needsUpdate() const { return _systemFontDirty || _contentDirty; }
+    // Also true when the content scale has changed since the text was rasterized: its texture
+    // would otherwise show at the old pixel density and the new scale's size in points.
+    bool needsUpdate() const;
     void updateContent();
     void releaseSprites();
 
     LabelKind _kind = LabelKind::SystemFont;
     bool _contentDirty = false;
+    float _rasterizedContentScale = 1.0f;
     std::string _utf8Text;
     std::u32string _utf32Text;
     bool _systemFontDirty = false;

@@ -378,6 +378,11 @@ struct GlfwCallbacks {
             view->onFocus(focused == GLFW_TRUE);
         }
     }
+    static void contentScale(GLFWwindow* window, float scaleX, float) {
+        if (GLViewImpl* view = viewOf(window)) {
+            view->onContentScale(scaleX);
+        }
+    }
     // An expose: the picture must be drawn again, nothing else changes.
     static void refresh(GLFWwindow* window) { viewOf(window); }
     static void drop(GLFWwindow* window, int count, const char** paths) {
@@ -388,9 +393,9 @@ struct GlfwCallbacks {
 };
 
 GLViewImpl* GLViewImpl::createWithRect(const std::string& viewName, Rect rect, float frameZoom,
-                                       bool resizable) {
+                                       bool resizable, const WindowOptions& options) {
     auto* view = new GLViewImpl(true);
-    if (!view->initWithRect(viewName, rect, frameZoom, resizable)) {
+    if (!view->initWithRect(viewName, rect, frameZoom, resizable, options)) {
         view->release();
         return nullptr;
     }
@@ -429,9 +434,12 @@ void GLViewImpl::onError(int code, const char* description) {
     }
 }
 
-bool GLViewImpl::initWithRect(const std::string& viewName, Rect rect, float frameZoom, bool resizable) {
+bool GLViewImpl::initWithRect(const std::string& viewName, Rect rect, float frameZoom, bool resizable,
+                              const WindowOptions& options) {
     setViewName(viewName);
     _frameZoom = frameZoom;
+    _options = options;
+    _unscaledFrameSize = rect.size;
     if (!createWindow(viewName, rect, resizable)) {
         return false;
     }
@@ -448,6 +456,7 @@ bool GLViewImpl::initWithRect(const std::string& viewName, Rect rect, float fram
     glfwSetWindowFocusCallback(_window, GlfwCallbacks::focus);
     glfwSetWindowRefreshCallback(_window, GlfwCallbacks::refresh);
     glfwSetDropCallback(_window, GlfwCallbacks::drop);
+    glfwSetWindowContentScaleCallback(_window, GlfwCallbacks::contentScale);
     setFrameSize(rect.size.width, rect.size.height);
     if (!checkOpenGL()) {
         return false;
@@ -473,6 +482,11 @@ bool GLViewImpl::createWindow(const std::string& viewName, Rect& rect, bool resi
         glfwWindowHint(GLFW_DEPTH_BITS, attributes.depthBits);
         glfwWindowHint(GLFW_STENCIL_BITS, attributes.stencilBits);
         glfwWindowHint(GLFW_SAMPLES, attributes.multisamplingCount);
+        // GLFW makes the window that much larger before it is shown; the real size read
+        // below becomes the frame size.
+        glfwWindowHint(GLFW_SCALE_TO_MONITOR, _options.followContentScale ? GLFW_TRUE : GLFW_FALSE);
+        glfwWindowHintString(GLFW_X11_CLASS_NAME, _options.windowClass.c_str());
+        glfwWindowHintString(GLFW_X11_INSTANCE_NAME, _options.windowInstance.c_str());
         _window = glfwCreateWindow(neededWidth, neededHeight, viewName.c_str(), _monitor, nullptr);
     }
     if (_window == nullptr) {
@@ -829,12 +843,39 @@ void GLViewImpl::onWindowSize(int width, int height) {
     if (width == 0 || height == 0 || resolutionPolicy() == ResolutionPolicy::Unset) {
         return;
     }
+    resizeFrame(Size(static_cast<float>(width) / _frameZoom, static_cast<float>(height) / _frameZoom));
+}
+
+void GLViewImpl::resizeFrame(const Size& frame) {
     const Size design = designResolution();
     const ResolutionPolicy policy = resolutionPolicy();
-    setFrameSize(static_cast<float>(width) / _frameZoom, static_cast<float>(height) / _frameZoom);
+    setFrameSize(frame.width, frame.height);
+    if (policy == ResolutionPolicy::Unset) {
+        return;
+    }
     setDesignResolution(design.width, design.height, policy);
     Director::instance()->setViewport();
     directorDispatcher()->dispatchCustomEvent("glview_window_resized");
+}
+
+// The window system's own rescaling of the window (Windows resizes it to a suggested
+// rectangle) is not exact; the frame is set from the size as asked, so that a window moved
+// back to its first monitor is exactly its first size again.
+void GLViewImpl::onContentScale(float scale) {
+    if (!_options.followContentScale || !(scale > 0.0f)) {
+        return;
+    }
+    resizeFrame(Size(_unscaledFrameSize.width * scale, _unscaledFrameSize.height * scale));
+}
+
+float GLViewImpl::windowContentScale() const {
+    if (_window == nullptr) {
+        return 1.0f;
+    }
+    float scaleX = 1.0f;
+    float scaleY = 1.0f;
+    glfwGetWindowContentScale(_window, &scaleX, &scaleY);
+    return scaleX;
 }
 
 void GLViewImpl::onIconify(bool iconified) {

@@ -23,12 +23,24 @@ class Image;
 // valid only while the event is dispatched.
 inline constexpr const char* kFilesDroppedEventName = "glview_files_dropped";
 
+// What a window asks of the window system beyond its rectangle, title and resizability.
+struct WindowOptions {
+    // The window's size is the rectangle's times the content scale the window system reports
+    // for it (X11's Xft.dpi / 96, the monitor's DPI / 96 on Windows), and follows that scale
+    // when the window system reports a change.
+    bool followContentScale = false;
+    // X11's WM_CLASS, by which desktop entries and window managers know the program's
+    // windows. Both empty leaves GLFW's choice, the title.
+    std::string windowClass;
+    std::string windowInstance;
+};
+
 class GLViewImpl : public GLView {
 public:
     // Null when the window or its OpenGL context cannot be used; the reason has then been
     // shown in a message box.
     static GLViewImpl* createWithRect(const std::string& viewName, Rect rect, float frameZoom = 1.0f,
-                                      bool resizable = false);
+                                      bool resizable = false, const WindowOptions& options = {});
 
     ~GLViewImpl() override;
 
@@ -48,6 +60,9 @@ public:
     float frameZoom() const override { return _frameZoom; }
     void setCursorVisible(bool visible) override;
     int pixelRatio() const override { return _pixelRatio; }
+    // Window-system pixels per screen unit for this window, as the window system reports it;
+    // 1.0 without a window.
+    float windowContentScale() const;
 
     void setViewportInPoints(float x, float y, float width, float height) override;
     void setScissorInPoints(float x, float y, float width, float height) override;
@@ -73,7 +88,8 @@ public:
 
 protected:
     explicit GLViewImpl(bool initGlfw);
-    bool initWithRect(const std::string& viewName, Rect rect, float frameZoom, bool resizable);
+    bool initWithRect(const std::string& viewName, Rect rect, float frameZoom, bool resizable,
+                      const WindowOptions& options = {});
 
 private:
     friend struct GlfwCallbacks;
@@ -82,6 +98,7 @@ private:
     bool checkOpenGL();
     void updateFrameSize();
     void setWindowSize(float width, float height);
+    void resizeFrame(const Size& frame);
     Vector2D cursorInDesignUnits() const;
 
     void onError(int code, const char* description);
@@ -93,6 +110,7 @@ private:
     void onWindowPosition();
     void onFramebufferSize(int width, int height);
     void onWindowSize(int width, int height);
+    void onContentScale(float scale);
     void onIconify(bool iconified);
     void onFocus(bool focused);
     void onDrop(int count, const char** paths);
@@ -114,6 +132,9 @@ private:
     std::string _glfwErrorText;
     // False once glfwInit has failed; a view made with initGlfw false relies on its maker's.
     bool _glfwReady = true;
+    WindowOptions _options;
+    // The rectangle's size as asked, before the content scale.
+    Size _unscaledFrameSize;
     float _mouseX = 0.0f;
     float _mouseY = 0.0f;
     std::unordered_map<int, KeyCode> _keyMap;

@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xcomposite.h>
 
 #include <thread>
 
@@ -119,13 +120,46 @@ std::optional<ProbedWindow> X11WindowProbe::waitForWindow(const std::string& tit
 std::optional<unsigned long> X11WindowProbe::pixel(const ProbedWindow& window, int x, int y) {
     Display* display = asDisplay(_display);
     const VanishedWindowsIgnored guard(display);
-    XImage* image = XGetImage(display, window.id, x, y, 1, 1, AllPlanes, ZPixmap);
+    // The server gives the window a new pixmap whenever it is resized, so it is named afresh.
+    const Pixmap offScreen =
+        window.id == _offScreenWindow ? XCompositeNameWindowPixmap(display, window.id) : 0;
+    XImage* image =
+        XGetImage(display, offScreen != 0 ? offScreen : window.id, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (offScreen != 0) {
+        XFreePixmap(display, offScreen);
+    }
     if (image == nullptr) {
         return std::nullopt;
     }
     const unsigned long value = XGetPixel(image, 0, 0) & 0xFFFFFFul;
     XDestroyImage(image);
     return value;
+}
+
+bool X11WindowProbe::drawOffScreen(const ProbedWindow& window) {
+    Display* display = asDisplay(_display);
+    int eventBase = 0;
+    int errorBase = 0;
+    if (XCompositeQueryExtension(display, &eventBase, &errorBase) == 0) {
+        return false;
+    }
+    XCompositeRedirectWindow(display, window.id, CompositeRedirectAutomatic);
+    XSync(display, False);
+    _offScreenWindow = window.id;
+    return true;
+}
+
+std::string X11WindowProbe::windowClass(const ProbedWindow& window) {
+    Display* display = asDisplay(_display);
+    const VanishedWindowsIgnored guard(display);
+    XClassHint hint{};
+    std::string name;
+    if (XGetClassHint(display, window.id, &hint) != 0) {
+        name = hint.res_class != nullptr ? hint.res_class : "";
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+    }
+    return name;
 }
 
 void X11WindowProbe::requestClose(const ProbedWindow& window) {

@@ -30,7 +30,17 @@ public:
                                               std::chrono::milliseconds timeout);
 
     // The window's pixel at (x, y) from the top left as 0xRRGGBB; empty when it cannot be read.
+    // Only what lies on the screen can be read, unless the window draws off screen (below).
     std::optional<unsigned long> pixel(const ProbedWindow& window, int x, int y);
+
+    // Has the X server draw the window into a pixmap of its own (Composite's automatic
+    // redirection; the screen still shows it), so that pixel() reads it whole even where it
+    // reaches past the screen's edges. False when the server has no Composite extension.
+    bool drawOffScreen(const ProbedWindow& window);
+
+    // The class name of the window's WM_CLASS, by which desktop entries find it; empty when it
+    // has none.
+    std::string windowClass(const ProbedWindow& window);
 
     // Sends WM_PROTOCOLS / WM_DELETE_WINDOW, the close request of the window's close button.
     void requestClose(const ProbedWindow& window);
@@ -44,6 +54,7 @@ public:
 private:
     // The Xlib Display, kept opaque so that Xlib's macros stay out of the tests.
     void* _display = nullptr;
+    unsigned long _offScreenWindow = 0;
 };
 
 }  // namespace vemra::tallymark::testing

@@ -18,6 +18,7 @@
 #include "engine/platform/GLViewImpl.h"
 #include "engine/platform/MessageBox.h"
 #include "engine/platform/tests/LogCapture.h"
+#include "engine/renderer/Texture2D.h"
 
 namespace engine {
 namespace {
@@ -109,6 +110,24 @@ TEST_F(LabelDisplayTest, NewLabelKnowsItsSizeAndKeepsItsTextureUntilSomethingCha
     label->setTag(-1);
     label->setString("OK");
     EXPECT_EQ(label->description(), "<Label | Tag = -1, Label = >OK");
+}
+
+TEST_F(LabelDisplayTest, NewContentScaleRasterizesTheTextAgainAtTheNewDensity) {
+    Label* label = Label::createSystemFontLabel(kButtonText, "arial", 32);
+    const Size size = label->contentSize();
+    Sprite* sprite = label->textSprite();
+    ASSERT_NE(sprite, nullptr);
+    const float pixelsAtOne = sprite->texture()->contentSizeInPixels().width;
+
+    director->setContentScale(2.0f);
+    const Size sizeAtTwo = label->contentSize();
+    Sprite* spriteAtTwo = label->textSprite();
+    director->setContentScale(1.0f);
+    ASSERT_NE(spriteAtTwo, nullptr);
+    EXPECT_NE(spriteAtTwo, sprite) << "the text is rasterized again for the new scale";
+    EXPECT_NEAR(spriteAtTwo->texture()->contentSizeInPixels().width, 2.0f * pixelsAtOne, 4.0f);
+    EXPECT_NEAR(sizeAtTwo.width, size.width, 2.0f) << "the label keeps its size in points";
+    EXPECT_NEAR(sizeAtTwo.height, size.height, 1.0f);
 }
 
 TEST_F(LabelDisplayTest, TextThatCannotBeRasterizedLeavesNoSpriteAndSaysWhyOnce) {

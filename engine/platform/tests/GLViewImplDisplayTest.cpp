@@ -303,6 +303,62 @@ TEST_F(GLViewImplDisplayTest, FramebufferTwiceTheFrameDoublesThePixelRatioUntilI
     EXPECT_EQ(view->pixelRatio(), 1) << "a minimised window changes nothing";
 }
 
+TEST_F(GLViewImplDisplayTest, AWindowThatDoesNotFollowTheContentScaleKeepsItsFrame) {
+    view->setDesignResolution(450, 240, ResolutionPolicy::Cover);
+    GLFWwindowcontentscalefun contentScale = glfwSetWindowContentScaleCallback(view->window(), nullptr);
+    glfwSetWindowContentScaleCallback(view->window(), contentScale);
+    ASSERT_NE(contentScale, nullptr);
+
+    contentScale(view->window(), 2.0f, 2.0f);
+    EXPECT_EQ(view->frameSize(), Size(900, 480));
+}
+
+// X11 reads its scale once, at start; Windows reports a monitor's new one. The report is
+// played here through the window's own callback.
+TEST(GLViewImplContentScaleDisplayTest, AReportedScaleSizesTheFrameFromTheAskedSizeAndKeepsTheDesign) {
+    std::vector<std::string> boxes;
+    setMessageBoxSink([&boxes](const std::string& text, const std::string& title) {
+        boxes.push_back(title + ": " + text);
+    });
+    testing::createDirectorWithoutGpu();
+    WindowOptions options;
+    options.followContentScale = true;
+    GLViewImpl* view = GLViewImpl::createWithRect("Pointbridge", Rect(0, 0, 450, 240), 1.0f, false, options);
+    ASSERT_NE(view, nullptr) << (boxes.empty() ? "" : boxes.front());
+    Director::instance()->setView(view);
+    const float startScale = view->windowContentScale();
+    EXPECT_EQ(view->frameSize(), Size(450 * startScale, 240 * startScale)) << "the window starts scaled";
+    view->setDesignResolution(450, 240, ResolutionPolicy::Cover);
+    int resizes = 0;
+    Director::instance()->eventDispatcher()->addCustomListener("glview_window_resized",
+                                                               [&resizes](EventCustom*) { ++resizes; });
+    GLFWwindowcontentscalefun contentScale = glfwSetWindowContentScaleCallback(view->window(), nullptr);
+    glfwSetWindowContentScaleCallback(view->window(), contentScale);
+    ASSERT_NE(contentScale, nullptr);
+
+    struct Case {
+        const char* name;
+        float scale;
+        Size frame;
+    };
+    for (const Case& c : {Case{"twice", 2.0f, Size(900, 480)}, Case{"one and a half", 1.5f, Size(675, 360)},
+                          Case{"back to one", 1.0f, Size(450, 240)}}) {
+        SCOPED_TRACE(c.name);
+        const int resizesBefore = resizes;
+        contentScale(view->window(), c.scale, c.scale);
+        EXPECT_EQ(view->frameSize(), c.frame);
+        EXPECT_EQ(view->designResolution(), Size(450, 240));
+        EXPECT_FLOAT_EQ(view->scaleX(), c.scale) << "the design covers the new frame";
+        EXPECT_EQ(resizes, resizesBefore + 1) << "listeners hear of the new frame as of a resize";
+    }
+    contentScale(view->window(), 0.0f, 0.0f);
+    EXPECT_EQ(view->frameSize(), Size(450, 240)) << "a scale of zero is no scale";
+
+    Director::destroyInstance();
+    AutoreleasePoolStack::instance().currentPool()->drain();
+    setMessageBoxSink(nullptr);
+}
+
 TEST_F(GLViewImplDisplayTest, KeyRepeatReachesTextInputButIsNoKeyboardEvent) {
     std::vector<std::string> keys;
     recordKeys(keys);
