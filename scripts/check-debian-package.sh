@@ -83,7 +83,7 @@ else
   fail "usr/share/metainfo/$app_id.metainfo.xml is not installed"
 fi
 
-for side in 32 64 128 256; do
+for side in 16 24 32 48 64 128 256; do
   icon="$root/usr/share/icons/hicolor/${side}x${side}/apps/$app_id.png"
   if [[ ! -f "$icon" ]]; then
     fail "no ${side}x${side} icon in the hicolor theme"

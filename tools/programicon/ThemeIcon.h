@@ -1,5 +1,5 @@
-// The program icon at the sizes of a desktop icon theme: the drawing's pixels repeated whole,
-// so that every size keeps the drawing's sharp edges.
+// The program icon at the sizes of a desktop icon theme, from the same drawing as the window
+// icon and the Windows icon file.
 #pragma once
 
 #include <cstdint>
@@ -7,11 +7,11 @@
 
 namespace pointbridge::tools {
 
-// The sizes the icon theme gets, each a whole multiple of the drawing's side.
-inline constexpr int kThemeIconSides[] = {32, 64, 128, 256};
+// The hicolor theme's usual application icon sizes.
+inline constexpr int kThemeIconSides[] = {16, 24, 32, 48, 64, 128, 256};
 
 // The drawing at `side` x `side` pixels, rows top first, straight RGBA. Empty when `side` is
-// not a positive multiple of the drawing's side.
+// not positive.
 std::vector<std::uint8_t> themeIconPixels(int side);
 
 }  // namespace pointbridge::tools

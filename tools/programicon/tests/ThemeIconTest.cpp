@@ -12,25 +12,17 @@
 namespace pointbridge::tools {
 namespace {
 
-TEST(ThemeIconTest, EachSizeRepeatsEveryPixelOfTheDrawingWhole) {
-    const std::vector<std::uint8_t> drawing = drawProgramIcon();
+TEST(ThemeIconTest, EachSizeIsTheDrawingAtThatSize) {
     for (const int side : kThemeIconSides) {
         SCOPED_TRACE(side);
         const std::vector<std::uint8_t> pixels = themeIconPixels(side);
         ASSERT_EQ(pixels.size(), static_cast<std::size_t>(side) * side * 4);
-        const int factor = side / kIconSide;
-        for (int y = 0; y < side; ++y) {
-            for (int x = 0; x < side; ++x) {
-                const std::size_t at = (static_cast<std::size_t>(y) * side + x) * 4;
-                const std::size_t from = (static_cast<std::size_t>(y / factor) * kIconSide + x / factor) * 4;
-                ASSERT_TRUE(std::equal(&pixels[at], &pixels[at] + 4, &drawing[from])) << x << ", " << y;
-            }
-        }
+        EXPECT_EQ(pixels, drawProgramIcon(side));
     }
 }
 
-TEST(ThemeIconTest, SizesThatAreNoWholeMultipleOfTheDrawingGiveNothing) {
-    for (const int side : {0, -32, 16, 48}) {
+TEST(ThemeIconTest, SizesBelowOnePixelGiveNothing) {
+    for (const int side : {0, -32}) {
         SCOPED_TRACE(side);
         EXPECT_TRUE(themeIconPixels(side).empty());
     }
