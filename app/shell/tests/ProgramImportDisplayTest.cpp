@@ -208,5 +208,55 @@ TEST(ProgramImportDisplayTest, DroppedFilesPutTheConverterOutputOnAClipboardThat
     EXPECT_EQ(readClipboardWithXclip([] {}), expected);
 }
 
+// How often the program's log says it let a failed request about a vanished window pass.
+std::size_t ignoredLostWindowErrors(const std::string& output) {
+    std::size_t count = 0;
+    const std::string line = "Ignoring a request about a window that is gone: X_SendEvent on window ";
+    for (std::size_t at = output.find(line); at != std::string::npos; at = output.find(line, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+TEST(ProgramImportDisplayTest, DragSourcesThatCloseBeforeTheWindowAnswersLeaveTheProgramRunning) {
+    X11WindowProbe probe;
+    ASSERT_TRUE(probe.connected()) << "no X display";
+    const fs::path names = copySample("names.csv", "names.csv");
+    const fs::path dkp = copySample("dkp-history.xml", "dkp-history.xml");
+
+    ChildProcess program(POINTBRIDGE_EXECUTABLE, {"ASAN_OPTIONS=detect_leaks=0"});
+    ASSERT_TRUE(program.started());
+    const std::optional<ProbedWindow> window =
+        probe.waitForWindow("Pointbridge", program.processId(), kPatience);
+    ASSERT_TRUE(window.has_value()) << "no window titled Pointbridge appeared";
+
+    // No box has been shown before these drops, so no toolkit has put an X error handler of
+    // its own in front of the program's. A names file shows no box either.
+    struct Drop {
+        const char* name;
+        DragSource source;
+        fs::path file;
+    };
+    const Drop drops[] = {
+        {"gone before the status", DragSource::closesBeforeTheStatus, dkp},
+        {"gone before the finish", DragSource::closesBeforeTheFinish, names},
+    };
+    for (const Drop& drop : drops) {
+        SCOPED_TRACE(drop.name);
+        ASSERT_EQ(dropFilesOnWindow(window->id, {drop.file.string()}, kPatience, drop.source), "");
+    }
+
+    // Still there, and the names dropped by the vanished source were read: no warning first.
+    ASSERT_EQ(dropFilesOnWindow(window->id, {dkp.string()}, kPatience), "") << program.output();
+    const std::optional<ProbedWindow> box = probe.waitForWindow("DKP", program.processId(), kPatience);
+    ASSERT_TRUE(box.has_value()) << "no box titled DKP appeared";
+    probe.requestClose(*box);
+    EXPECT_EQ(readClipboardWithXclip([] {}), converterOutput(names, dkp));
+
+    probe.requestClose(*window);
+    EXPECT_EQ(program.wait(), 0) << program.output();
+    EXPECT_EQ(ignoredLostWindowErrors(program.output()), 2U) << program.output();
+}
+
 }  // namespace
 }  // namespace vemra::tallymark::testing
