@@ -242,6 +242,7 @@ TEST(ProgramImportDisplayTest, DragSourcesThatCloseBeforeTheWindowAnswersLeaveTh
     ASSERT_TRUE(probe.connected()) << "no X display";
     const fs::path names = copySample("names.csv", "names.csv");
     const fs::path dkp = copySample("dkp-history.xml", "dkp-history.xml");
+    const fs::path loot = copySample("loot-history.xml", "loot-history.xml");
 
     ChildProcess program(POINTBRIDGE_EXECUTABLE, {"ASAN_OPTIONS=detect_leaks=0"});
     ASSERT_TRUE(program.started());
@@ -249,32 +250,37 @@ TEST(ProgramImportDisplayTest, DragSourcesThatCloseBeforeTheWindowAnswersLeaveTh
         probe.waitForWindow("Pointbridge", program.processId(), kPatience);
     ASSERT_TRUE(window.has_value()) << "no window titled Pointbridge appeared";
 
-    // No box has been shown before these drops, so no toolkit has put an X error handler of
-    // its own in front of the program's. A names file shows no box either.
+    // Until the first box no toolkit has put an X error handler of its own in front of the
+    // program's; the first box starts GTK, whose handler does. A names file shows no box.
     struct Drop {
         const char* name;
         DragSource source;
         fs::path file;
+        bool confirms;
     };
     const Drop drops[] = {
-        {"gone before the status", DragSource::closesBeforeTheStatus, dkp},
-        {"gone before the finish", DragSource::closesBeforeTheFinish, names},
+        {"gone before the status, before any box", DragSource::closesBeforeTheStatus, dkp, false},
+        {"gone before the finish, before any box", DragSource::closesBeforeTheFinish, names, false},
+        {"points: the names above were read, so no warning comes first", DragSource::staysOpen, dkp, true},
+        {"gone before the finish, after a box", DragSource::closesBeforeTheFinish, names, false},
+        // Its box opens only once the program has read every reply to the drops before it.
+        {"loot", DragSource::staysOpen, loot, true},
     };
     for (const Drop& drop : drops) {
         SCOPED_TRACE(drop.name);
         ASSERT_EQ(dropFilesOnWindow(window->id, {drop.file.string()}, kPatience, drop.source), "");
+        if (drop.confirms) {
+            const std::optional<ProbedWindow> box =
+                probe.waitForWindow("DKP", program.processId(), kPatience);
+            ASSERT_TRUE(box.has_value()) << "no box titled DKP appeared";
+            probe.requestClose(*box);
+            EXPECT_EQ(readClipboardWithXclip([] {}), converterOutput(names, drop.file));
+        }
     }
-
-    // Still there, and the names dropped by the vanished source were read: no warning first.
-    ASSERT_EQ(dropFilesOnWindow(window->id, {dkp.string()}, kPatience), "") << program.output();
-    const std::optional<ProbedWindow> box = probe.waitForWindow("DKP", program.processId(), kPatience);
-    ASSERT_TRUE(box.has_value()) << "no box titled DKP appeared";
-    probe.requestClose(*box);
-    EXPECT_EQ(readClipboardWithXclip([] {}), converterOutput(names, dkp));
 
     probe.requestClose(*window);
     EXPECT_EQ(program.wait(), 0) << program.output();
-    EXPECT_EQ(ignoredLostWindowErrors(program.output()), 2U) << program.output();
+    EXPECT_EQ(ignoredLostWindowErrors(program.output()), 3U) << program.output();
 }
 
 }  // namespace
