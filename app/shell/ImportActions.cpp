@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <exception>
+#include <iterator>
+#include <optional>
 #include <string_view>
 #include <utility>
-
-#include <fmt/format.h>
 
 #include "app/core/EntryTexts.h"
 #include "engine/platform/Log.h"
@@ -35,20 +35,54 @@ bool endsWithCsv(std::string_view path) {
                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
 }
 
-// A dropped history says by its records which button it stands for; an empty one reads as
-// points.
-bool isLootHistory(const data::EntryList& entries) {
-    return !entries.empty() && dynamic_cast<const data::LootEntry*>(entries.front().get()) != nullptr;
+struct SortedDrop {
+    std::vector<std::string> names;
+    std::vector<std::string> exports;
+};
+
+SortedDrop sortDrop(const std::vector<std::string>& paths) {
+    SortedDrop sorted;
+    for (const std::string& path : paths) {
+        (endsWithCsv(path) ? sorted.names : sorted.exports).push_back(path);
+    }
+    return sorted;
 }
 
-std::string confirmationText(const char* confirmation, std::size_t skipped) {
-    if (skipped == 0) {
-        return confirmation;
+void logFailure(const std::string& text) { engine::writeLog("Import failed: %s", text.c_str()); }
+
+// Replaces the names table and logs what was read; the error's text when the file cannot be.
+std::optional<std::string> readNames(const ImportConverters& converters, const std::string& path) {
+    engine::writeLog(kSelectedFileLog, path.c_str());
+    try {
+        const data::EntryList entries = converters.csv->parse(path, parsers::CsvType::namesTranslation);
+        engine::writeLog("Parsed data:\n%s", data::joinDescriptions(entries).c_str());
+    } catch (const std::exception& error) {
+        return error.what();
     }
-    if (skipped == 1) {
-        return fmt::format("{}\n1 entry was skipped; the log lists it.", confirmation);
+    return std::nullopt;
+}
+
+struct HistoryRead {
+    parsers::ParseResult result;
+    std::optional<std::string> error;
+};
+
+// Converts the export and logs what was read and what was skipped.
+HistoryRead readHistory(const ImportConverters& converters, const std::string& path,
+                        const char* selectedLog) {
+    engine::writeLog(selectedLog, path.c_str());
+    HistoryRead read;
+    try {
+        read.result = converters.xml->parse(path);
+    } catch (const std::exception& error) {
+        read.error = error.what();
+        return read;
     }
-    return fmt::format("{}\n{} entries were skipped; the log lists them.", confirmation, skipped);
+    engine::writeLog("Parsed data:\n%s", data::joinDescriptions(read.result.entries).c_str());
+    for (const std::string& warning : read.result.warnings) {
+        engine::writeLog("Warning: %s", warning.c_str());
+    }
+    return read;
 }
 
 }  // namespace
@@ -68,23 +102,26 @@ void ImportActions::importLoot() { importHistory(kSelectedFileLog, kLootConfirma
 void ImportActions::importDkp() { importHistory(kDkpSelectedLog, kDkpConfirmation); }
 
 void ImportActions::importDroppedFiles(const std::vector<std::string>& paths) {
-    for (const std::string& path : paths) {
-        if (endsWithCsv(path)) {
-            importNamesFrom(path);
-        } else {
-            warnWhenNamesAreMissing();
-            importHistoryFrom(path, kSelectedFileLog, nullptr);
-        }
+    const SortedDrop drop = sortDrop(paths);
+    DropSummary summary;
+    summary.dropped = paths.size();
+    readDroppedNames(drop.names, summary);
+    if (!drop.exports.empty()) {
+        warnWhenNamesAreMissing();
+    }
+    if (const std::optional<data::EntryList> entries = readDroppedExports(drop.exports, summary)) {
+        summary.commandsOffered = true;
+        summary.commands = entries->size();
+        summary.clipboardTookCommands = putOnClipboard(data::joinCommands(*entries));
+    }
+    if (summary.commandsOffered || !summary.failed.empty()) {
+        reportDrop(summary);
     }
 }
 
 void ImportActions::importNamesFrom(const std::string& path) {
-    engine::writeLog(kSelectedFileLog, path.c_str());
-    try {
-        const data::EntryList entries = _converters.csv->parse(path, parsers::CsvType::namesTranslation);
-        engine::writeLog("Parsed data:\n%s", data::joinDescriptions(entries).c_str());
-    } catch (const std::exception& error) {
-        reportError(error.what());
+    if (const std::optional<std::string> error = readNames(_converters, path)) {
+        reportError(*error);
     }
 }
 
@@ -98,27 +135,52 @@ void ImportActions::importHistory(const char* selectedLog, const char* confirmat
 
 void ImportActions::importHistoryFrom(const std::string& path, const char* selectedLog,
                                       const char* confirmation) {
-    engine::writeLog(selectedLog, path.c_str());
-    parsers::ParseResult result;
-    try {
-        result = _converters.xml->parse(path);
-    } catch (const std::exception& error) {
-        reportError(error.what());
+    const HistoryRead read = readHistory(_converters, path, selectedLog);
+    if (read.error) {
+        reportError(*read.error);
         return;
     }
-    engine::writeLog("Parsed data:\n%s", data::joinDescriptions(result.entries).c_str());
-    for (const std::string& warning : result.warnings) {
-        engine::writeLog("Warning: %s", warning.c_str());
-    }
-    const std::unique_ptr<platform::IClipboard> clipboard = _services.openClipboard();
-    if (!clipboard->setText(data::joinCommands(result.entries))) {
+    if (!putOnClipboard(data::joinCommands(read.result.entries))) {
         reportError("The commands could not be put on the clipboard; it still holds what it held before.");
         return;
     }
-    if (confirmation == nullptr) {
-        confirmation = isLootHistory(result.entries) ? kLootConfirmation : kDkpConfirmation;
+    _services.showMessageBox(confirmation + skippedEntriesLine(read.result.warnings.size()), "DKP");
+}
+
+void ImportActions::readDroppedNames(const std::vector<std::string>& paths, DropSummary& summary) {
+    for (const std::string& path : paths) {
+        if (std::optional<std::string> error = readNames(_converters, path)) {
+            logFailure(*error);
+            summary.failed.push_back({path, std::move(*error)});
+        } else {
+            ++summary.imported;
+        }
     }
-    _services.showMessageBox(confirmationText(confirmation, result.warnings.size()), "DKP");
+}
+
+std::optional<data::EntryList> ImportActions::readDroppedExports(const std::vector<std::string>& paths,
+                                                                 DropSummary& summary) {
+    std::optional<data::EntryList> entries;
+    for (const std::string& path : paths) {
+        HistoryRead read = readHistory(_converters, path, kSelectedFileLog);
+        if (read.error) {
+            logFailure(*read.error);
+            summary.failed.push_back({path, std::move(*read.error)});
+            continue;
+        }
+        ++summary.imported;
+        summary.skippedEntries += read.result.warnings.size();
+        if (!entries) {
+            entries.emplace();
+        }
+        std::move(read.result.entries.begin(), read.result.entries.end(), std::back_inserter(*entries));
+    }
+    return entries;
+}
+
+bool ImportActions::putOnClipboard(std::string commands) {
+    const std::unique_ptr<platform::IClipboard> clipboard = _services.openClipboard();
+    return clipboard->setText(std::move(commands));
 }
 
 void ImportActions::warnWhenNamesAreMissing() {
@@ -142,8 +204,14 @@ std::string ImportActions::askForFile() {
 }
 
 void ImportActions::reportError(const std::string& text) {
-    engine::writeLog("Import failed: %s", text.c_str());
+    logFailure(text);
     _services.showMessageBox(text, kErrorTitle);
+}
+
+void ImportActions::reportDrop(const DropSummary& summary) {
+    const std::string text = summary.text();
+    engine::writeLog("Dropped files: %s", text.c_str());
+    _services.showMessageBox(text, summary.title());
 }
 
 }  // namespace vemra::tallymark::scenes

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "app/core/XmlParserRegistry.h"
 #include "app/platform/IClipboard.h"
 #include "app/platform/IFileChooser.h"
+#include "app/shell/DropSummary.h"
 
 namespace vemra::tallymark::scenes {
 
@@ -42,20 +44,31 @@ public:
     void importLoot();
     void importDkp();
 
-    // One import per file, in the given order: a name ending in ".csv" in any letter case is
-    // a names import, any other file a history import.
+    // Files dropped together are one import. A name ending in ".csv" in any letter case is a
+    // names file, any other file an export. The names files are read first, wherever they lie
+    // in the drop; then every export's commands, in drop order, go on the clipboard at once.
+    // A file that fails leaves the others to be read. One box tells what came of it all,
+    // except after names files alone that all succeed, which show nothing, as the names
+    // button does. When no export is read the clipboard keeps what it held.
     void importDroppedFiles(const std::vector<std::string>& paths);
 
 private:
     void importNamesFrom(const std::string& path);
     void importHistory(const char* selectedLog, const char* confirmation);
-    // `selectedLog` is a format for the path; a null `confirmation` is picked by the records.
+    // `selectedLog` is a format for the path.
     void importHistoryFrom(const std::string& path, const char* selectedLog, const char* confirmation);
+    void readDroppedNames(const std::vector<std::string>& paths, DropSummary& summary);
+    // The records of every export that could be read, in drop order; nothing when none could.
+    std::optional<tallymarker::data::EntryList> readDroppedExports(const std::vector<std::string>& paths,
+                                                                   DropSummary& summary);
+    // False, with the reason logged, when the clipboard would not take the text.
+    bool putOnClipboard(std::string commands);
     void warnWhenNamesAreMissing();
     // The chosen path, or the empty text after a cancel or a dialog failure (both logged,
     // the failure also shown).
     std::string askForFile();
     void reportError(const std::string& text);
+    void reportDrop(const DropSummary& summary);
 
     ImportServices _services;
     ImportConverters _converters;

@@ -444,6 +444,7 @@ bool GLViewImpl::initWithRect(const std::string& viewName, Rect rect, float fram
         return false;
     }
     glfwMakeContextCurrent(_window);
+    detail::keepRunningWhenWindowsVanish();
     glfwSetMouseButtonCallback(_window, GlfwCallbacks::mouseButton);
     glfwSetCursorPosCallback(_window, GlfwCallbacks::cursorPosition);
     glfwSetScrollCallback(_window, GlfwCallbacks::scroll);
@@ -556,9 +557,13 @@ void GLViewImpl::swapBuffers() {
 
 bool GLViewImpl::shouldClose() { return _window == nullptr || glfwWindowShouldClose(_window) == GLFW_TRUE; }
 
-void GLViewImpl::pollEvents() { glfwPollEvents(); }
+void GLViewImpl::pollEvents() {
+    detail::keepRunningWhenWindowsVanish();
+    glfwPollEvents();
+}
 
 void GLViewImpl::waitEvents(double timeoutSeconds) {
+    detail::keepRunningWhenWindowsVanish();
     if (std::isinf(timeoutSeconds)) {
         glfwWaitEvents();
     } else if (timeoutSeconds > 0.0) {

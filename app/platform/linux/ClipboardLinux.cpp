@@ -2,6 +2,9 @@
 
 #include <GLFW/glfw3.h>
 
+#include <cstring>
+
+#include "app/platform/linux/X11SelectionLimit.h"
 #include "engine/platform/GLViewImpl.h"
 #include "engine/platform/Log.h"
 
@@ -14,6 +17,16 @@ bool ClipboardLinux::setText(std::string text) {
         engine::writeLog(
             "ClipboardLinux::setText: the program's window is not open, and only it can serve the "
             "clipboard");
+        return false;
+    }
+    // GLFW serves the text up to its first zero byte.
+    const std::size_t length = std::strlen(text.c_str());
+    const std::size_t largest = largestSelectionText();
+    if (length > largest) {
+        engine::writeLog(
+            "ClipboardLinux::setText: the text is %zu bytes, more than the %zu bytes the X clipboard "
+            "can hand over at once; the clipboard keeps what it held",
+            length, largest);
         return false;
     }
     // GLFW reports a lost selection only through its error state, which may hold an older error.

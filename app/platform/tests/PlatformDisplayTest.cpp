@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <fstream>
 #include <optional>
@@ -14,6 +15,7 @@
 
 #include "app/platform/Clipboard.h"
 #include "app/platform/FileChooser.h"
+#include "app/platform/linux/X11SelectionLimit.h"
 #include "app/platform/tests/X11ClipboardManager.h"
 #include "app/platform/tests/X11ClipboardReader.h"
 #include "engine/base/AutoreleasePool.h"
@@ -21,6 +23,7 @@
 #include "engine/base/tests/NullGraphics.h"
 #include "engine/platform/GLViewImpl.h"
 #include "engine/platform/MessageBox.h"
+#include "engine/platform/tests/LogCapture.h"
 
 // Last: Xlib's macros would break the engine's headers.
 #include <gdk/gdkx.h>
@@ -182,6 +185,41 @@ TEST_F(PlatformDisplayTest, ClipboardSetSucceedsAfterAnUnrelatedWindowingError) 
     const std::optional<std::string> seen = clipboardSeenByAnotherProgram();
     ASSERT_TRUE(seen.has_value()) << "xclip could not read the clipboard";
     EXPECT_EQ(*seen, text);
+}
+
+TEST_F(PlatformDisplayTest, ClipboardRefusesATextLargerThanOneAnswerCarriesAndKeepsTheOldOne) {
+    const std::size_t largest = x11::largestSelectionText();
+    // Xvfb, like Xorg, takes requests of up to 16 MiB less 4 bytes.
+    ASSERT_GT(largest, std::size_t{1} << 20);
+    ASSERT_LT(largest, std::size_t{16} << 20);
+    struct Case {
+        const char* name;
+        std::size_t length;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"as large as one answer carries", largest, true},
+        {"one byte larger", largest + 1, false},
+        {"16 MiB", std::size_t{16} << 20, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string older = std::string("older text before ") + c.name;
+        ASSERT_TRUE(Clipboard().setText(older));
+        std::string text(c.length, 'x');
+        text.back() = '\n';
+        const engine::testing::LogCapture log;
+        EXPECT_EQ(Clipboard().setText(text), c.taken);
+        const std::string refusal =
+            "ClipboardLinux::setText: the text is " + std::to_string(c.length) + " bytes, more than the " +
+            std::to_string(largest) +
+            " bytes the X clipboard can hand over at once; the clipboard keeps what it "
+            "held\n";
+        EXPECT_EQ(log.text(), c.taken ? "" : refusal);
+        const std::optional<std::string> seen = clipboardSeenByAnotherProgram();
+        ASSERT_TRUE(seen.has_value()) << "xclip could not read the clipboard";
+        EXPECT_TRUE(*seen == (c.taken ? text : older)) << "xclip read " << seen->size() << " bytes";
+    }
 }
 
 TEST_F(PlatformDisplayTest, ClipboardManagerKeepsTheTextOnceTheWindowIsGone) {

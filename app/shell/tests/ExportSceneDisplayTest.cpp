@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -101,8 +102,12 @@ TEST_F(ExportSceneDisplayTest, FilesDroppedOnTheRunningScreenAreImported) {
     director->runWithScene(ExportScene::create());
     director->runFrame();
     drop({kSamples + "names.csv", kSamples + "dkp-history.xml"});
-    EXPECT_EQ(clipboard, readFile(kSamples + "dkp-history.clipboard"));
-    EXPECT_EQ(boxes, (std::vector<std::string>{"DKP: DKP entries have been put in the clipboard."}));
+    const std::string commands = readFile(kSamples + "dkp-history.clipboard");
+    EXPECT_EQ(clipboard, commands);
+    EXPECT_EQ(boxes,
+              (std::vector<std::string>{"DKP: 2 files imported; " +
+                                        std::to_string(std::count(commands.begin(), commands.end(), '\n')) +
+                                        " commands have been put in the clipboard."}));
 }
 
 TEST_F(ExportSceneDisplayTest, AScreenThatIsNotRunningHearsNoDrops) {

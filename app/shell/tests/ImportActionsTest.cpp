@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -268,31 +269,148 @@ TEST_F(ImportActionsTest, ClipboardFailureIsShownInsteadOfTheConfirmation) {
             "Error: The commands could not be put on the clipboard; it still holds what it held before."}));
 }
 
-TEST_F(ImportActionsTest, DroppedFilesAreImportedInTheirOrderByTheirEnding) {
-    const std::string upperCaseCsv = writeTemporary("Names.CSV", readFile(kSamples + "names.csv"));
-    actions().importDroppedFiles({upperCaseCsv, kSamples + "loot-history.xml"});
-    EXPECT_EQ(desktop.events, (std::vector<std::string>{
-                                  "clipboard", "box DKP: DKP loot entries have been put in the clipboard."}));
-    EXPECT_EQ(desktop.clipboard, readFile(kSamples + "loot-history.clipboard"));
-    EXPECT_NE(log().find("Selected file URL: " + upperCaseCsv + ".\nParsed data:\nName translation entry:"),
-              std::string::npos)
-        << log();
-
-    desktop.events.clear();
-    actions().importDroppedFiles({kSamples + "dkp-history.xml", kSamples + "names.csv"});
-    EXPECT_EQ(desktop.events, (std::vector<std::string>{
-                                  "clipboard", "box DKP: DKP entries have been put in the clipboard."}));
-    EXPECT_EQ(desktop.clipboard, readFile(kSamples + "dkp-history.clipboard"));
+std::size_t lineCount(const std::string& text) {
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
-TEST_F(ImportActionsTest, DroppedHistoryBeforeAnyNamesWarnsFirst) {
-    actions().importDroppedFiles(
-        {kSamples + "dkp-history.xml", kSamples + "names.csv", kSamples + "notes.txt"});
+TEST_F(ImportActionsTest, FilesDroppedTogetherAreOneImportWithOneBox) {
+    const std::string dkp = kSamples + "dkp-history.xml";
+    const std::string loot = kSamples + "loot-history.xml";
+    const std::string dkpCommands = readFile(kSamples + "dkp-history.clipboard");
+    const std::string lootCommands = readFile(kSamples + "loot-history.clipboard");
+    const std::string bothCommands = std::to_string(lineCount(dkpCommands) + lineCount(lootCommands));
+    const std::string upperCaseCsv = writeTemporary("Names.CSV", readFile(kSamples + "names.csv"));
+    const std::string emptyCsv = writeTemporary("empty-names.csv", "");
+    const std::string notes = kSamples + "notes.txt";
+    const std::string missing = ::testing::TempDir() + "no-such-export.xml";
+    const std::string skipping = writeTemporary(
+        "two-skipped.xml",
+        "<dkphistory>"
+        "<historyentry><playerstring>Anna,Bo</playerstring><dkp>1,2,3</dkp><reason>r</reason></historyentry>"
+        "<historyentry><playerstring>Bo</playerstring><dkp>4</dkp><reason>r</reason></historyentry>"
+        "<historyentry><playerstring>Anna,Bo,Cy</playerstring><dkp>10,20</dkp><reason>r</reason></"
+        "historyentry>"
+        "</dkphistory>");
+    importSampleNames();
+    const std::string skippingCommands = tallymarker::data::joinCommands(xml.parse(skipping).entries);
+    const parsers::NamesTableHolder noNames;
+    const parsers::XmlParserRegistry untranslated(&noNames);
+    const std::string untranslatedCommands =
+        tallymarker::data::joinCommands(untranslated.parse(dkp).entries) +
+        tallymarker::data::joinCommands(untranslated.parse(loot).entries);
+    const std::string notesError = "notes.txt: Missing first element of XML under path '" + notes + "'.";
+    const std::string missingError =
+        "no-such-export.xml: Missing first element of XML under path '" + missing + "'.";
+    struct Case {
+        const char* name;
+        bool namesBefore;
+        std::vector<std::string> drop;
+        std::vector<std::string> events;
+        std::string clipboard;
+        bool namesAfter;
+    };
+    const Case cases[] = {
+        {"names first wherever they lie, then the exports in drop order",
+         false,
+         {loot, upperCaseCsv, dkp},
+         {"clipboard",
+          "box DKP: 3 files imported; " + bothCommands + " commands have been put in the clipboard."},
+         lootCommands + dkpCommands,
+         true},
+        {"failing files leave the others to be read",
+         true,
+         {dkp, notes, emptyCsv, missing, loot},
+         {"clipboard",
+          "box DKP: 2 of 5 files imported; " + bothCommands +
+              " commands have been put in the clipboard.\nNot imported:\nempty-names.csv: CSV is "
+              "empty.\n" +
+              notesError + "\n" + missingError},
+         dkpCommands + lootCommands,
+         true},
+        {"skipped entries of every export counted together",
+         true,
+         {skipping, skipping},
+         {"clipboard",
+          "box DKP: 2 files imported; 2 commands have been put in the clipboard.\n4 entries were "
+          "skipped; the log lists them."},
+         skippingCommands + skippingCommands,
+         true},
+        {"every file failing keeps the clipboard",
+         true,
+         {notes, emptyCsv},
+         {"box Error: No file imported; the clipboard still holds what it held before.\nNot imported:\n"
+          "empty-names.csv: CSV is empty.\n" +
+          notesError},
+         "older text",
+         true},
+        {"names read but every export failing keeps the clipboard",
+         false,
+         {missing, upperCaseCsv},
+         {"box Error: 1 of 2 files imported; the clipboard still holds what it held before.\nNot "
+          "imported:\n" +
+          missingError},
+         "older text",
+         true},
+        {"exports without names warn once",
+         false,
+         {dkp, loot},
+         {"box Warning!: Name translation hasn't been imported yet", "clipboard",
+          "box DKP: 2 files imported; " + bothCommands + " commands have been put in the clipboard."},
+         untranslatedCommands,
+         false},
+        {"names alone show nothing, as the names button", false, {upperCaseCsv}, {}, "older text", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        names.reset();
+        if (c.namesBefore) {
+            importSampleNames();
+        }
+        desktop.events.clear();
+        desktop.clipboard = "older text";
+        actions().importDroppedFiles(c.drop);
+        EXPECT_EQ(desktop.events, c.events);
+        EXPECT_EQ(desktop.clipboard, c.clipboard);
+        EXPECT_EQ(names != nullptr, c.namesAfter);
+    }
+}
+
+TEST_F(ImportActionsTest, TwoHundredExportsDroppedTogetherShowOneBoxAndPutEveryCommandOnTheClipboard) {
+    importSampleNames();
+    std::vector<std::string> drop;
+    std::string expected;
+    for (int pair = 0; pair < 100; ++pair) {
+        drop.push_back(kSamples + "dkp-history.xml");
+        drop.push_back(kSamples + "loot-history.xml");
+        expected +=
+            readFile(kSamples + "dkp-history.clipboard") + readFile(kSamples + "loot-history.clipboard");
+    }
+    actions().importDroppedFiles(drop);
     EXPECT_EQ(desktop.events,
-              (std::vector<std::string>{
-                  "box Warning!: Name translation hasn't been imported yet", "clipboard",
-                  "box DKP: DKP entries have been put in the clipboard.",
-                  "box Error: Missing first element of XML under path '" + kSamples + "notes.txt'."}));
+              (std::vector<std::string>{"clipboard", "box DKP: 200 files imported; " +
+                                                         std::to_string(lineCount(expected)) +
+                                                         " commands have been put in the clipboard."}));
+    EXPECT_EQ(desktop.clipboard, expected);
+}
+
+TEST_F(ImportActionsTest, DroppedExportsTheClipboardRefusesAreAnErrorThatStillListsTheFailedFiles) {
+    desktop.clipboard = "older text";
+    desktop.clipboardFails = true;
+    const std::string notes = kSamples + "notes.txt";
+    actions().importDroppedFiles({kSamples + "dkp-history.xml", notes, kSamples + "names.csv"});
+    EXPECT_EQ(
+        desktop.events,
+        (std::vector<std::string>{
+            "clipboard", "box Error: 2 of 3 files imported, but the " +
+                             std::to_string(lineCount(readFile(kSamples + "dkp-history.clipboard"))) +
+                             " commands could not be put on the clipboard; it still holds what it held "
+                             "before.\nNot imported:\nnotes.txt: Missing first element of XML under path '" +
+                             notes + "'."}));
+    EXPECT_EQ(desktop.clipboard, "older text");
+    EXPECT_NE(log().find("Dropped files: 2 of 3 files imported, but"), std::string::npos) << log();
+    EXPECT_NE(log().find("Import failed: Missing first element of XML under path '" + notes + "'.\n"),
+              std::string::npos)
+        << log();
 }
 
 // Under the asan preset LeakSanitizer checks what these imports leave behind.

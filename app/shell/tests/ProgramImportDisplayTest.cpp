@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -168,6 +170,8 @@ TEST(ProgramImportDisplayTest, DroppedFilesPutTheConverterOutputOnAClipboardThat
     const fs::path dkp =
         copySample("dkp-history.xml", "\xD0\xB8\xD1\x81\xD1\x82\xD0\xBE\xD1\x80\xD0\xB8\xD1\x8F.xml");
     const fs::path loot = copySample("loot-history.xml", "loot history.XML");
+    const fs::path roster = fs::path(::testing::TempDir()) / "pointbridge drops \xC3\xA9" / "roster.xml";
+    std::ofstream(roster) << "<guildroster/>";
 
     ChildProcess program(POINTBRIDGE_EXECUTABLE, {"ASAN_OPTIONS=detect_leaks=0"});
     ASSERT_TRUE(program.started());
@@ -180,12 +184,17 @@ TEST(ProgramImportDisplayTest, DroppedFilesPutTheConverterOutputOnAClipboardThat
         std::vector<std::string> drop;
         std::vector<std::string> boxes;
         std::optional<fs::path> names;
-        fs::path history;
+        std::vector<fs::path> histories;
     };
     const Round rounds[] = {
-        {"points before any names", {dkp.string()}, {"Warning!", "DKP"}, std::nullopt, dkp},
-        {"names and points together", {names.string(), dkp.string()}, {"DKP"}, names, dkp},
-        {"loot after the names", {loot.string()}, {"DKP"}, names, loot},
+        {"points before any names", {dkp.string()}, {"Warning!", "DKP"}, std::nullopt, {dkp}},
+        {"names and points together", {names.string(), dkp.string()}, {"DKP"}, names, {dkp}},
+        {"loot after the names", {loot.string()}, {"DKP"}, names, {loot}},
+        {"two exports, an unreadable file and the names, in one box",
+         {loot.string(), roster.string(), names.string(), dkp.string()},
+         {"DKP"},
+         names,
+         {loot, dkp}},
     };
     std::string expected;
     for (const Round& round : rounds) {
@@ -197,15 +206,81 @@ TEST(ProgramImportDisplayTest, DroppedFilesPutTheConverterOutputOnAClipboardThat
             ASSERT_TRUE(box.has_value()) << "no box titled " << title << " appeared";
             probe.requestClose(*box);
         }
-        expected = converterOutput(round.names, round.history);
+        expected.clear();
+        for (const fs::path& history : round.histories) {
+            expected += converterOutput(round.names, history);
+        }
         ASSERT_NE(expected.find("!dkp [add] ["), std::string::npos) << expected;
         EXPECT_EQ(readClipboardWithXclip([] {}), expected);
     }
 
     probe.requestClose(*window);
     EXPECT_EQ(program.wait(), 0) << program.output();
+    const std::string lastBox =
+        "Dropped files: 3 of 4 files imported; " +
+        std::to_string(std::count(expected.begin(), expected.end(), '\n')) +
+        " commands have been put in the clipboard.\nNot imported:\nroster.xml: No parser for "
+        "XML of type 'guildroster' from file '" +
+        roster.string() + "'.\n";
+    EXPECT_NE(program.output().find(lastBox), std::string::npos) << program.output();
     EXPECT_EQ(manager.savedText(), expected);
     EXPECT_EQ(readClipboardWithXclip([] {}), expected);
+}
+
+// How often the program's log says it let a failed request about a vanished window pass.
+std::size_t ignoredLostWindowErrors(const std::string& output) {
+    std::size_t count = 0;
+    const std::string line = "Ignoring a request about a window that is gone: X_SendEvent on window ";
+    for (std::size_t at = output.find(line); at != std::string::npos; at = output.find(line, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+TEST(ProgramImportDisplayTest, DragSourcesThatCloseBeforeTheWindowAnswersLeaveTheProgramRunning) {
+    X11WindowProbe probe;
+    ASSERT_TRUE(probe.connected()) << "no X display";
+    const fs::path names = copySample("names.csv", "names.csv");
+    const fs::path dkp = copySample("dkp-history.xml", "dkp-history.xml");
+    const fs::path loot = copySample("loot-history.xml", "loot-history.xml");
+
+    ChildProcess program(POINTBRIDGE_EXECUTABLE, {"ASAN_OPTIONS=detect_leaks=0"});
+    ASSERT_TRUE(program.started());
+    const std::optional<ProbedWindow> window =
+        probe.waitForWindow("Pointbridge", program.processId(), kPatience);
+    ASSERT_TRUE(window.has_value()) << "no window titled Pointbridge appeared";
+
+    // Until the first box no toolkit has put an X error handler of its own in front of the
+    // program's; the first box starts GTK, whose handler does. A names file shows no box.
+    struct Drop {
+        const char* name;
+        DragSource source;
+        fs::path file;
+        bool confirms;
+    };
+    const Drop drops[] = {
+        {"gone before the status, before any box", DragSource::closesBeforeTheStatus, dkp, false},
+        {"gone before the finish, before any box", DragSource::closesBeforeTheFinish, names, false},
+        {"points: the names above were read, so no warning comes first", DragSource::staysOpen, dkp, true},
+        {"gone before the finish, after a box", DragSource::closesBeforeTheFinish, names, false},
+        // Its box opens only once the program has read every reply to the drops before it.
+        {"loot", DragSource::staysOpen, loot, true},
+    };
+    for (const Drop& drop : drops) {
+        SCOPED_TRACE(drop.name);
+        ASSERT_EQ(dropFilesOnWindow(window->id, {drop.file.string()}, kPatience, drop.source), "");
+        if (drop.confirms) {
+            const std::optional<ProbedWindow> box =
+                probe.waitForWindow("DKP", program.processId(), kPatience);
+            ASSERT_TRUE(box.has_value()) << "no box titled DKP appeared";
+            probe.requestClose(*box);
+            EXPECT_EQ(readClipboardWithXclip([] {}), converterOutput(names, drop.file));
+        }
+    }
+
+    probe.requestClose(*window);
+    EXPECT_EQ(program.wait(), 0) << program.output();
+    EXPECT_EQ(ignoredLostWindowErrors(program.output()), 3U) << program.output();
 }
 
 }  // namespace

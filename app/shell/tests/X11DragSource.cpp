@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <functional>
-#include <memory>
 
 namespace vemra::tallymark::testing {
 
@@ -14,9 +13,13 @@ namespace {
 
 constexpr long kXdndVersion = 5;
 
-struct DisplayCloser {
-    void operator()(Display* display) const { XCloseDisplay(display); }
-};
+// One connection for every drag of the test process, never closed: the server then hands
+// no later client the ids of closed source windows, so what the window sends to one of
+// them always fails, and never reaches another client's window.
+Display* dragConnection() {
+    static Display* const display = XOpenDisplay(nullptr);
+    return display;
+}
 
 // A file URI as file managers write it: every byte outside the unreserved set escaped.
 std::string fileUri(const std::string& path) {
@@ -39,7 +42,8 @@ std::string fileUri(const std::string& path) {
 
 class DragSession {
 public:
-    DragSession(Display* display, ::Window target) : _display(display), _target(target) {
+    DragSession(Display* display, ::Window target, DragSource lifetime)
+        : _display(display), _target(target), _lifetime(lifetime) {
         _source = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
         _uriList = atom("text/uri-list");
         _selection = atom("XdndSelection");
@@ -53,11 +57,21 @@ public:
         XSetSelectionOwner(_display, _selection, _source, CurrentTime);
         send("XdndEnter",
              {static_cast<long>(_source), kXdndVersion << 24, static_cast<long>(_uriList), 0, 0});
-        send("XdndPosition", {static_cast<long>(_source), 0, centreInRootCoordinates(), CurrentTime,
-                              static_cast<long>(atom("XdndActionCopy"))});
+        const long centre = centreInRootCoordinates();
+        const bool closesNow = _lifetime == DragSource::closesBeforeTheStatus;
+        if (closesNow) {
+            XGrabServer(_display);
+        }
+        send("XdndPosition",
+             {static_cast<long>(_source), 0, centre, CurrentTime, static_cast<long>(atom("XdndActionCopy"))});
+        if (closesNow) {
+            closeSourceAndReleaseServer();
+            return {};
+        }
         bool accepted = false;
         if (!waitFor([&](const XEvent& event) {
-                if (event.type != ClientMessage || event.xclient.message_type != atom("XdndStatus")) {
+                if (event.type != ClientMessage || event.xclient.window != _source ||
+                    event.xclient.message_type != atom("XdndStatus")) {
                     return false;
                 }
                 accepted = (event.xclient.data.l[1] & 1) != 0;
@@ -112,7 +126,12 @@ private:
         reply.xselection.target = request.target;
         reply.xselection.time = request.time;
         reply.xselection.property = None;
-        const bool wanted = request.selection == _selection && request.target == _uriList;
+        const bool wanted =
+            request.owner == _source && request.selection == _selection && request.target == _uriList;
+        const bool closesNow = wanted && _lifetime == DragSource::closesBeforeTheFinish;
+        if (closesNow) {
+            XGrabServer(_display);
+        }
         if (wanted) {
             XChangeProperty(_display, request.requestor, request.property, _uriList, 8, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(_list.data()),
@@ -120,8 +139,18 @@ private:
             reply.xselection.property = request.property;
         }
         XSendEvent(_display, request.requestor, False, NoEventMask, &reply);
+        if (closesNow) {
+            closeSourceAndReleaseServer();
+        }
         XFlush(_display);
         return wanted;
+    }
+
+    // Under the grab the window cannot answer before the source is gone.
+    void closeSourceAndReleaseServer() const {
+        XDestroyWindow(_display, _source);
+        XUngrabServer(_display);
+        XSync(_display, False);
     }
 
     bool waitFor(const std::function<bool(const XEvent&)>& wanted) const {
@@ -141,6 +170,7 @@ private:
 
     Display* _display;
     ::Window _target;
+    DragSource _lifetime;
     ::Window _source = 0;
     Atom _uriList = 0;
     Atom _selection = 0;
@@ -151,12 +181,12 @@ private:
 }  // namespace
 
 std::string dropFilesOnWindow(unsigned long window, const std::vector<std::string>& paths,
-                              std::chrono::milliseconds timeout) {
-    const std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
-    if (!display) {
+                              std::chrono::milliseconds timeout, DragSource source) {
+    Display* display = dragConnection();
+    if (display == nullptr) {
         return "no X display";
     }
-    DragSession session(display.get(), static_cast<::Window>(window));
+    DragSession session(display, static_cast<::Window>(window), source);
     return session.drop(paths, timeout);
 }
 

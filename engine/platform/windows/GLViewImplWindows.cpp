@@ -14,4 +14,7 @@ OpenGLProc openGLProcAddress(const char* name) {
     return reinterpret_cast<OpenGLProc>(wglGetProcAddress(name));
 }
 
+// A window handle that has gone stale only fails the call that uses it.
+void keepRunningWhenWindowsVanish() {}
+
 }  // namespace engine::detail
