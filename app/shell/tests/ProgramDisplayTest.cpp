@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -24,6 +25,9 @@ struct ScaleCase {
     const char* resources;
     int scale;
 };
+
+// ctest lists each case under its name rather than the bytes of the struct.
+void PrintTo(const ScaleCase& c, std::ostream* out) { *out << c.name; }
 
 class ProgramDisplayTest : public ::testing::TestWithParam<ScaleCase> {};
 
