@@ -41,14 +41,21 @@ bool isLootHistory(const data::EntryList& entries) {
     return !entries.empty() && dynamic_cast<const data::LootEntry*>(entries.front().get()) != nullptr;
 }
 
+// The end of a sentence that sends the user to the log: the log file's path, where there is one.
+std::string logFileEnding() {
+    const std::string path = engine::logFilePath();
+    return path.empty() ? "." : ":\n" + path;
+}
+
 std::string confirmationText(const char* confirmation, std::size_t skipped) {
     if (skipped == 0) {
         return confirmation;
     }
     if (skipped == 1) {
-        return fmt::format("{}\n1 entry was skipped; the log lists it.", confirmation);
+        return fmt::format("{}\n1 entry was skipped; the log lists it{}", confirmation, logFileEnding());
     }
-    return fmt::format("{}\n{} entries were skipped; the log lists them.", confirmation, skipped);
+    return fmt::format("{}\n{} entries were skipped; the log lists them{}", confirmation, skipped,
+                       logFileEnding());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/platform/Log.h"
+#include "engine/platform/LogFile.h"
 
 namespace engine::detail {
 namespace {
@@ -41,5 +42,14 @@ void writeLogPieceToPlatform(std::string_view piece) {
 }
 
 void flushPlatformLog() { std::fflush(stdout); }
+
+// The wide calls: the narrow ones read the path in the ANSI code page.
+std::FILE* openLogFile(const std::string& path, bool emptyFirst) {
+    return _wfopen(widen(path).c_str(), emptyFirst ? L"wb" : L"ab");
+}
+
+bool replaceFile(const std::string& from, const std::string& to) {
+    return MoveFileExW(widen(from).c_str(), widen(to).c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+}
 
 }  // namespace engine::detail
