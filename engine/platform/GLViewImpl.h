@@ -62,6 +62,14 @@ public:
     bool setIconImages(const std::vector<const Image*>& images);
     void setDefaultIcon() override;
 
+    // While one of the program's own dialogs runs its loop over the window, input to the window
+    // (buttons, pointer, keys, text, scrolling, drops) is read and dropped instead of waiting
+    // in the queue until the dialog closes, where it would start actions the user never saw
+    // begin. The window's state (size, focus, closing, redraws) is handled as ever. Holds nest.
+    void holdInput();
+    void releaseInput();
+    bool inputHeld() const { return _inputHolds > 0; }
+
     void* nativeWindow() override;
     GLFWwindow* window() const { return _window; }
 
@@ -86,6 +94,7 @@ private:
 
     void onError(int code, const char* description);
     void onMouseButton(int button, int action);
+    void notePointerPosition(double x, double y);
     void onCursorPosition(double x, double y);
     void onScroll(double dx, double dy);
     void onKey(int key, int action);
@@ -114,6 +123,7 @@ private:
     std::string _glfwErrorText;
     // False once glfwInit has failed; a view made with initGlfw false relies on its maker's.
     bool _glfwReady = true;
+    int _inputHolds = 0;
     float _mouseX = 0.0f;
     float _mouseY = 0.0f;
     std::unordered_map<int, KeyCode> _keyMap;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vemra::tallymark::testing {
 
@@ -31,6 +32,9 @@ public:
 
     // The window's pixel at (x, y) from the top left as 0xRRGGBB; empty when it cannot be read.
     std::optional<unsigned long> pixel(const ProbedWindow& window, int x, int y);
+
+    // One row of the window's pixels, left to right, as 0xRRGGBB; empty when it cannot be read.
+    std::vector<unsigned long> pixelRow(const ProbedWindow& window, int y);
 
     // Sends WM_PROTOCOLS / WM_DELETE_WINDOW, the close request of the window's close button.
     void requestClose(const ProbedWindow& window);
