@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -11,8 +12,14 @@
 
 namespace {
 
+// A UTF-8 path as the file system takes it: on Windows the narrow calls would read it in the
+// ANSI code page.
+std::filesystem::path fileSystemPath(const std::string& utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
 std::string readWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(fileSystemPath(path), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
@@ -109,6 +116,18 @@ TEST_F(LogFileTest, AFileThatCannotBeOpenedIsLoggedAndTheLogGoesOnWithoutIt) {
         << capture.text();
     engine::writeLog("still logged");
     EXPECT_NE(capture.text().find("still logged\n"), std::string::npos);
+}
+
+TEST_F(LogFileTest, AFolderNamedInAnyScriptHoldsTheLogAndItsPreviousOne) {
+    // A user folder under a name such as "Владимир Zoë".
+    const std::string folder =
+        directory.path() + "\xD0\x92\xD0\xBB\xD0\xB0\xD0\xB4\xD0\xB8\xD0\xBC\xD0\xB8\xD1\x80 Zo\xC3\xAB/";
+    std::filesystem::create_directories(fileSystemPath(folder));
+    ASSERT_TRUE(engine::startLogFile(folder + "pointbridge.log", 40));
+    engine::writeLog("first line of thirty bytes...");
+    engine::writeLog("second line of thirty bytes..");
+    EXPECT_EQ(readWhole(folder + "pointbridge.previous.log"), "first line of thirty bytes...\n");
+    EXPECT_EQ(readWhole(folder + "pointbridge.log"), "second line of thirty bytes..\n");
 }
 
 TEST(LogFilePreviousPathTest, ThePreviousLogKeepsTheExtensionLast) {
