@@ -33,7 +33,10 @@ gboolean eventsWaiting(GSource* source, gint* timeout) {
 gboolean eventsArrived(GSource* source) { return XPending(displayOf(source)) > 0 ? TRUE : FALSE; }
 
 // The view is held, so GLFW's processing only answers other programs (the clipboard, drags)
-// and notes redraws; the input it reads ends here.
+// and notes redraws and pointer positions; the input it reads ends here. GLFW asks that events
+// not be polled from its callbacks, and the dialog runs inside one (the click's or the drop's);
+// its X11 processing takes each event off the queue before the event's callbacks run, so the
+// event being handled outside is not touched, and a held view starts nothing that could.
 gboolean handOverEvents(GSource* source, GSourceFunc, gpointer) {
     reinterpret_cast<WindowEventSource*>(source)->view->pollEvents();
     return G_SOURCE_CONTINUE;
@@ -83,8 +86,9 @@ DialogWindowHold::~DialogWindowHold() {
 void DialogWindowHold::keepPicture() {
     auto* display = static_cast<Display*>(_display);
     XWindowAttributes attributes{};
-    if (XGetWindowAttributes(display, _window, &attributes) == 0 || attributes.width <= 0 ||
-        attributes.height <= 0) {
+    // A window that is not on the screen has no picture to copy.
+    if (XGetWindowAttributes(display, _window, &attributes) == 0 || attributes.map_state != IsViewable ||
+        attributes.width <= 0 || attributes.height <= 0) {
         return;
     }
     const auto width = static_cast<unsigned>(attributes.width);
