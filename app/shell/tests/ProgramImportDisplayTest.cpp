@@ -318,8 +318,19 @@ TEST(ProgramImportDisplayTest, WhileTheFileDialogIsOpenTheWindowStaysDrawnAndIts
     ASSERT_TRUE(clickAt(*window, 450, 120));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     probe.requestClose(*dialog);
-    EXPECT_FALSE(probe.waitForWindow("Warning!", program.processId(), kNothingComesWithin).has_value())
+    const std::optional<ProbedWindow> warning =
+        probe.waitForWindow("Warning!", program.processId(), kNothingComesWithin);
+    EXPECT_FALSE(warning.has_value())
         << "a click made while the dialog was open started the points import after it";
+    // Left open, the warning and the dialog after it would keep the program from ever closing.
+    if (warning) {
+        probe.requestClose(*warning);
+        if (const std::optional<ProbedWindow> next =
+                probe.waitForWindow("Open", program.processId(), kPatience)) {
+            probe.requestClose(*next);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
     EXPECT_EQ(readWhole(dataHome / "pointbridge" / "pointbridge.log").find("Selected file URL"),
               std::string::npos);
 
@@ -362,8 +373,19 @@ TEST(ProgramImportDisplayTest, OtherProgramsPasteTheCommandsWhileTheConfirmation
     const std::string log = readWhole(dataHome / "pointbridge" / "pointbridge.log");
     EXPECT_NE(log.find("Selected file URL: " + dkp.string() + "."), std::string::npos) << log;
 
-    probe.requestClose(*box);
+    // A click on the points button while the box is open: with the names imported, it would
+    // open the file dialog once the box is closed.
+    probe.sendLeftClick(*window, 450, 360);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    probe.requestClose(*box);
+    const std::optional<ProbedWindow> started =
+        probe.waitForWindow("Open", program.processId(), kNothingComesWithin);
+    EXPECT_FALSE(started.has_value()) << "a click made while the box was open started an import after it";
+    // Left open, that dialog would keep the program from ever closing.
+    if (started) {
+        probe.requestClose(*started);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
     probe.requestClose(*window);
     EXPECT_EQ(program.wait(), 0) << program.output();
 }
