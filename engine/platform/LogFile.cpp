@@ -60,7 +60,9 @@ void LogFile::write(std::string_view text) {
     }
     append(text);
     append(cutNote);
-    std::fflush(_file);
+    if (_file != nullptr) {
+        std::fflush(_file);
+    }
 }
 
 void LogFile::append(std::string_view text) {
@@ -77,6 +79,11 @@ void LogFile::startNextFile() {
     const bool moved = detail::replaceFile(_path, previous);
     _file = detail::openLogFile(_path, !moved);
     _size = 0;
+    // No file to send the user to any more.
+    if (_file == nullptr) {
+        _path.clear();
+        return;
+    }
     if (!moved) {
         append("[the log could not be kept as " + previous + "; its earlier lines are lost]\n");
     }

@@ -84,6 +84,17 @@ TEST_F(LogFileTest, AStartOverTheBoundMovesTheOldFileAsideAtTheFirstLine) {
     EXPECT_EQ(readWhole(path), "first line of this run\n");
 }
 
+TEST_F(LogFileTest, WhenThePreviousLogCannotBeKeptTheFileStartsAgainAndSaysSo) {
+    // A folder in the previous log's place: nothing can be moved there.
+    directory.makeDirectory("pointbridge.previous.log/in the way");
+    ASSERT_TRUE(engine::startLogFile(path, 100));
+    engine::writeLog("%s", std::string(59, 'a').c_str());
+    engine::writeLog("%s", std::string(59, 'b').c_str());
+    EXPECT_EQ(readWhole(path), "[the log could not be kept as " + previousPath +
+                                   "; its earlier lines are lost]\n" + std::string(59, 'b') + "\n");
+    EXPECT_EQ(engine::logFilePath(), path);
+}
+
 TEST_F(LogFileTest, ATextLongerThanTheBoundKeepsItsStartBetweenCharactersAndSaysWhatIsLeftOut) {
     // An odd room for the text: a cut by bytes alone would end inside a character.
     constexpr std::size_t kBound = 201;
