@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/platform/Log.h"
+
 namespace vemra::tallymark::scenes {
 
 namespace {
@@ -46,6 +48,12 @@ std::string failedLines(const std::vector<FailedFile>& failed) {
     return lines;
 }
 
+// The end of a sentence that sends the user to the log: the log file's path, where there is one.
+std::string logFileEnding() {
+    const std::string path = engine::logFilePath();
+    return path.empty() ? "." : ":\n" + path;
+}
+
 }  // namespace
 
 std::string skippedEntriesLine(std::size_t skipped) {
@@ -53,9 +61,9 @@ std::string skippedEntriesLine(std::size_t skipped) {
         return {};
     }
     if (skipped == 1) {
-        return "\n1 entry was skipped; the log lists it.";
+        return "\n1 entry was skipped; the log lists it" + logFileEnding();
     }
-    return fmt::format("\n{} entries were skipped; the log lists them.", skipped);
+    return fmt::format("\n{} entries were skipped; the log lists them{}", skipped, logFileEnding());
 }
 
 const char* DropSummary::title() const { return clipboardTookCommands ? "DKP" : "Error"; }

@@ -308,7 +308,7 @@ bool loadFramebufferEntryPoints() {
 }  // namespace
 
 // GLFW calls plain functions; each one hands over to the current view, and does nothing for
-// a window that is not the current view's.
+// a window that is not the current view's, nor with input while a dialog holds the view.
 struct GlfwCallbacks {
     // Every event GLFW reports for the window asks for a frame, so every window callback
     // finds its view through here.
@@ -328,28 +328,41 @@ struct GlfwCallbacks {
             currentView->onError(code, description);
         }
     }
+    // The view of a window whose input is to be handled now, or null while a dialog holds it.
+    static GLViewImpl* inputViewOf(GLFWwindow* window) {
+        GLViewImpl* view = viewOf(window);
+        return view != nullptr && !view->inputHeld() ? view : nullptr;
+    }
+
     static void mouseButton(GLFWwindow* window, int button, int action, int) {
-        if (GLViewImpl* view = viewOf(window)) {
+        if (GLViewImpl* view = inputViewOf(window)) {
             view->onMouseButton(button, action);
         }
     }
     static void cursorPosition(GLFWwindow* window, double x, double y) {
-        if (GLViewImpl* view = viewOf(window)) {
+        GLViewImpl* view = viewOf(window);
+        if (view == nullptr) {
+            return;
+        }
+        // A held pointer still moves: the first click after the dialog is where the pointer is.
+        if (view->inputHeld()) {
+            view->notePointerPosition(x, y);
+        } else {
             view->onCursorPosition(x, y);
         }
     }
     static void scroll(GLFWwindow* window, double dx, double dy) {
-        if (GLViewImpl* view = viewOf(window)) {
+        if (GLViewImpl* view = inputViewOf(window)) {
             view->onScroll(dx, dy);
         }
     }
     static void character(GLFWwindow* window, unsigned int codePoint) {
-        if (GLViewImpl* view = viewOf(window)) {
+        if (GLViewImpl* view = inputViewOf(window)) {
             view->onCharacter(codePoint);
         }
     }
     static void key(GLFWwindow* window, int key, int, int action, int) {
-        if (GLViewImpl* view = viewOf(window)) {
+        if (GLViewImpl* view = inputViewOf(window)) {
             view->onKey(key, action);
         }
     }
@@ -386,7 +399,7 @@ struct GlfwCallbacks {
     // An expose: the picture must be drawn again, nothing else changes.
     static void refresh(GLFWwindow* window) { viewOf(window); }
     static void drop(GLFWwindow* window, int count, const char** paths) {
-        if (GLViewImpl* view = viewOf(window)) {
+        if (GLViewImpl* view = inputViewOf(window)) {
             view->onDrop(count, paths);
         }
     }
@@ -773,13 +786,34 @@ void GLViewImpl::onMouseButton(int button, int action) {
     }
 }
 
-void GLViewImpl::onCursorPosition(double x, double y) {
+void GLViewImpl::holdInput() {
+    ++_inputHolds;
+    // A press in progress would otherwise end, after the dialog, on whatever lies under the
+    // pointer then.
+    if (_captured) {
+        _captured = false;
+        const PlatformTouchId touchId = 0;
+        touchesCancelled(1, &touchId, &_mouseX, &_mouseY);
+    }
+}
+
+void GLViewImpl::releaseInput() {
+    if (_inputHolds > 0) {
+        --_inputHolds;
+    }
+}
+
+void GLViewImpl::notePointerPosition(double x, double y) {
     _mouseX = static_cast<float>(x) / _frameZoom;
     _mouseY = static_cast<float>(y) / _frameZoom;
     if (_inHighDensityMonitor && _pixelRatio == 1) {
         _mouseX *= 2.0f;
         _mouseY *= 2.0f;
     }
+}
+
+void GLViewImpl::onCursorPosition(double x, double y) {
+    notePointerPosition(x, y);
     if (_captured) {
         const PlatformTouchId touchId = 0;
         touchesMoved(1, &touchId, &_mouseX, &_mouseY);

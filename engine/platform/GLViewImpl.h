@@ -77,6 +77,14 @@ public:
     bool setIconImages(const std::vector<const Image*>& images);
     void setDefaultIcon() override;
 
+    // While one of the program's own dialogs runs its loop over the window, input to the window
+    // (buttons, pointer, keys, text, scrolling, drops) is read and dropped instead of waiting
+    // in the queue until the dialog closes, where it would start actions the user never saw
+    // begin. The window's state (size, focus, closing, redraws) is handled as ever. Holds nest.
+    void holdInput();
+    void releaseInput();
+    bool inputHeld() const { return _inputHolds > 0; }
+
     void* nativeWindow() override;
     GLFWwindow* window() const { return _window; }
 
@@ -103,6 +111,7 @@ private:
 
     void onError(int code, const char* description);
     void onMouseButton(int button, int action);
+    void notePointerPosition(double x, double y);
     void onCursorPosition(double x, double y);
     void onScroll(double dx, double dy);
     void onKey(int key, int action);
@@ -135,6 +144,7 @@ private:
     WindowOptions _options;
     // The rectangle's size as asked, before the content scale.
     Size _unscaledFrameSize;
+    int _inputHolds = 0;
     float _mouseX = 0.0f;
     float _mouseY = 0.0f;
     std::unordered_map<int, KeyCode> _keyMap;

@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
+
+#include "engine/platform/LogFile.h"
 
 namespace engine {
 namespace {
@@ -14,6 +17,13 @@ constexpr std::size_t kInitialBufferSize = 16384;
 constexpr std::size_t kReservedTail = 3;
 
 std::atomic<LogSink> installedSink{nullptr};
+
+// Lines may come from worker threads; one file write at a time keeps them whole.
+std::mutex logFileLock;
+LogFile& logFile() {
+    static LogFile file;
+    return file;
+}
 
 struct FreeDeleter {
     void operator()(char* p) const { std::free(p); }
@@ -48,23 +58,7 @@ long formatIntoBuffer(Buffer& buffer, const char* format, va_list args) {
     }
 }
 
-bool isUtf8ContinuationByte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
-
-// The length of the next piece: at most kLogPieceSize bytes, shortened so that it does not end
-// inside a UTF-8 character, since each piece is converted on its own. Text that is not UTF-8
-// (more continuation bytes in a row than a character holds) is cut at the limit.
-std::size_t nextPieceLength(std::string_view rest) {
-    if (rest.size() <= kLogPieceSize) {
-        return rest.size();
-    }
-    constexpr std::size_t kLongestCharacter = 4;
-    for (std::size_t back = 0; back < kLongestCharacter; ++back) {
-        if (!isUtf8ContinuationByte(rest[kLogPieceSize - back])) {
-            return kLogPieceSize - back;
-        }
-    }
-    return kLogPieceSize;
-}
+std::size_t nextPieceLength(std::string_view rest) { return detail::utf8LengthWithin(rest, kLogPieceSize); }
 
 void emit(std::string_view text) {
     const LogSink sink = installedSink.load();
@@ -81,11 +75,56 @@ void emit(std::string_view text) {
     if (!sink) {
         detail::flushPlatformLog();
     }
+    const std::lock_guard<std::mutex> guard(logFileLock);
+    logFile().write(text);
 }
 
 }  // namespace
 
 void setLogSink(LogSink sink) { installedSink.store(sink); }
+
+bool startLogFile(const std::string& path, std::size_t sizeBound) {
+    std::string error;
+    bool opened = false;
+    {
+        const std::lock_guard<std::mutex> guard(logFileLock);
+        opened = logFile().open(path, sizeBound, error);
+    }
+    if (!opened) {
+        writeLog("startLogFile: cannot open '%s' for the log: %s", path.c_str(), error.c_str());
+    }
+    return opened;
+}
+
+void stopLogFile() {
+    const std::lock_guard<std::mutex> guard(logFileLock);
+    logFile().close();
+}
+
+std::string logFilePath() {
+    const std::lock_guard<std::mutex> guard(logFileLock);
+    return logFile().path();
+}
+
+namespace detail {
+
+std::size_t utf8LengthWithin(std::string_view text, std::size_t limit) {
+    if (text.size() <= limit) {
+        return text.size();
+    }
+    const auto isContinuationByte = [](char byte) {
+        return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+    };
+    constexpr std::size_t kLongestCharacter = 4;
+    for (std::size_t back = 0; back < kLongestCharacter && back <= limit; ++back) {
+        if (!isContinuationByte(text[limit - back])) {
+            return limit - back;
+        }
+    }
+    return limit;
+}
+
+}  // namespace detail
 
 void writeLog(const char* format, ...) {
     Buffer buffer;

@@ -200,6 +200,26 @@ TEST_F(ImportActionsTest, SkippedEntriesAreCountedInTheConfirmationAndListedInTh
     EXPECT_EQ(desktop.clipboard, "!dkp [add] [anna.k] [5] [-] [unknown]\n");
 }
 
+TEST_F(ImportActionsTest, TheConfirmationGivesThePathOfTheLogFileWhereTheLogGoesToOne) {
+    importSampleNames();
+    const std::string logPath = ::testing::TempDir() + "import-actions-test.log";
+    std::filesystem::remove(logPath);
+    ASSERT_TRUE(engine::startLogFile(logPath));
+    const std::string history = writeTemporary(
+        "one-skipped-history.xml",
+        "<dkphistory>"
+        "<historyentry><playerstring>Anna,</playerstring><dkp>5</dkp><reason>r</reason></historyentry>"
+        "<historyentry><playerstring>Bo</playerstring><dkp>1,2</dkp><reason>r</reason></historyentry>"
+        "</dkphistory>");
+    click(&ImportActions::importDkp, history);
+    engine::stopLogFile();
+    EXPECT_EQ(desktop.boxes(), (std::vector<std::string>{"DKP: DKP entries have been put in the clipboard.\n"
+                                                         "1 entry was skipped; the log lists it:\n" +
+                                                         logPath}));
+    EXPECT_NE(readFile(logPath).find("Warning: historyentry 2 skipped"), std::string::npos)
+        << readFile(logPath);
+}
+
 TEST_F(ImportActionsTest, ConversionErrorsAreShownAndLeaveClipboardAndNamesTableAsTheyWere) {
     importSampleNames();
     const parsers::NamesTable* namesBefore = names.get();

@@ -22,8 +22,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using Clock = std::chrono::steady_clock;
+
 const fs::path kSamples = fs::path(POINTBRIDGE_SOURCE_DIR) / "data" / "samples";
 constexpr auto kPatience = std::chrono::seconds(20);
+// How long a window the program must not open is waited for: far longer than the program
+// takes to answer a click, even on a loaded machine with software OpenGL.
+constexpr auto kNothingComesWithin = std::chrono::seconds(3);
+// What "at once" must beat: far longer than one answer of the program, far shorter than the
+// forever a paste waits when nothing answers it.
+constexpr auto kAnswerBound = std::chrono::seconds(3);
 
 // What pointbridge-convert prints for the export, after the names if given: the text the
 // window must put on the clipboard.
@@ -57,6 +65,53 @@ fs::path copySample(const std::string& sample, const std::string& name) {
 
 // Runs a shell command line and tells whether it succeeded.
 bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
+
+// A fresh per-user folder for one run of the program, so that its log file is the test's.
+fs::path freshDataHome(const std::string& name) {
+    const fs::path home = fs::path(::testing::TempDir()) / name;
+    fs::remove_all(home);
+    fs::create_directories(home);
+    return home;
+}
+
+std::string readWhole(const fs::path& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return "(no file " + path.string() + ")";
+    }
+    std::string text;
+    char buffer[4096];
+    for (std::size_t count; (count = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
+        text.append(buffer, count);
+    }
+    std::fclose(file);
+    return text;
+}
+
+struct ScreenRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// Where a window is on the screen, as xdotool reports it.
+std::optional<ScreenRect> screenRectOf(const ProbedWindow& window) {
+    const std::string command = "xdotool getwindowgeometry --shell " + std::to_string(window.id);
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return std::nullopt;
+    }
+    ScreenRect rect;
+    int found = 0;
+    char line[256];
+    while (std::fgets(line, sizeof line, pipe) != nullptr) {
+        found += std::sscanf(line, "X=%d", &rect.x) + std::sscanf(line, "Y=%d", &rect.y) +
+                 std::sscanf(line, "WIDTH=%d", &rect.width) + std::sscanf(line, "HEIGHT=%d", &rect.height);
+    }
+    pclose(pipe);
+    return found == 4 ? std::optional<ScreenRect>(rect) : std::nullopt;
+}
 
 // A click with the left button at a point of the window, in its pixels from the top left.
 bool clickAt(const ProbedWindow& window, int x, int y) {
@@ -244,7 +299,9 @@ TEST(ProgramImportDisplayTest, DragSourcesThatCloseBeforeTheWindowAnswersLeaveTh
     const fs::path dkp = copySample("dkp-history.xml", "dkp-history.xml");
     const fs::path loot = copySample("loot-history.xml", "loot-history.xml");
 
-    ChildProcess program(POINTBRIDGE_EXECUTABLE, {"ASAN_OPTIONS=detect_leaks=0"});
+    const fs::path dataHome = freshDataHome("pointbridge-vanished-drag-sources");
+    ChildProcess program(POINTBRIDGE_EXECUTABLE,
+                         {"ASAN_OPTIONS=detect_leaks=0", "XDG_DATA_HOME=" + dataHome.string()});
     ASSERT_TRUE(program.started());
     const std::optional<ProbedWindow> window =
         probe.waitForWindow("Pointbridge", program.processId(), kPatience);
@@ -281,6 +338,133 @@ TEST(ProgramImportDisplayTest, DragSourcesThatCloseBeforeTheWindowAnswersLeaveTh
     probe.requestClose(*window);
     EXPECT_EQ(program.wait(), 0) << program.output();
     EXPECT_EQ(ignoredLostWindowErrors(program.output()), 3U) << program.output();
+}
+
+TEST(ProgramImportDisplayTest, WhileTheFileDialogIsOpenTheWindowStaysDrawnAndItsClicksStartNothing) {
+    X11WindowProbe probe;
+    ASSERT_TRUE(probe.connected()) << "no X display";
+    ChildProcess windowManager("/usr/bin/openbox", {});
+    ASSERT_TRUE(windowManager.started());
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const fs::path dataHome = freshDataHome("pointbridge-held-window");
+    ChildProcess program(POINTBRIDGE_EXECUTABLE,
+                         {"ASAN_OPTIONS=detect_leaks=0", "XDG_DATA_HOME=" + dataHome.string()});
+    ASSERT_TRUE(program.started());
+    const std::optional<ProbedWindow> window =
+        probe.waitForWindow("Pointbridge", program.processId(), kPatience);
+    ASSERT_TRUE(window.has_value()) << "no window titled Pointbridge appeared";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+    // Rows across the window's margins and through the loot and points buttons; the names
+    // button is left out, since it is drawn pressed in the last frame before its dialog.
+    const int rows[] = {30, 180, 240, 300, 360, 450};
+    std::vector<std::vector<unsigned long>> before;
+    for (const int y : rows) {
+        before.push_back(probe.pixelRow(*window, y));
+        ASSERT_EQ(before.back().size(), 900u);
+    }
+
+    const std::optional<ProbedWindow> dialog = clickForDialog(probe, program.processId(), *window, 120);
+    ASSERT_TRUE(dialog.has_value()) << "no open dialog appeared";
+    // The window manager puts the dialog over the window; moved off it, the dialog uncovers
+    // what the X server must paint again, since no frame is drawn while the dialog is open.
+    const std::optional<ScreenRect> placed = screenRectOf(*window);
+    ASSERT_TRUE(placed.has_value());
+    ASSERT_TRUE(run("xdotool windowmove " + std::to_string(dialog->id) + " " +
+                    std::to_string(placed->x + placed->width + 20) + " " + std::to_string(placed->y)));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE("row " + std::to_string(rows[i]));
+        const std::vector<unsigned long> after = probe.pixelRow(*window, rows[i]);
+        ASSERT_EQ(after.size(), before[i].size());
+        std::vector<std::size_t> changed;
+        for (std::size_t x = 0; x < after.size(); ++x) {
+            if (after[x] != before[i][x]) {
+                changed.push_back(x);
+            }
+        }
+        EXPECT_EQ(changed.size(), 0u)
+            << "pixels that are not the window's last picture, from x = "
+            << (changed.empty() ? 0 : changed.front()) << " to " << (changed.empty() ? 0 : changed.back())
+            << ", the first " << std::hex << (changed.empty() ? 0 : after[changed.front()]);
+    }
+
+    // The points button would warn first that no names were imported; the names button would
+    // open a second dialog.
+    ASSERT_TRUE(clickAt(*window, 450, 360));
+    ASSERT_TRUE(clickAt(*window, 450, 120));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    probe.requestClose(*dialog);
+    const std::optional<ProbedWindow> warning =
+        probe.waitForWindow("Warning!", program.processId(), kNothingComesWithin);
+    EXPECT_FALSE(warning.has_value())
+        << "a click made while the dialog was open started the points import after it";
+    // Left open, the warning and the dialog after it would keep the program from ever closing.
+    if (warning) {
+        probe.requestClose(*warning);
+        if (const std::optional<ProbedWindow> next =
+                probe.waitForWindow("Open", program.processId(), kPatience)) {
+            probe.requestClose(*next);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    EXPECT_EQ(readWhole(dataHome / "pointbridge" / "pointbridge.log").find("Selected file URL"),
+              std::string::npos);
+
+    // The window still takes clicks once the dialog is gone.
+    const std::optional<ProbedWindow> again = clickForDialog(probe, program.processId(), *window, 120);
+    ASSERT_TRUE(again.has_value()) << "the window took no click after the dialog";
+    probe.requestClose(*again);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    probe.requestClose(*window);
+    EXPECT_EQ(program.wait(), 0) << program.output();
+}
+
+TEST(ProgramImportDisplayTest, OtherProgramsPasteTheCommandsWhileTheConfirmationIsStillOpen) {
+    X11WindowProbe probe;
+    ASSERT_TRUE(probe.connected()) << "no X display";
+    const fs::path dataHome = freshDataHome("pointbridge-paste-during-box");
+    const fs::path names = copySample("names.csv", "names.csv");
+    const fs::path dkp = copySample("dkp-history.xml", "dkp-history.xml");
+    ChildProcess program(POINTBRIDGE_EXECUTABLE,
+                         {"ASAN_OPTIONS=detect_leaks=0", "XDG_DATA_HOME=" + dataHome.string()});
+    ASSERT_TRUE(program.started());
+    const std::optional<ProbedWindow> window =
+        probe.waitForWindow("Pointbridge", program.processId(), kPatience);
+    ASSERT_TRUE(window.has_value()) << "no window titled Pointbridge appeared";
+
+    ASSERT_EQ(dropFilesOnWindow(window->id, {names.string(), dkp.string()}, kPatience), "");
+    const std::optional<ProbedWindow> box = probe.waitForWindow("DKP", program.processId(), kPatience);
+    ASSERT_TRUE(box.has_value()) << "no confirmation box appeared";
+    const auto pasteStarted = Clock::now();
+    const std::optional<std::string> pasted = readClipboardWithXclip([] {});
+    const auto pasteTook = Clock::now() - pasteStarted;
+    const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(pasteTook).count();
+    ::testing::Test::RecordProperty("paste_milliseconds", std::to_string(milliseconds));
+
+    EXPECT_EQ(pasted, converterOutput(names, dkp));
+    EXPECT_LT(pasteTook, kAnswerBound) << milliseconds << " ms";
+    EXPECT_TRUE(probe.waitForWindow("DKP", program.processId(), std::chrono::seconds(1)).has_value())
+        << "the box closed before the paste was answered";
+    // The log the box sends the user to is the file in the per-user folder.
+    const std::string log = readWhole(dataHome / "pointbridge" / "pointbridge.log");
+    EXPECT_NE(log.find("Selected file URL: " + dkp.string() + "."), std::string::npos) << log;
+
+    // A click on the points button while the box is open: with the names imported, it would
+    // open the file dialog once the box is closed.
+    probe.sendLeftClick(*window, 450, 360);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    probe.requestClose(*box);
+    const std::optional<ProbedWindow> started =
+        probe.waitForWindow("Open", program.processId(), kNothingComesWithin);
+    EXPECT_FALSE(started.has_value()) << "a click made while the box was open started an import after it";
+    // Left open, that dialog would keep the program from ever closing.
+    if (started) {
+        probe.requestClose(*started);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    probe.requestClose(*window);
+    EXPECT_EQ(program.wait(), 0) << program.output();
 }
 
 }  // namespace

@@ -162,6 +162,22 @@ std::string X11WindowProbe::windowClass(const ProbedWindow& window) {
     return name;
 }
 
+std::vector<unsigned long> X11WindowProbe::pixelRow(const ProbedWindow& window, int y) {
+    Display* display = asDisplay(_display);
+    const VanishedWindowsIgnored guard(display);
+    XImage* image =
+        XGetImage(display, window.id, 0, y, static_cast<unsigned>(window.width), 1, AllPlanes, ZPixmap);
+    std::vector<unsigned long> row;
+    if (image == nullptr) {
+        return row;
+    }
+    for (int x = 0; x < window.width; ++x) {
+        row.push_back(XGetPixel(image, x, 0) & 0xFFFFFFul);
+    }
+    XDestroyImage(image);
+    return row;
+}
+
 void X11WindowProbe::requestClose(const ProbedWindow& window) {
     Display* display = asDisplay(_display);
     XEvent event{};

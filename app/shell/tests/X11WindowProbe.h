@@ -5,6 +5,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vemra::tallymark::testing {
 
@@ -41,6 +42,9 @@ public:
     // The class name of the window's WM_CLASS, by which desktop entries find it; empty when it
     // has none.
     std::string windowClass(const ProbedWindow& window);
+
+    // One row of the window's pixels, left to right, as 0xRRGGBB; empty when it cannot be read.
+    std::vector<unsigned long> pixelRow(const ProbedWindow& window, int y);
 
     // Sends WM_PROTOCOLS / WM_DELETE_WINDOW, the close request of the window's close button.
     void requestClose(const ProbedWindow& window);

@@ -4,14 +4,17 @@
 
 #include <gtk/gtk.h>
 
+#include "engine/platform/linux/DialogWindowHold.h"
+
 namespace engine::detail {
 
 // Starts GTK on first use; false when it cannot open the display. GTK's own locale set-up
 // stays off: the program's number formatting must not change because a dialog was shown.
 bool startGtk();
 
-// The program's open window as GTK sees it, for the lifetime of one dialog. Holds nothing
-// when no window is open or GTK does not talk to the same X server.
+// The program's open window as GTK sees it, for the lifetime of one dialog, held for that
+// dialog (DialogWindowHold). Holds nothing when no window is open or GTK does not talk to the
+// same X server.
 class ProgramWindowForGtk {
 public:
     ProgramWindowForGtk();
@@ -25,6 +28,7 @@ public:
 
 private:
     GdkWindow* _window = nullptr;
+    DialogWindowHold _hold;
 };
 
 }  // namespace engine::detail

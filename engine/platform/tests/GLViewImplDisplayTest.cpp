@@ -176,6 +176,7 @@ public:
         touches->onTouchesBegan = record("began");
         touches->onTouchesMoved = record("moved");
         touches->onTouchesEnded = record("ended");
+        touches->onTouchesCancelled = record("cancelled");
         dispatcher->addListenerWithPriority(touches, 1);
         auto* mouse = EventListenerMouse::create();
         auto recordMouse = [this](const char* kind) {
@@ -236,6 +237,51 @@ TEST_F(GLViewImplDisplayTest, MouseBecomesTouchZeroOnlyInsideTheViewportAndOnlyW
 
     testing::sendButton(window, 4, true, 460, 110);
     expect({"scroll 0,-1"});
+}
+
+TEST_F(GLViewImplDisplayTest, HeldInputIsReadAndDroppedAndAPressInProgressIsCancelled) {
+    view->setDesignResolution(450, 480, ResolutionPolicy::Contain);
+    InputRecorder input(Director::instance()->eventDispatcher());
+    recordKeys(input.heard);
+    std::vector<std::string> dropped;
+    Director::instance()->eventDispatcher()->addCustomListener(
+        kFilesDroppedEventName, [&dropped](EventCustom*) { dropped.emplace_back("drop"); });
+    GLFWwindow* window = view->window();
+    auto expect = [&](std::vector<std::string> expected) {
+        ASSERT_TRUE(pollUntil([&] { return input.heard.size() >= expected.size(); }));
+        EXPECT_EQ(input.heard, expected);
+        input.heard.clear();
+    };
+
+    testing::sendPointerMotion(window, 450, 100, false);
+    testing::sendButton(window, 1, true, 450, 100);
+    expect({"move -1 at 225,380", "touch began 0 at 225,100", "down 0 at 225,380"});
+    view->holdInput();
+    EXPECT_TRUE(view->inputHeld());
+    EXPECT_EQ(input.heard, (std::vector<std::string>{"touch cancelled 0 at 225,100"}));
+    input.heard.clear();
+
+    testing::sendPointerMotion(window, 460, 110, true);
+    testing::sendButton(window, 1, false, 460, 110);
+    testing::fakeLeftClick(window, 300, 200);
+    testing::sendButton(window, 4, true, 300, 200);
+    testing::fakeEscapeKey(window);
+    testing::waitForSentEvents();
+    view->pollEvents();
+    const GLFWdropfun drop = glfwSetDropCallback(window, nullptr);
+    glfwSetDropCallback(window, drop);
+    const char* paths[] = {"/home/officer/names.csv"};
+    drop(window, 1, paths);
+    EXPECT_EQ(input.heard, std::vector<std::string>{});
+    EXPECT_EQ(dropped, std::vector<std::string>{});
+
+    view->releaseInput();
+    EXPECT_FALSE(view->inputHeld());
+    // The pointer went on moving while held: a press with no move before it is where it went.
+    testing::sendButton(window, 1, true, 300, 200);
+    expect({"touch began 0 at 75,200", "down 0 at 75,280"});
+    testing::sendButton(window, 1, false, 300, 200);
+    expect({"touch ended 0 at 75,200", "up 0 at 75,280"});
 }
 
 TEST_F(GLViewImplDisplayTest, ResizeKeepsTheDesignResolutionAndAMinimisedWindowChangesNothing) {

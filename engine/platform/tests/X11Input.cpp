@@ -33,6 +33,9 @@ void send(GLFWwindow* glfwWindow, long mask, XEvent& event) {
 
 }  // namespace
 
+// The server sends the events before it answers the round trip.
+void waitForSentEvents() { XSync(glfwGetX11Display(), False); }
+
 std::string x11WindowTitle(GLFWwindow* window) {
     char* name = nullptr;
     std::string title;

@@ -18,6 +18,9 @@ void sendButton(GLFWwindow* window, unsigned int button, bool pressed, int x, in
 // A pointer move to (x, y) inside the window and a left click there.
 void fakeLeftClick(GLFWwindow* window, int x, int y);
 
+// Returns once every event sent so far has reached GLFW's queue, where the next poll finds it.
+void waitForSentEvents();
+
 enum class TestKey { Escape, Backspace, A };
 void sendKey(GLFWwindow* window, TestKey key, bool pressed);
 // Escape pressed and released.
