@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 extern char** environ;
 
@@ -27,6 +29,20 @@ std::vector<std::string> changedEnvironment(const std::vector<std::string>& chan
     return result;
 }
 
+bool namesVariable(const std::vector<std::string>& changes, const std::string& name) {
+    for (const std::string& change : changes) {
+        if (change.substr(0, change.find('=')) == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string makePrivateDataHome() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "pointbridge-child-XXXXXX").string();
+    return mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
+}
+
 }  // namespace
 
 ChildProcess::ChildProcess(const std::string& executable,
@@ -35,7 +51,12 @@ ChildProcess::ChildProcess(const std::string& executable,
     if (pipe(pipeEnds) != 0) {
         return;
     }
-    std::vector<std::string> environment = changedEnvironment(environmentChanges);
+    std::vector<std::string> changes = environmentChanges;
+    if (!namesVariable(changes, "XDG_DATA_HOME")) {
+        _privateDataHome = makePrivateDataHome();
+        changes.push_back("XDG_DATA_HOME=" + _privateDataHome);
+    }
+    std::vector<std::string> environment = changedEnvironment(changes);
     std::vector<char*> environmentPointers;
     environmentPointers.reserve(environment.size() + 1);
     for (std::string& entry : environment) {
@@ -65,6 +86,10 @@ ChildProcess::~ChildProcess() {
     }
     if (_outputPipe >= 0) {
         close(_outputPipe);
+    }
+    if (!_privateDataHome.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(_privateDataHome, ignored);
     }
 }
 

@@ -12,7 +12,9 @@ namespace vemra::tallymark::testing {
 class ChildProcess {
 public:
     // Runs the executable with no arguments; "NAME=value" entries replace or add variables,
-    // "NAME" alone removes one.
+    // "NAME" alone removes one. Unless the changes name XDG_DATA_HOME, the child gets a fresh
+    // per-user folder of its own, removed with this object, so that no run reads or writes the
+    // real user's files or another run's.
     ChildProcess(const std::string& executable, const std::vector<std::string>& environmentChanges);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
@@ -30,6 +32,7 @@ private:
     pid_t _pid = -1;
     int _outputPipe = -1;
     std::string _output;
+    std::string _privateDataHome;
 };
 
 }  // namespace vemra::tallymark::testing
