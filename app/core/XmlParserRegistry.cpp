@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -12,6 +13,7 @@
 #include "app/core/DkpEntryParser.h"
 #include "app/core/ImportFile.h"
 #include "app/core/LootHistoryParser.h"
+#include "app/core/XmlEpilog.h"
 
 namespace vemra::tallymark::tallymarker::parsers {
 
@@ -20,6 +22,11 @@ namespace {
 [[noreturn]] void throwMissingFirstElement(const std::string& path) {
     throw std::logic_error(
         fmt::format("Missing first element of XML under path '{}'.", escapeControlCharacters(path)));
+}
+
+int lineAt(std::string_view xml, std::size_t offset) {
+    return 1 +
+           static_cast<int>(std::count(xml.begin(), xml.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
 }
 
 [[noreturn]] void throwNotWellFormed(const std::string& path, std::string_view cause, int line) {
@@ -33,9 +40,7 @@ void parseInto(tinyxml2::XMLDocument& document, std::string_view xml, const std:
     // The library reads its input as a C string: whatever followed a NUL byte would be
     // dropped unseen.
     if (const std::size_t nul = xml.find('\0'); nul != std::string_view::npos) {
-        throwNotWellFormed(path, "a NUL byte",
-                           1 + static_cast<int>(std::count(
-                                   xml.begin(), xml.begin() + static_cast<std::ptrdiff_t>(nul), '\n')));
+        throwNotWellFormed(path, "a NUL byte", lineAt(xml, nul));
     }
     const tinyxml2::XMLError error = document.Parse(xml.data(), xml.size());
     if (error == tinyxml2::XML_ERROR_EMPTY_DOCUMENT) {
@@ -59,6 +64,14 @@ const tinyxml2::XMLElement& onlyRoot(const tinyxml2::XMLDocument& document, cons
             second->GetLineNum());
     }
     return *root;
+}
+
+void requireNothingAfterRoot(std::string_view xml, const std::string& path) {
+    if (const std::optional<std::size_t> at = findContentAfterRoot(xml)) {
+        throwNotWellFormed(
+            path, fmt::format("{} after the root element's end", describeContentAfterRoot(xml.substr(*at))),
+            lineAt(xml, *at));
+    }
 }
 
 std::unique_ptr<IXmlParser> parserFor(std::string_view rootName, const NamesTableHolder* namesTable) {
@@ -167,6 +180,11 @@ bool XmlParserRegistry::convertInPieces(std::string_view xml, IEntrySink& sink,
     const std::string_view rootName = plain->openTag.substr(1, plain->openTag.size() - 2);
     const std::string_view body = trimmed.substr(
         plain->openTag.size(), trimmed.size() - plain->openTag.size() - plain->closeTag.size());
+    // The root's closing tag inside the body would end a piece's root early, and the library
+    // drops what follows it without an error.
+    if (body.find(plain->closeTag.substr(0, plain->closeTag.size() - 1)) != std::string_view::npos) {
+        return false;
+    }
     const std::unique_ptr<IXmlParser> parser = parserFor(rootName, _namesTable);
     tinyxml2::XMLDocument document(false, tinyxml2::PRESERVE_WHITESPACE);
     std::string piece;
@@ -204,6 +222,7 @@ void XmlParserRegistry::convertWhole(std::string_view xml, const std::string& pa
     // The root element decides, so a declaration, comments or a byte-order mark before it
     // do not hide a valid export.
     const tinyxml2::XMLElement& root = onlyRoot(document, path);
+    requireNothingAfterRoot(xml, path);
     const std::unique_ptr<IXmlParser> parser = parserFor(root.Name(), _namesTable);
     if (!parser) {
         throw std::logic_error(fmt::format("No parser for XML of type '{}' from file '{}'.",
