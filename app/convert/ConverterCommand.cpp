@@ -1,5 +1,6 @@
 #include "app/convert/ConverterCommand.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -139,11 +140,13 @@ std::string absoluteFromWorkingDirectory(const std::string& path) {
     return std::string(absolute.begin(), absolute.end());
 }
 
-// Standard input, read to its end, within the size limit of every import.
+// Standard input, read to its end, within the size limit of every import: the read stops one
+// byte past the limit, so an endless input ends too.
 std::string readStandardInput(std::FILE* input) {
+    constexpr std::size_t kMostRead = static_cast<std::size_t>(parsers::kImportSizeLimit) + 1;
     std::string bytes;
     std::size_t done = 0;
-    for (std::size_t capacity = std::size_t{64} * 1024;; capacity *= 2) {
+    for (std::size_t capacity = std::size_t{64} * 1024;; capacity = std::min(capacity * 2, kMostRead)) {
         bytes.resize(capacity);
         done += std::fread(bytes.data() + done, 1, capacity - done, input);
         if (done < capacity) {
@@ -153,7 +156,7 @@ std::string readStandardInput(std::FILE* input) {
             bytes.resize(done);
             return bytes;
         }
-        if (capacity > parsers::kImportSizeLimit) {
+        if (done == kMostRead) {
             parsers::throwImportTooLarge(std::string(kStandardInputPath));
         }
     }

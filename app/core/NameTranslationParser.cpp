@@ -42,6 +42,17 @@ std::size_t lineBreaksIn(std::string_view breaks) {
     return count;
 }
 
+// The line of `offset`, counted as forEachLine counts them.
+std::size_t lineOf(std::string_view text, std::size_t offset) {
+    std::size_t line = 1;
+    for (std::size_t at = 0; at < offset; ++at) {
+        if (text[at] == '\n' || (text[at] == '\r' && text[at + 1] != '\n')) {
+            ++line;
+        }
+    }
+    return line;
+}
+
 // Calls `visit(line, number)` for every line; a run of CR and LF characters is one break.
 // Lines are counted as the file's editor shows them, so CR LF is one break.
 template <typename Visit>
@@ -76,6 +87,14 @@ ParseResult NameTranslationParser::parse(const std::string& text) {
             "The names CSV is UTF-16 text (it starts with a UTF-16 byte-order mark); save it as UTF-8 and "
             "import "
             "it again.");
+    }
+    // Checked before the rows are cut: a file of NUL bytes (a disk image, say) is one huge
+    // line that would take long to refuse.
+    if (const std::size_t nul = content.find('\0'); nul != std::string_view::npos) {
+        throw std::logic_error(fmt::format(
+            "The names CSV holds a NUL byte at line {}, so it is not a text file; choose the names CSV "
+            "saved as UTF-8 text and import it again.",
+            lineOf(content, nul)));
     }
     if (content.starts_with(kUtf8ByteOrderMark)) {
         content.remove_prefix(kUtf8ByteOrderMark.size());

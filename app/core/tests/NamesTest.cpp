@@ -97,6 +97,31 @@ TEST(NameTranslationParserTest, EachImportReplacesTheWholeTable) {
     EXPECT_EQ(holder.get(), second);
 }
 
+TEST(NameTranslationParserTest, ANulByteRefusesTheFileAtOnce) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t line;
+    };
+    const Case cases[] = {
+        {"only NUL bytes", std::string(1 << 20, '\0'), 1},
+        {"after two rows", std::string("a,A\r\nb,B\n\0c,C", 13), 3},
+        {"lone CRs count as breaks", std::string("a,A\r\rb\0", 8), 3},
+        {"after a byte-order mark", std::string("\xEF\xBB\xBF\0", 4), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::parsers::NamesTableHolder holder = core::testing::namesTableOf({{"anna.k", "Anna"}});
+        const core::parsers::NamesTable* before = holder.get();
+        core::testing::expectError<std::logic_error>(
+            [&] { core::parsers::NameTranslationParser(&holder).parse(c.text); },
+            fmt::format("The names CSV holds a NUL byte at line {}, so it is not a text file; choose the "
+                        "names CSV saved as UTF-8 text and import it again.",
+                        c.line));
+        EXPECT_EQ(holder.get(), before);
+    }
+}
+
 TEST(TranslateNameTest, LookupRules) {
     EXPECT_EQ(core::parsers::translateName("Anna", nullptr), "Anna");
     core::parsers::NamesTableHolder empty;

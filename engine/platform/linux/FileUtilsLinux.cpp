@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -89,15 +90,15 @@ std::size_t readFully(int fd, char* target, std::size_t size, int& error) {
 }
 
 // Reads a pipe, FIFO or device, whose size is unknown until it ends, growing `buffer`; stops
-// with tooLarge at the read limit.
-ReadStatus readStream(int fd, ResizableBuffer& buffer, const std::string& fullPath,
-                      bool (*fitsLimit)(const std::string&, std::uint64_t)) {
+// with tooLarge once it holds one byte more than `limit`.
+ReadStatus readStream(int fd, ResizableBuffer& buffer, const std::string& fullPath, std::uint64_t limit) {
     constexpr std::size_t kFirstChunk = std::size_t{64} * 1024;
+    const std::uint64_t mostRead = limit + 1;
     // Opened without blocking so a FIFO without a writer cannot hang the open; from here on
     // a read waits for the writer, and one that never came reads as the end at once.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     std::size_t done = 0;
-    std::size_t capacity = kFirstChunk;
+    auto capacity = static_cast<std::size_t>(std::min<std::uint64_t>(kFirstChunk, mostRead));
     for (;;) {
         buffer.resize(capacity);
         int error = 0;
@@ -114,11 +115,14 @@ ReadStatus readStream(int fd, ResizableBuffer& buffer, const std::string& fullPa
             buffer.resize(done);
             return ReadStatus::success;
         }
-        if (!fitsLimit(fullPath, std::uint64_t{capacity} * 2)) {
+        if (done == mostRead) {
             buffer.resize(0);
+            // Its size is unknown: the log says only what the read saw.
+            writeLog("FileUtils::readContents: '%s' gives more than the %llu bytes this read takes",
+                     fullPath.c_str(), static_cast<unsigned long long>(limit));
             return ReadStatus::tooLarge;
         }
-        capacity *= 2;
+        capacity = static_cast<std::size_t>(std::min<std::uint64_t>(std::uint64_t{capacity} * 2, mostRead));
     }
 }
 
@@ -257,7 +261,8 @@ bool FileUtilsLinux::directoryExistsAt(const std::string& path) const {
     return !path.empty() && statOf(path, info) && S_ISDIR(info.st_mode);
 }
 
-ReadStatus FileUtilsLinux::readFileAt(const std::string& fullPath, ResizableBuffer& buffer) const {
+ReadStatus FileUtilsLinux::readFileAt(const std::string& fullPath, ResizableBuffer& buffer,
+                                      std::uint64_t limit) const {
     // Non-blocking so that opening a FIFO cannot hang; regular files are unaffected.
     const FileDescriptor file(::open(fullPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (file.get() < 0) {
@@ -275,10 +280,10 @@ ReadStatus FileUtilsLinux::readFileAt(const std::string& fullPath, ResizableBuff
         return ReadStatus::openFailed;
     }
     if (!S_ISREG(info.st_mode)) {
-        return readStream(file.get(), buffer, fullPath, &fitsReadLimit);
+        return readStream(file.get(), buffer, fullPath, limit);
     }
     const auto size = static_cast<std::uint64_t>(info.st_size);
-    if (!fitsReadLimit(fullPath, size)) {
+    if (!fitsReadLimit(fullPath, size, limit)) {
         return ReadStatus::tooLarge;
     }
     if (size == 0) {
