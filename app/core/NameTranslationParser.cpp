@@ -1,6 +1,7 @@
 #include "app/core/NameTranslationParser.h"
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -8,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "app/core/BotMisreading.h"
 #include "app/core/ControlCharacters.h"
 
 namespace vemra::tallymark::tallymarker::parsers {
@@ -108,6 +110,11 @@ ParseResult NameTranslationParser::parse(const std::string& text) {
     forEachLine(content, [&](std::string_view line, std::size_t number) {
         const NamesRow row = rowOf(line);
         if (row.discordName.empty() || row.inGameName.empty()) {
+            return;
+        }
+        if (const std::optional<Misreading> misreading = findMisreading(row.discordName)) {
+            result.warnings.push_back(misreadingWarning(fmt::format("names row {}", number), "the chat name",
+                                                        row.discordName, *misreading));
             return;
         }
         if (line.find(',') == std::string_view::npos) {

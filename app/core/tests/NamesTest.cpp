@@ -97,6 +97,24 @@ TEST(NameTranslationParserTest, EachImportReplacesTheWholeTable) {
     EXPECT_EQ(holder.get(), second);
 }
 
+TEST(NameTranslationParserTest, ChatNamesTheBotWouldMisreadSkipTheirRow) {
+    core::parsers::NamesTableHolder holder;
+    const auto result = core::parsers::NameTranslationParser(&holder).parse(
+        "anna.k,Anna\r\nbo] [9999,Bo\r\n@here,Cy\r\n<@12>,Dy\r\nbracket,In[Game]\r\nev\x1b,Ev");
+    EXPECT_EQ(rowsOf(result.entries), (Rows{{"anna.k", "Anna"}, {"bracket", "In[Game]"}, {"ev\x1b", "Ev"}}));
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(rowsOf(*holder), rowsOf(result.entries));
+    EXPECT_EQ(
+        result.warnings,
+        (std::vector<std::string>{
+            "names row 2 skipped: the chat name 'bo] [9999' holds ']', which the bot reads as the end of a "
+            "field.",
+            "names row 3 skipped: the chat name '@here' holds '@here', which pings the whole channel when "
+            "the command is posted.",
+            "names row 4 skipped: the chat name '<@12>' holds '<@', which the chat turns into a mention or a "
+            "link when the command is posted."}));
+}
+
 TEST(NameTranslationParserTest, ANulByteRefusesTheFileAtOnce) {
     struct Case {
         const char* name;
