@@ -11,8 +11,10 @@
 
 #include "app/core/ControlCharacters.h"
 #include "app/core/DkpEntryParser.h"
+#include "app/core/ExportEncoding.h"
 #include "app/core/ImportFile.h"
 #include "app/core/LootHistoryParser.h"
+#include "app/core/Utf8.h"
 #include "app/core/XmlEpilog.h"
 
 namespace vemra::tallymark::tallymarker::parsers {
@@ -72,6 +74,24 @@ void requireNothingAfterRoot(std::string_view xml, const std::string& path) {
             path, fmt::format("{} after the root element's end", describeContentAfterRoot(xml.substr(*at))),
             lineAt(xml, *at));
     }
+}
+
+// The export as UTF-8: decoded into `decoded` when its declaration names a single-byte
+// encoding, else `bytes` itself once every byte of it is found to be UTF-8.
+std::string_view utf8TextOf(std::string_view bytes, const std::string& path, std::string& decoded) {
+    const ExportEncoding encoding = declaredEncoding(bytes);
+    if (encoding != ExportEncoding::utf8) {
+        decoded = decodeToUtf8(bytes, encoding);
+        return decoded;
+    }
+    if (const std::size_t bad = firstInvalidUtf8Byte(bytes); bad != std::string_view::npos) {
+        throw std::logic_error(fmt::format(
+            "The file '{}' is not UTF-8 text: line {} holds the byte 0x{:02X}, which UTF-8 does not allow "
+            "there. Export it again, or name its encoding (ISO-8859-1 or Windows-1252) in its XML "
+            "declaration.",
+            escapeControlCharacters(path), lineAt(bytes, bad), static_cast<unsigned char>(bytes[bad])));
+    }
+    return bytes;
 }
 
 std::unique_ptr<IXmlParser> parserFor(std::string_view rootName, const NamesTableHolder* namesTable) {
@@ -152,8 +172,10 @@ CommandsResult XmlParserRegistry::convertTextToCommands(std::string_view xml, co
     return result;
 }
 
-void XmlParserRegistry::convert(std::string_view xml, const std::string& path, IEntrySink& sink,
+void XmlParserRegistry::convert(std::string_view bytes, const std::string& path, IEntrySink& sink,
                                 std::vector<std::string>& warnings) const {
+    std::string decoded;
+    const std::string_view xml = utf8TextOf(bytes, path, decoded);
     if (convertInPieces(xml, sink, warnings)) {
         return;
     }
