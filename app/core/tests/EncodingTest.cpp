@@ -17,7 +17,7 @@ using core::testing::historyEntry;
 
 namespace {
 
-TEST(Utf8Test, TheFirstByteOutsideAWellFormedSequenceIsFound) {
+TEST(Utf8ValidityTest, TheFirstByteOutsideAWellFormedSequenceIsFound) {
     constexpr std::size_t kNone = std::string::npos;
     struct Case {
         const char* name;
