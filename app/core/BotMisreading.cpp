@@ -1,5 +1,8 @@
 #include "app/core/BotMisreading.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include <fmt/format.h>
 
 #include "app/core/ControlCharacters.h"
@@ -23,11 +26,41 @@ constexpr Misreading kMisreadings[] = {
     {"<:", kMentionEffect},
 };
 
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+
+bool mayStartMisreading(char c) { return c == '[' || c == ']' || c == '@' || c == '<'; }
+
+// Eight bytes at a time: does any byte start a misreading?
+bool wordMayStartMisreading(std::uint64_t word) {
+    const auto holds = [word](char c) {
+        const std::uint64_t value = word ^ (kOnes * static_cast<unsigned char>(c));
+        return ((value - kOnes) & ~value & kHighBits) != 0;
+    };
+    return holds('[') || holds(']') || holds('@') || holds('<');
+}
+
+// Where the first byte that may start a misreading stands, or the text's size.
+std::size_t firstCandidate(std::string_view text, std::size_t from) {
+    std::size_t at = from;
+    for (; at + 8 <= text.size(); at += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + at, sizeof word);
+        if (wordMayStartMisreading(word)) {
+            break;
+        }
+    }
+    while (at < text.size() && !mayStartMisreading(text[at])) {
+        ++at;
+    }
+    return at;
+}
+
 }  // namespace
 
+// Every player of every entry passes here, so the bytes are looked at a word at a time.
 std::optional<Misreading> findMisreading(std::string_view text) {
-    for (std::size_t at = text.find_first_of("[]@<"); at != std::string_view::npos;
-         at = text.find_first_of("[]@<", at + 1)) {
+    for (std::size_t at = firstCandidate(text, 0); at < text.size(); at = firstCandidate(text, at + 1)) {
         const std::string_view rest = text.substr(at);
         for (const Misreading& misreading : kMisreadings) {
             if (rest.starts_with(misreading.found)) {

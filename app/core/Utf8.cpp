@@ -1,5 +1,6 @@
 #include "app/core/Utf8.h"
 
+#include <bit>
 #include <cstring>
 
 namespace vemra::tallymark::tallymarker::parsers {
@@ -45,6 +46,28 @@ std::size_t sequenceLengthAt(std::string_view text, std::size_t at) {
     return length;
 }
 
+// The offset of the first byte from `at` on that is not ASCII, or the text's size. Names mix
+// ASCII and other letters, so this jumps straight to the next such byte rather than looking
+// at every one.
+std::size_t nextNonAscii(std::string_view text, std::size_t at) {
+    for (; at + 8 <= text.size(); at += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + at, sizeof word);
+        const std::uint64_t high = word & kHighBits;
+        if (high != 0) {
+            if constexpr (std::endian::native == std::endian::little) {
+                return at + static_cast<std::size_t>(std::countr_zero(high)) / 8;
+            } else {
+                return at + static_cast<std::size_t>(std::countl_zero(high)) / 8;
+            }
+        }
+    }
+    while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80) {
+        ++at;
+    }
+    return at;
+}
+
 }  // namespace
 
 void appendUtf8(std::uint32_t codePoint, std::string& out) {
@@ -65,22 +88,8 @@ void appendUtf8(std::uint32_t codePoint, std::string& out) {
     }
 }
 
-// Exports are mostly ASCII: eight such bytes are passed over at a time.
 std::size_t firstInvalidUtf8Byte(std::string_view text) {
-    std::size_t at = 0;
-    while (at < text.size()) {
-        if (at + 8 <= text.size()) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, text.data() + at, sizeof word);
-            if ((word & kHighBits) == 0) {
-                at += 8;
-                continue;
-            }
-        }
-        if (static_cast<unsigned char>(text[at]) < 0x80) {
-            ++at;
-            continue;
-        }
+    for (std::size_t at = nextNonAscii(text, 0); at < text.size(); at = nextNonAscii(text, at)) {
         const std::size_t length = sequenceLengthAt(text, at);
         if (length == 0) {
             return at;

@@ -1,6 +1,7 @@
 #include "app/core/XmlParserRegistry.h"
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -117,6 +118,13 @@ constexpr PlainHistory kPlainHistories[] = {
     {"<loothistory>", "</loothistory>", "</lootentry>"},
 };
 
+// A skipping search: every tag of an export begins with '<', so a search that stops at each
+// one would take a tenth of the conversion.
+bool contains(std::string_view text, std::string_view needle) {
+    return std::search(text.begin(), text.end(),
+                       std::boyer_moore_horspool_searcher(needle.begin(), needle.end())) != text.end();
+}
+
 std::string_view withoutTrailingWhiteSpace(std::string_view text) {
     const std::size_t last = text.find_last_not_of(" \t\r\n");
     return text.substr(0, last == std::string_view::npos ? 0 : last + 1);
@@ -204,7 +212,7 @@ bool XmlParserRegistry::convertInPieces(std::string_view xml, IEntrySink& sink,
         plain->openTag.size(), trimmed.size() - plain->openTag.size() - plain->closeTag.size());
     // The root's closing tag inside the body would end a piece's root early, and the library
     // drops what follows it without an error.
-    if (body.find(plain->closeTag.substr(0, plain->closeTag.size() - 1)) != std::string_view::npos) {
+    if (contains(body, plain->closeTag.substr(0, plain->closeTag.size() - 1))) {
         return false;
     }
     const std::unique_ptr<IXmlParser> parser = parserFor(rootName, _namesTable);
