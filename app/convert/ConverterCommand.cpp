@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -141,25 +142,35 @@ std::string absoluteFromWorkingDirectory(const std::string& path) {
 }
 
 // Standard input, read to its end, within the size limit of every import: the read stops one
-// byte past the limit, so an endless input ends too.
+// byte past the limit, so an endless input ends too. It is read in chunks joined once it has
+// ended: a growing text would copy itself again and again, seconds for an endless input.
 std::string readStandardInput(std::FILE* input) {
     constexpr std::size_t kMostRead = static_cast<std::size_t>(parsers::kImportSizeLimit) + 1;
-    std::string bytes;
-    std::size_t done = 0;
-    for (std::size_t capacity = std::size_t{64} * 1024;; capacity = std::min(capacity * 2, kMostRead)) {
-        bytes.resize(capacity);
-        done += std::fread(bytes.data() + done, 1, capacity - done, input);
-        if (done < capacity) {
-            if (std::ferror(input) != 0) {
-                throw std::runtime_error("standard input could not be read");
-            }
-            bytes.resize(done);
-            return bytes;
-        }
-        if (done == kMostRead) {
+    constexpr std::size_t kChunk = std::size_t{1} << 20;
+    std::vector<std::unique_ptr<char[]>> chunks;
+    std::size_t total = 0;
+    std::size_t inLastChunk = 0;
+    for (;;) {
+        chunks.push_back(std::make_unique_for_overwrite<char[]>(kChunk));
+        const std::size_t wanted = std::min(kChunk, kMostRead - total);
+        inLastChunk = std::fread(chunks.back().get(), 1, wanted, input);
+        total += inLastChunk;
+        if (total == kMostRead) {
             parsers::throwImportTooLarge(std::string(kStandardInputPath));
         }
+        if (inLastChunk < wanted) {
+            break;
+        }
     }
+    if (std::ferror(input) != 0) {
+        throw std::runtime_error("standard input could not be read");
+    }
+    std::string bytes;
+    bytes.reserve(total);
+    for (std::size_t index = 0; index < chunks.size(); ++index) {
+        bytes.append(chunks[index].get(), index + 1 < chunks.size() ? kChunk : inLastChunk);
+    }
+    return bytes;
 }
 
 // The descriptions come from the records; the commands are written straight from the

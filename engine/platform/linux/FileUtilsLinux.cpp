@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <system_error>
+#include <vector>
 
 #include "engine/platform/Log.h"
 
@@ -89,41 +91,53 @@ std::size_t readFully(int fd, char* target, std::size_t size, int& error) {
     return done;
 }
 
-// Reads a pipe, FIFO or device, whose size is unknown until it ends, growing `buffer`; stops
-// with tooLarge once it holds one byte more than `limit`.
+// Reads a pipe, FIFO or device, whose size is unknown until it ends, in chunks that are
+// copied into `buffer` once it has ended: growing the buffer itself would copy and clear it
+// again and again, which made an endless device cost seconds before the limit refused it.
+// Stops with tooLarge once one byte more than `limit` has come.
 ReadStatus readStream(int fd, ResizableBuffer& buffer, const std::string& fullPath, std::uint64_t limit) {
-    constexpr std::size_t kFirstChunk = std::size_t{64} * 1024;
+    constexpr std::size_t kChunk = std::size_t{1} << 20;
     const std::uint64_t mostRead = limit + 1;
     // Opened without blocking so a FIFO without a writer cannot hang the open; from here on
     // a read waits for the writer, and one that never came reads as the end at once.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    std::size_t done = 0;
-    auto capacity = static_cast<std::size_t>(std::min<std::uint64_t>(kFirstChunk, mostRead));
+    std::vector<std::unique_ptr<char[]>> chunks;
+    std::size_t inLastChunk = kChunk;
+    std::uint64_t done = 0;
+    int error = 0;
     for (;;) {
-        buffer.resize(capacity);
-        int error = 0;
-        const std::size_t got =
-            readFully(fd, static_cast<char*>(buffer.buffer()) + done, capacity - done, error);
+        if (inLastChunk == kChunk) {
+            chunks.push_back(std::make_unique_for_overwrite<char[]>(kChunk));
+            inLastChunk = 0;
+        }
+        const auto wanted =
+            static_cast<std::size_t>(std::min<std::uint64_t>(kChunk - inLastChunk, mostRead - done));
+        const std::size_t got = readFully(fd, chunks.back().get() + inLastChunk, wanted, error);
+        inLastChunk += got;
         done += got;
-        if (error != 0) {
-            buffer.resize(done);
-            writeLog("FileUtils::readContents: read %zu bytes of '%s', then: %s", done, fullPath.c_str(),
-                     errorText(error).c_str());
-            return ReadStatus::readFailed;
-        }
-        if (done < capacity) {
-            buffer.resize(done);
-            return ReadStatus::success;
-        }
         if (done == mostRead) {
-            buffer.resize(0);
             // Its size is unknown: the log says only what the read saw.
             writeLog("FileUtils::readContents: '%s' gives more than the %llu bytes this read takes",
                      fullPath.c_str(), static_cast<unsigned long long>(limit));
+            buffer.resize(0);
             return ReadStatus::tooLarge;
         }
-        capacity = static_cast<std::size_t>(std::min<std::uint64_t>(std::uint64_t{capacity} * 2, mostRead));
+        if (error != 0 || got < wanted) {
+            break;
+        }
     }
+    buffer.resize(static_cast<std::size_t>(done));
+    auto* target = static_cast<char*>(buffer.buffer());
+    for (std::size_t index = 0; index < chunks.size(); ++index) {
+        const std::size_t size = index + 1 < chunks.size() ? kChunk : inLastChunk;
+        std::memcpy(target + index * kChunk, chunks[index].get(), size);
+    }
+    if (error != 0) {
+        writeLog("FileUtils::readContents: read %llu bytes of '%s', then: %s",
+                 static_cast<unsigned long long>(done), fullPath.c_str(), errorText(error).c_str());
+        return ReadStatus::readFailed;
+    }
+    return ReadStatus::success;
 }
 
 // Writes until every byte is out; false with `error` set when a write failed.

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -161,6 +162,33 @@ TEST_F(FileUtilsTest, ALimitStopsTheReadOneBytePastIt) {
         EXPECT_EQ(logCapture.text(), c.log);
     }
     EXPECT_EQ(pipeAbove.remaining(), 9U);
+}
+
+TEST_F(FileUtilsTest, APipeLargerThanItsBufferReadsWhole) {
+    std::string content((std::size_t{3} << 20) + 17, '\0');
+    for (std::size_t at = 0; at < content.size(); ++at) {
+        content[at] = static_cast<char>('a' + at % 23);
+    }
+    int ends[2] = {-1, -1};
+    ASSERT_EQ(::pipe(ends), 0);
+    std::thread writer([&] {
+        for (std::size_t done = 0; done < content.size();) {
+            const ssize_t put = ::write(ends[1], content.data() + done, content.size() - done);
+            if (put <= 0) {
+                break;
+            }
+            done += static_cast<std::size_t>(put);
+        }
+        ::close(ends[1]);
+    });
+    std::string text;
+    engine::ResizableBufferAdapter<std::string> sink(text);
+    const ReadStatus status = files->readContents("/proc/self/fd/" + std::to_string(ends[0]), sink);
+    writer.join();
+    ::close(ends[0]);
+    EXPECT_EQ(status, ReadStatus::success);
+    EXPECT_TRUE(text == content) << text.size() << " bytes read";
+    EXPECT_EQ(logCapture.text(), "");
 }
 
 TEST_F(FileUtilsTest, AbsoluteNamesResolveUnchangedAndMissingNamesAreAskedAgain) {
