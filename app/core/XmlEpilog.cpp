@@ -24,9 +24,10 @@ std::size_t endAfter(std::string_view xml, std::size_t from, std::string_view te
     return found == std::string_view::npos ? found : found + terminator.size();
 }
 
-// A start tag ends at the first '>' outside quoted attribute values.
-Markup startTagAt(std::string_view xml, std::size_t at) {
-    for (std::size_t cursor = at + 1; cursor < xml.size(); ++cursor) {
+// A tag ends at the first '>' outside quoted attribute values. One that ends in "/>" is an
+// empty element, even when it begins with "</": the library reads "</x/>" as the element x.
+Markup tagAt(std::string_view xml, std::size_t nameStart, MarkupKind kind) {
+    for (std::size_t cursor = nameStart; cursor < xml.size(); ++cursor) {
         const char c = xml[cursor];
         if (c == '"' || c == '\'') {
             cursor = xml.find(c, cursor + 1);
@@ -34,7 +35,7 @@ Markup startTagAt(std::string_view xml, std::size_t at) {
                 return {};
             }
         } else if (c == '>') {
-            return {xml[cursor - 1] == '/' ? MarkupKind::emptyTag : MarkupKind::startTag, cursor + 1};
+            return {cursor > nameStart && xml[cursor - 1] == '/' ? MarkupKind::emptyTag : kind, cursor + 1};
         }
     }
     return {};
@@ -56,9 +57,9 @@ Markup markupAt(std::string_view xml, std::size_t at) {
         return {MarkupKind::other, endAfter(xml, at + 2, ">")};
     }
     if (rest.starts_with("</")) {
-        return {MarkupKind::endTag, endAfter(xml, at + 2, ">")};
+        return tagAt(xml, at + 2, MarkupKind::endTag);
     }
-    return startTagAt(xml, at);
+    return tagAt(xml, at + 1, MarkupKind::startTag);
 }
 
 std::string shownTag(std::string_view rest) {

@@ -301,7 +301,9 @@ TEST_F(ContentAfterRootTest, OnlyWhiteSpaceAndCommentsMayFollowTheRoot) {
 
     const core::parsers::XmlParserRegistry registry(&_names, 16);
     for (const std::string& xml :
-         {"<dkphistory>" + entry + "</dkphistory>\r\n<!-- exported -->\n\t \n",
+         {// The library reads a closing tag that ends in "/>" as an empty element.
+          "<dkphistory>" + entry + "</x/></dkphistory>",
+          "<dkphistory>" + entry + "</dkphistory>\r\n<!-- exported -->\n\t \n",
           "<!-- a > b --><dkphistory a=\"/>\" b='>'>" + entry +
               "<!-- </dkphistory> --><![CDATA[</dkphistory>]]>" + entry + "</dkphistory >"}) {
         SCOPED_TRACE(xml);
