@@ -1,8 +1,10 @@
 #include "app/convert/ConverterCommand.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -144,24 +146,36 @@ std::string absoluteFromWorkingDirectory(const std::string& path) {
     return std::string(absolute.begin(), absolute.end());
 }
 
-// Standard input, read to its end, within the size limit of every import.
+// Standard input, read to its end, within the size limit of every import: the read stops one
+// byte past the limit, so an endless input ends too. It is read in chunks joined once it has
+// ended: a growing text would copy itself again and again, seconds for an endless input.
 std::string readStandardInput(std::FILE* input) {
-    std::string bytes;
-    std::size_t done = 0;
-    for (std::size_t capacity = std::size_t{64} * 1024;; capacity *= 2) {
-        bytes.resize(capacity);
-        done += std::fread(bytes.data() + done, 1, capacity - done, input);
-        if (done < capacity) {
-            if (std::ferror(input) != 0) {
-                throw std::runtime_error("standard input could not be read");
-            }
-            bytes.resize(done);
-            return bytes;
-        }
-        if (capacity > parsers::kImportSizeLimit) {
+    constexpr std::size_t kMostRead = static_cast<std::size_t>(parsers::kImportSizeLimit) + 1;
+    constexpr std::size_t kChunk = std::size_t{1} << 20;
+    std::vector<std::unique_ptr<char[]>> chunks;
+    std::size_t total = 0;
+    std::size_t inLastChunk = 0;
+    for (;;) {
+        chunks.push_back(std::make_unique_for_overwrite<char[]>(kChunk));
+        const std::size_t wanted = std::min(kChunk, kMostRead - total);
+        inLastChunk = std::fread(chunks.back().get(), 1, wanted, input);
+        total += inLastChunk;
+        if (total == kMostRead) {
             parsers::throwImportTooLarge(std::string(kStandardInputPath));
         }
+        if (inLastChunk < wanted) {
+            break;
+        }
     }
+    if (std::ferror(input) != 0) {
+        throw std::runtime_error("standard input could not be read");
+    }
+    std::string bytes;
+    bytes.reserve(total);
+    for (std::size_t index = 0; index < chunks.size(); ++index) {
+        bytes.append(chunks[index].get(), index + 1 < chunks.size() ? kChunk : inLastChunk);
+    }
+    return bytes;
 }
 
 // The descriptions come from the records; the commands are written straight from the

@@ -12,18 +12,25 @@ namespace {
 constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
 constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
 
-// Eight bytes at a time: is any byte below 0x20, equal to 0x7F, 0xC2 or 0xE2? 0xC2 leads
-// every C1 control and 0xE2 both separators, but also harmless characters such as U+00B0 or
-// U+20AC, which the exact check below tells apart.
+// Eight bytes at a time: is any byte below 0x20, equal to 0x7F, 0xC2, 0xE2 or 0xEF? 0xC2
+// leads every C1 control, 0xE2 the separators, bidirectional and zero-width characters, and
+// 0xEF U+FEFF, but they also lead harmless characters such as U+00B0 or U+20AC, which the
+// exact check below tells apart.
 bool wordMayHoldControlCharacter(std::uint64_t word) {
     const auto hasZeroByte = [](std::uint64_t value) { return ((value - kOnes) & ~value & kHighBits) != 0; };
     const bool below0x20 = ((word - kOnes * 0x20) & ~word & kHighBits) != 0;
     return below0x20 || hasZeroByte(word ^ (kOnes * 0x7F)) || hasZeroByte(word ^ (kOnes * 0xC2)) ||
-           hasZeroByte(word ^ (kOnes * 0xE2));
+           hasZeroByte(word ^ (kOnes * 0xE2)) || hasZeroByte(word ^ (kOnes * 0xEF));
 }
 
 bool byteMayBeControlCharacter(unsigned char byte) {
-    return byte < 0x20 || byte == 0x7F || byte == 0xC2 || byte == 0xE2;
+    return byte < 0x20 || byte == 0x7F || byte == 0xC2 || byte == 0xE2 || byte == 0xEF;
+}
+
+// The refused characters of three bytes, by code point.
+bool isRefusedThreeByteCharacter(std::uint32_t codePoint) {
+    return (codePoint >= 0x200B && codePoint <= 0x200F) || (codePoint >= 0x2028 && codePoint <= 0x202E) ||
+           codePoint == 0x2060 || (codePoint >= 0x2066 && codePoint <= 0x2069) || codePoint == 0xFEFF;
 }
 
 bool mayHoldControlCharacter(std::string_view text) {
@@ -60,10 +67,15 @@ ControlAt controlAt(std::string_view text, std::size_t at) {
             return {next, 2};
         }
     }
-    if (byte == 0xE2 && at + 2 < text.size() && static_cast<unsigned char>(text[at + 1]) == 0x80) {
-        const auto last = static_cast<unsigned char>(text[at + 2]);
-        if (last == 0xA8 || last == 0xA9) {
-            return {0x2000U + last - 0x80U, 3};
+    if ((byte == 0xE2 || byte == 0xEF) && at + 2 < text.size()) {
+        const auto second = static_cast<unsigned char>(text[at + 1]);
+        const auto third = static_cast<unsigned char>(text[at + 2]);
+        if ((second & 0xC0) == 0x80 && (third & 0xC0) == 0x80) {
+            const std::uint32_t codePoint =
+                ((byte & 0x0FU) << 12) | ((second & 0x3FU) << 6) | (third & 0x3FU);
+            if (isRefusedThreeByteCharacter(codePoint)) {
+                return {codePoint, 3};
+            }
         }
     }
     return {};

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include <fmt/format.h>
 
+#include "app/core/BotMisreading.h"
 #include "app/core/CommaSplit.h"
 #include "app/core/ControlCharacters.h"
 #include "app/core/NumberConversion.h"
@@ -66,8 +68,9 @@ void DkpEntryParser::convertEntry(const tinyxml2::XMLElement& entry, const Entry
 
     if (_valuePieces.size() == 1) {
         const std::int16_t value = convertNumber(toInt16, dkpText, kDkpElement, position);
-        requireCommandSafePlayers(playerString, position);
-        addAward(_players, value, dkpText, reason, position, sink, warnings);
+        if (commandSafePlayers(playerString, position, warnings)) {
+            addAward(_players, value, dkpText, reason, position, sink, warnings);
+        }
         return;
     }
     if (_valuePieces.size() == _players.size()) {
@@ -75,8 +78,9 @@ void DkpEntryParser::convertEntry(const tinyxml2::XMLElement& entry, const Entry
         for (const std::string_view piece : _valuePieces) {
             _values.push_back(convertNumber(toInt16, piece, kDkpElement, position));
         }
-        requireCommandSafePlayers(playerString, position);
-        addAwardPerValue(reason, position, sink, warnings);
+        if (commandSafePlayers(playerString, position, warnings)) {
+            addAwardPerValue(reason, position, sink, warnings);
+        }
         return;
     }
     warnings.push_back(
@@ -88,16 +92,24 @@ void DkpEntryParser::convertEntry(const tinyxml2::XMLElement& entry, const Entry
 
 // A clean export and a clean names table need no look at the single names: whatever the
 // translation picks, it comes from one of the two.
-void DkpEntryParser::requireCommandSafePlayers(std::string_view playerString,
-                                               const EntryPosition& position) const {
+bool DkpEntryParser::commandSafePlayers(std::string_view playerString, const EntryPosition& position,
+                                        std::vector<std::string>& warnings) const {
     const bool tableIsClean =
-        _namesTable == nullptr || !*_namesTable || !(*_namesTable)->anyDiscordNameHasControlCharacter();
-    if (tableIsClean && !containsControlCharacter(playerString)) {
-        return;
+        _namesTable == nullptr || !*_namesTable || !(*_namesTable)->anyDiscordNameNeedsCheck();
+    if (tableIsClean && !containsControlCharacter(playerString) && !findMisreading(playerString)) {
+        return true;
     }
     for (const std::string_view player : _players) {
         requireNoControlCharacter(player, kPlayersElement, position);
     }
+    for (const std::string_view player : _players) {
+        if (const std::optional<Misreading> misreading = findMisreading(player)) {
+            warnings.push_back(misreadingWarning(fmt::format("{} {}", position.kind, position.number),
+                                                 "the 'playerstring' name", player, *misreading));
+            return false;
+        }
+    }
+    return true;
 }
 
 // Players sharing a value share one award; awards follow the first appearance of each

@@ -28,7 +28,10 @@ private:
 
     void convertEntry(const tinyxml2::XMLElement& entry, const EntryPosition& position, IEntrySink& sink,
                       std::vector<std::string>& warnings);
-    void requireCommandSafePlayers(std::string_view playerString, const EntryPosition& position) const;
+    // Throws for a control character in a translated player; false, with a warning, when the
+    // bot would misread one, so the entry gives no command.
+    bool commandSafePlayers(std::string_view playerString, const EntryPosition& position,
+                            std::vector<std::string>& warnings) const;
     void addAwardPerValue(data::ReasonKind reason, const EntryPosition& position, IEntrySink& sink,
                           std::vector<std::string>& warnings);
     // Hands the award on, or warns when `players` holds only empty names: such an award

@@ -15,23 +15,14 @@ ImportFile readImportFile(const std::string& path) {
     if (files == nullptr || path.empty()) {
         return file;
     }
-    // A regular file's size is known up front, so a huge one is refused before it is read;
-    // a pipe's is only known once it has been read.
-    if (files->fileExistsAt(path) && static_cast<std::uint64_t>(files->fileSize(path)) > kImportSizeLimit) {
-        file.status = ImportStatus::tooLarge;
-        return file;
-    }
+    // The read stops one byte past the limit, so a device that never ends (/dev/zero) or a
+    // huge pipe costs no more than the limit.
     engine::ResizableBufferAdapter<std::string> sink(file.bytes);
-    const engine::ReadStatus status = files->readContents(path, sink);
+    const engine::ReadStatus status = files->readContents(path, sink, kImportSizeLimit);
     if (status != engine::ReadStatus::success) {
         std::string().swap(file.bytes);
         file.status =
             status == engine::ReadStatus::tooLarge ? ImportStatus::tooLarge : ImportStatus::unreadable;
-        return file;
-    }
-    if (file.bytes.size() > kImportSizeLimit) {
-        std::string().swap(file.bytes);
-        file.status = ImportStatus::tooLarge;
         return file;
     }
     file.status = ImportStatus::read;

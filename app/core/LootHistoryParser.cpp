@@ -1,8 +1,13 @@
 #include "app/core/LootHistoryParser.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 
+#include <fmt/format.h>
+
+#include "app/core/BotMisreading.h"
 #include "app/core/NumberConversion.h"
 
 namespace vemra::tallymark::tallymarker::parsers {
@@ -29,10 +34,10 @@ const std::array<const char*, 7> LootHistoryParser::kFieldElements = {
 LootHistoryParser::LootHistoryParser(const NamesTableHolder* namesTable) : _translator(namesTable) {}
 
 void LootHistoryParser::convert(const tinyxml2::XMLNode* firstNode, IEntrySink& sink,
-                                std::vector<std::string>& /*warnings*/) {
+                                std::vector<std::string>& warnings) {
     forEachEntry(firstNode, kEntryElement, _entriesSeen,
                  [&](const tinyxml2::XMLElement& entry, const EntryPosition& position) {
-                     convertEntry(entry, position, sink);
+                     convertEntry(entry, position, sink, warnings);
                  });
 }
 
@@ -41,7 +46,7 @@ void LootHistoryParser::finish(std::vector<std::string>& warnings) const {
 }
 
 void LootHistoryParser::convertEntry(const tinyxml2::XMLElement& entry, const EntryPosition& position,
-                                     IEntrySink& sink) {
+                                     IEntrySink& sink, std::vector<std::string>& warnings) {
     _fields.read(entry, position);
     const std::uint32_t number =
         convertNumber(toUInt32, requireText(_fields[itemNumber], kItemNumberElement, position),
@@ -56,6 +61,14 @@ void LootHistoryParser::convertEntry(const tinyxml2::XMLElement& entry, const En
 
     requireNoControlCharacter(name, kItemNameElement, position);
     requireNoControlCharacter(receiver, kPlayerElement, position);
+    for (const auto& [text, field] :
+         {std::pair{name, "the 'itemname' text"}, std::pair{receiver, "the 'player' text"}}) {
+        if (const std::optional<Misreading> misreading = findMisreading(text)) {
+            warnings.push_back(misreadingWarning(fmt::format("{} {}", position.kind, position.number), field,
+                                                 text, *misreading));
+            return;
+        }
+    }
     sink.addLoot(receiver, name, number, _fields[zone], _fields[boss], time, points);
 }
 

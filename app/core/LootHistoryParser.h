@@ -23,7 +23,8 @@ public:
 private:
     static const std::array<const char*, 7> kFieldElements;
 
-    void convertEntry(const tinyxml2::XMLElement& entry, const EntryPosition& position, IEntrySink& sink);
+    void convertEntry(const tinyxml2::XMLElement& entry, const EntryPosition& position, IEntrySink& sink,
+                      std::vector<std::string>& warnings);
 
     NameTranslator _translator;
     EntryFields<7> _fields{kFieldElements};

@@ -1,6 +1,7 @@
 #include "app/core/NameTranslationParser.h"
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -8,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "app/core/BotMisreading.h"
 #include "app/core/ControlCharacters.h"
 
 namespace vemra::tallymark::tallymarker::parsers {
@@ -40,6 +42,17 @@ std::size_t lineBreaksIn(std::string_view breaks) {
         }
     }
     return count;
+}
+
+// The line of `offset`, counted as forEachLine counts them.
+std::size_t lineOf(std::string_view text, std::size_t offset) {
+    std::size_t line = 1;
+    for (std::size_t at = 0; at < offset; ++at) {
+        if (text[at] == '\n' || (text[at] == '\r' && text[at + 1] != '\n')) {
+            ++line;
+        }
+    }
+    return line;
 }
 
 // Calls `visit(line, number)` for every line; a run of CR and LF characters is one break.
@@ -77,6 +90,14 @@ ParseResult NameTranslationParser::parse(const std::string& text) {
             "import "
             "it again.");
     }
+    // Checked before the rows are cut: a file of NUL bytes (a disk image, say) is one huge
+    // line that would take long to refuse.
+    if (const std::size_t nul = content.find('\0'); nul != std::string_view::npos) {
+        throw std::logic_error(fmt::format(
+            "The names CSV holds a NUL byte at line {}, so it is not a text file; choose the names CSV "
+            "saved as UTF-8 text and import it again.",
+            lineOf(content, nul)));
+    }
     if (content.starts_with(kUtf8ByteOrderMark)) {
         content.remove_prefix(kUtf8ByteOrderMark.size());
     }
@@ -89,6 +110,11 @@ ParseResult NameTranslationParser::parse(const std::string& text) {
     forEachLine(content, [&](std::string_view line, std::size_t number) {
         const NamesRow row = rowOf(line);
         if (row.discordName.empty() || row.inGameName.empty()) {
+            return;
+        }
+        if (const std::optional<Misreading> misreading = findMisreading(row.discordName)) {
+            result.warnings.push_back(misreadingWarning(fmt::format("names row {}", number), "the chat name",
+                                                        row.discordName, *misreading));
             return;
         }
         if (line.find(',') == std::string_view::npos) {

@@ -19,8 +19,10 @@ public:
     // Returns one record per row for the log and installs an equal, separately owned table.
     // An empty text changes nothing. A row whose first or last field is empty is skipped: it
     // would map an empty name, or map a name to nothing. A row without a comma maps a name
-    // to itself and is warned about: it is how a file separated by semicolons or tabs reads.
-    // Throws std::logic_error, leaving the table alone, for UTF-16 text.
+    // to itself and is warned about: it is how a file separated by semicolons or tabs reads. A
+    // row whose chat name the bot would misread (a bracket, a mention) is skipped with a
+    // warning.
+    // Throws std::logic_error, leaving the table alone, for UTF-16 text and for a NUL byte.
     ParseResult parse(const std::string& text) override;
 
 private:

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "app/core/BotMisreading.h"
 #include "app/core/ControlCharacters.h"
 
 namespace vemra::tallymark::tallymarker::parsers {
@@ -49,8 +50,9 @@ NamesTable::NamesTable(std::vector<std::unique_ptr<data::NameTranslationEntry>> 
     : _entries(std::move(entries)), _slots(slotCountFor(_entries.size())) {
     for (const auto& entry : _entries) {
         index(*entry);
-        _anyDiscordNameHasControlCharacter =
-            _anyDiscordNameHasControlCharacter || containsControlCharacter(entry->discordName());
+        _anyDiscordNameNeedsCheck = _anyDiscordNameNeedsCheck ||
+                                    containsControlCharacter(entry->discordName()) ||
+                                    findMisreading(entry->discordName()).has_value();
     }
 }
 

@@ -27,8 +27,9 @@ public:
     // null when no row does.
     const std::string* findDiscordName(std::string_view inGameName) const;
 
-    // Lets the parsers check a history's raw names once instead of every translated one.
-    bool anyDiscordNameHasControlCharacter() const { return _anyDiscordNameHasControlCharacter; }
+    // Lets the parsers check a history's raw names once instead of every translated one: true
+    // when a chat name holds a control character or a text the bot would misread.
+    bool anyDiscordNameNeedsCheck() const { return _anyDiscordNameNeedsCheck; }
 
 private:
     // An open-addressing index over the in-game names: the conversion looks up every player
@@ -45,7 +46,7 @@ private:
     // Views into the entries' own strings, which never move: the records are immutable and
     // owned through pointers. The size is a power of two, at most half full.
     std::vector<Slot> _slots;
-    bool _anyDiscordNameHasControlCharacter = false;
+    bool _anyDiscordNameNeedsCheck = false;
 };
 
 // Null until the first names import.

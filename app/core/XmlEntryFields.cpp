@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "app/core/ControlCharacters.h"
+#include "app/core/Utf8.h"
 
 namespace vemra::tallymark::tallymarker::parsers {
 
@@ -54,24 +55,6 @@ std::optional<std::uint32_t> characterNumber(std::string_view body) {
         }
     }
     return value;
-}
-
-void appendUtf8(std::uint32_t codePoint, std::string& out) {
-    if (codePoint < 0x80) {
-        out += static_cast<char>(codePoint);
-    } else if (codePoint < 0x800) {
-        out += static_cast<char>(0xC0 | (codePoint >> 6));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else if (codePoint < 0x10000) {
-        out += static_cast<char>(0xE0 | (codePoint >> 12));
-        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (codePoint >> 18));
-        out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    }
 }
 
 enum class Replaced { no, yes, nul };

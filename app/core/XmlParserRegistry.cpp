@@ -1,8 +1,10 @@
 #include "app/core/XmlParserRegistry.h"
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -10,8 +12,11 @@
 
 #include "app/core/ControlCharacters.h"
 #include "app/core/DkpEntryParser.h"
+#include "app/core/ExportEncoding.h"
 #include "app/core/ImportFile.h"
 #include "app/core/LootHistoryParser.h"
+#include "app/core/Utf8.h"
+#include "app/core/XmlEpilog.h"
 
 namespace vemra::tallymark::tallymarker::parsers {
 
@@ -20,6 +25,11 @@ namespace {
 [[noreturn]] void throwMissingFirstElement(const std::string& path) {
     throw std::logic_error(
         fmt::format("Missing first element of XML under path '{}'.", escapeControlCharacters(path)));
+}
+
+int lineAt(std::string_view xml, std::size_t offset) {
+    return 1 +
+           static_cast<int>(std::count(xml.begin(), xml.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
 }
 
 [[noreturn]] void throwNotWellFormed(const std::string& path, std::string_view cause, int line) {
@@ -33,9 +43,7 @@ void parseInto(tinyxml2::XMLDocument& document, std::string_view xml, const std:
     // The library reads its input as a C string: whatever followed a NUL byte would be
     // dropped unseen.
     if (const std::size_t nul = xml.find('\0'); nul != std::string_view::npos) {
-        throwNotWellFormed(path, "a NUL byte",
-                           1 + static_cast<int>(std::count(
-                                   xml.begin(), xml.begin() + static_cast<std::ptrdiff_t>(nul), '\n')));
+        throwNotWellFormed(path, "a NUL byte", lineAt(xml, nul));
     }
     const tinyxml2::XMLError error = document.Parse(xml.data(), xml.size());
     if (error == tinyxml2::XML_ERROR_EMPTY_DOCUMENT) {
@@ -61,6 +69,32 @@ const tinyxml2::XMLElement& onlyRoot(const tinyxml2::XMLDocument& document, cons
     return *root;
 }
 
+void requireNothingAfterRoot(std::string_view xml, const std::string& path) {
+    if (const std::optional<std::size_t> at = findContentAfterRoot(xml)) {
+        throwNotWellFormed(
+            path, fmt::format("{} after the root element's end", describeContentAfterRoot(xml.substr(*at))),
+            lineAt(xml, *at));
+    }
+}
+
+// The export as UTF-8: decoded into `decoded` when its declaration names a single-byte
+// encoding, else `bytes` itself once every byte of it is found to be UTF-8.
+std::string_view utf8TextOf(std::string_view bytes, const std::string& path, std::string& decoded) {
+    const ExportEncoding encoding = declaredEncoding(bytes);
+    if (encoding != ExportEncoding::utf8) {
+        decoded = decodeToUtf8(bytes, encoding);
+        return decoded;
+    }
+    if (const std::size_t bad = firstInvalidUtf8Byte(bytes); bad != std::string_view::npos) {
+        throw std::logic_error(fmt::format(
+            "The file '{}' is not UTF-8 text: line {} holds the byte 0x{:02X}, which UTF-8 does not allow "
+            "there. Export it again, or name its encoding (ISO-8859-1 or Windows-1252) in its XML "
+            "declaration.",
+            escapeControlCharacters(path), lineAt(bytes, bad), static_cast<unsigned char>(bytes[bad])));
+    }
+    return bytes;
+}
+
 std::unique_ptr<IXmlParser> parserFor(std::string_view rootName, const NamesTableHolder* namesTable) {
     if (rootName == xmlTypeText(XmlType::dkpHistory)) {
         return std::make_unique<DkpEntryParser>(namesTable);
@@ -83,6 +117,13 @@ constexpr PlainHistory kPlainHistories[] = {
     {"<dkphistory>", "</dkphistory>", "</historyentry>"},
     {"<loothistory>", "</loothistory>", "</lootentry>"},
 };
+
+// A skipping search: every tag of an export begins with '<', so a search that stops at each
+// one would take a tenth of the conversion.
+bool contains(std::string_view text, std::string_view needle) {
+    return std::search(text.begin(), text.end(),
+                       std::boyer_moore_horspool_searcher(needle.begin(), needle.end())) != text.end();
+}
 
 std::string_view withoutTrailingWhiteSpace(std::string_view text) {
     const std::size_t last = text.find_last_not_of(" \t\r\n");
@@ -139,8 +180,10 @@ CommandsResult XmlParserRegistry::convertTextToCommands(std::string_view xml, co
     return result;
 }
 
-void XmlParserRegistry::convert(std::string_view xml, const std::string& path, IEntrySink& sink,
+void XmlParserRegistry::convert(std::string_view bytes, const std::string& path, IEntrySink& sink,
                                 std::vector<std::string>& warnings) const {
+    std::string decoded;
+    const std::string_view xml = utf8TextOf(bytes, path, decoded);
     if (convertInPieces(xml, sink, warnings)) {
         return;
     }
@@ -168,6 +211,11 @@ bool XmlParserRegistry::convertInPieces(std::string_view xml, IEntrySink& sink,
     const std::string_view rootName = plain->openTag.substr(1, plain->openTag.size() - 2);
     const std::string_view body = trimmed.substr(
         plain->openTag.size(), trimmed.size() - plain->openTag.size() - plain->closeTag.size());
+    // The root's closing tag inside the body would end a piece's root early, and the library
+    // drops what follows it without an error.
+    if (contains(body, plain->closeTag.substr(0, plain->closeTag.size() - 1))) {
+        return false;
+    }
     const std::unique_ptr<IXmlParser> parser = parserFor(rootName, _namesTable);
     tinyxml2::XMLDocument document(false, tinyxml2::PRESERVE_WHITESPACE);
     std::string piece;
@@ -205,6 +253,7 @@ void XmlParserRegistry::convertWhole(std::string_view xml, const std::string& pa
     // The root element decides, so a declaration, comments or a byte-order mark before it
     // do not hide a valid export.
     const tinyxml2::XMLElement& root = onlyRoot(document, path);
+    requireNothingAfterRoot(xml, path);
     const std::unique_ptr<IXmlParser> parser = parserFor(root.Name(), _namesTable);
     if (!parser) {
         throw std::logic_error(fmt::format("No parser for XML of type '{}' from file '{}'.",

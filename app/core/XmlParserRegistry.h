@@ -36,7 +36,8 @@ public:
 
     explicit XmlParserRegistry(const NamesTableHolder* namesTable, std::size_t pieceSize = kDefaultPieceSize);
 
-    // Throws std::logic_error when the file holds no element, is not well-formed XML or has a
+    // Throws std::logic_error when the file holds no element, is not UTF-8 (nor decoded from
+    // the ISO-8859-1 or Windows-1252 its declaration names), is not well-formed XML or has a
     // root no parser reads; the parsers' own errors pass through.
     ParseResult parse(const std::string& path) const;
 
@@ -55,7 +56,7 @@ public:
 private:
     // Fills `sink` and `warnings`, piece by piece when the export allows it, else from one
     // document of the whole text; the two give the same entries, warnings and errors.
-    void convert(std::string_view xml, const std::string& path, IEntrySink& sink,
+    void convert(std::string_view bytes, const std::string& path, IEntrySink& sink,
                  std::vector<std::string>& warnings) const;
     bool convertInPieces(std::string_view xml, IEntrySink& sink, std::vector<std::string>& warnings) const;
     void convertWhole(std::string_view xml, const std::string& path, IEntrySink& sink,

@@ -24,7 +24,7 @@ enum class ReadStatus {
     notExists = 1,   // the requested name is empty
     openFailed = 2,  // not found by the search, or the file cannot be opened
     readFailed = 3,  // reading stopped early; the buffer holds what was read
-    tooLarge = 5,    // 4 GiB or larger
+    tooLarge = 5,    // larger than the read's limit (4 GiB less one byte unless given)
 };
 
 // The byte sink readContents fills.
@@ -106,7 +106,17 @@ public:
     // From the last "." to the end, ASCII lower-cased; empty when there is no ".".
     virtual std::string extensionOf(const std::string& path) const;
 
-    virtual ReadStatus readContents(const std::string& name, ResizableBuffer& buffer) const;
+    // The largest file a read takes unless it is given a smaller limit.
+    static constexpr std::uint64_t kReadLimit = (std::uint64_t{4} << 30) - 1;
+
+    ReadStatus readContents(const std::string& name, ResizableBuffer& buffer) const {
+        return readContents(name, buffer, kReadLimit);
+    }
+    // A file of more than `limit` bytes (at most kReadLimit) gives tooLarge and an empty
+    // buffer; a pipe or device is read no further than one byte past the limit to tell, so
+    // an endless one ends too.
+    virtual ReadStatus readContents(const std::string& name, ResizableBuffer& buffer,
+                                    std::uint64_t limit) const;
     // Whatever was read, whatever the status: a missing file gives the empty text.
     virtual std::string readText(const std::string& name) const;
     virtual Data readBytes(const std::string& name) const;
@@ -187,8 +197,9 @@ protected:
 
     // Up to and including the last separator, with forward slashes; empty when unknown.
     virtual std::string executableDirectory() const = 0;
-    // Reads a found file whole; `fullPath` is not empty.
-    virtual ReadStatus readFileAt(const std::string& fullPath, ResizableBuffer& buffer) const = 0;
+    // Reads a found file whole, as readContents does with `limit`; `fullPath` is not empty.
+    virtual ReadStatus readFileAt(const std::string& fullPath, ResizableBuffer& buffer,
+                                  std::uint64_t limit) const = 0;
     // The per-user writable directory, created when missing, or the executable's own
     // directory when the user has none; called under the lock.
     virtual std::string defaultWritableDirectory() const = 0;
@@ -199,8 +210,8 @@ protected:
     virtual bool writeFile(const char* bytes, std::size_t size, const std::string& path,
                            const char* operation) const = 0;
 
-    // False, with the log line, for a file of 4 GiB or more.
-    static bool fitsReadLimit(const std::string& fullPath, std::uint64_t size);
+    // False, with the log line, for a file of `size` bytes above `limit`.
+    static bool fitsReadLimit(const std::string& fullPath, std::uint64_t size, std::uint64_t limit);
     // The resolved directory when it exists, else empty: where the listings start.
     std::string existingDirectory(const std::string& directory) const;
 

@@ -1,4 +1,5 @@
 // The file utilities' reading and writing: whole files as text, bytes and property lists.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -8,13 +9,8 @@
 
 namespace engine {
 
-namespace {
-
-constexpr std::uint64_t kReadLimit = std::uint64_t{4} * 1024 * 1024 * 1024;
-
-}  // namespace
-
-ReadStatus FileUtils::readContents(const std::string& name, ResizableBuffer& buffer) const {
+ReadStatus FileUtils::readContents(const std::string& name, ResizableBuffer& buffer,
+                                   std::uint64_t limit) const {
     if (name.empty()) {
         writeLog("FileUtils::readContents: the file name is empty");
         return ReadStatus::notExists;
@@ -24,13 +20,14 @@ ReadStatus FileUtils::readContents(const std::string& name, ResizableBuffer& buf
         writeLog("FileUtils::readContents: '%s' is not in any search path", name.c_str());
         return ReadStatus::openFailed;
     }
-    return readFileAt(fullPath, buffer);
+    return readFileAt(fullPath, buffer, std::min(limit, kReadLimit));
 }
 
-bool FileUtils::fitsReadLimit(const std::string& fullPath, std::uint64_t size) {
-    if (size >= kReadLimit) {
-        writeLog("FileUtils::readContents: '%s' holds %llu bytes, 4 GiB or more", fullPath.c_str(),
-                 static_cast<unsigned long long>(size));
+bool FileUtils::fitsReadLimit(const std::string& fullPath, std::uint64_t size, std::uint64_t limit) {
+    if (size > limit) {
+        writeLog("FileUtils::readContents: '%s' holds %llu bytes, more than the %llu this read takes",
+                 fullPath.c_str(), static_cast<unsigned long long>(size),
+                 static_cast<unsigned long long>(limit));
         return false;
     }
     return true;

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/core/BotMisreading.h"
 #include "app/core/NameTranslationParser.h"
 #include "app/core/NamesTable.h"
 #include "app/core/fuzz/FuzzChecks.h"
@@ -51,6 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::map<std::string, std::string> firstRows;
     for (const auto& row : holder->entries()) {
         require(!row->discordName().empty() && !row->inGameName().empty(), "no row maps an empty name");
+        require(!core::parsers::findMisreading(row->discordName()),
+                "no chat name holds a text the bot would misread");
         firstRows.emplace(row->inGameName(), row->discordName());
     }
     for (const auto& [inGameName, discordName] : firstRows) {

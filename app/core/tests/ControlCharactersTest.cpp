@@ -11,9 +11,12 @@ namespace {
 TEST(ControlCharactersTest, FoundAtEveryPositionOfLongAndShortTexts) {
     const std::string clean = "Зоряна,Zoë,Ærwen,5°";
     ASSERT_FALSE(parsers::containsControlCharacter(clean));
-    const std::string controls[] = {"\n",       "\r",           "\t",          std::string(1, '\0'),
-                                    "\x1F",     "\x7F",         "\xC2\x80",    "\xC2\x85",
-                                    "\xC2\x9F", "\xE2\x80\xA8", "\xE2\x80\xA9"};
+    const std::string controls[] = {"\n", "\r", "\t", std::string(1, '\0'), "\x1F", "\x7F", "\xC2\x80",
+                                    "\xC2\x85", "\xC2\x9F", "\xE2\x80\xA8", "\xE2\x80\xA9",
+                                    // Bidirectional controls.
+                                    "\xE2\x80\xAA", "\xE2\x80\xAE", "\xE2\x81\xA6", "\xE2\x81\xA9",
+                                    // Zero-width characters.
+                                    "\xE2\x80\x8B", "\xE2\x80\x8F", "\xE2\x81\xA0", "\xEF\xBB\xBF"};
     for (const std::string& control : controls) {
         for (std::size_t at = 0; at <= clean.size(); ++at) {
             SCOPED_TRACE(testing::Message()
@@ -26,9 +29,29 @@ TEST(ControlCharactersTest, FoundAtEveryPositionOfLongAndShortTexts) {
 }
 
 TEST(ControlCharactersTest, PrintableTextsPass) {
-    for (const char* text :
-         {"", "A", "Bo", "Ann", "Anna", "Annathil", "\xC2\xA0", "\xC2\xB0\xC2\xBF", " ~!#[]", "\xC3\x86rwen",
-          "\xE2\x80\xA7", "\xE2\x80\xAA", "\xE2\x82\xAC", "\xE2\x80", "\xC2"}) {
+    for (const char* text : {"",
+                             "A",
+                             "Bo",
+                             "Ann",
+                             "Anna",
+                             "Annathil",
+                             "\xC2\xA0",
+                             "\xC2\xB0\xC2\xBF",
+                             " ~!#[]",
+                             "\xC3\x86rwen",
+                             "\xE2\x80\xA7",
+                             "\xE2\x80\x8A",
+                             "\xE2\x80\x90",
+                             "\xE2\x80\xAF",
+                             "\xE2\x81\xA1",
+                             "\xE2\x81\xA5",
+                             "\xE2\x81\xAA",
+                             "\xEF\xBB\xBE",
+                             "\xEF\xBC\xA1",
+                             "\xE2\x82\xAC",
+                             "\xE2\x80",
+                             "\xC2",
+                             "\xEF\xBB"}) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(parsers::containsControlCharacter(text));
     }
@@ -51,6 +74,10 @@ TEST(ControlCharactersTest, EscapedForMessages) {
          "A\xE2\x80\xA8"
          "B\xE2\x80\xA9",
          "A\\u2028B\\u2029"},
+        {"bidirectional and zero-width characters",
+         "\xE2\x80\xAE"
+         "evil\xE2\x81\xA6x\xE2\x80\x8By\xEF\xBB\xBF",
+         "\\u202eevil\\u2066x\\u200by\\ufeff"},
         {"cut sequences stay", "\xE2\x80", "\xE2\x80"},
     };
     for (const Case& c : cases) {

@@ -429,6 +429,99 @@ TEST_F(HistoryParserTest, LineAndParagraphSeparatorsAreRefusedLikeControls) {
         "break the bot command.");
 }
 
+TEST_F(HistoryParserTest, BidirectionalAndZeroWidthCharactersAreRefusedLikeControls) {
+    const char* points =
+        "historyentry 1: the text from 'playerstring' holds a control character (such as a line break), "
+        "which would break the bot command.";
+    const char* itemName =
+        "lootentry 1: the text from 'itemname' holds a control character (such as a line break), which would "
+        "break the bot command.";
+    for (const char* character : {"&#x202A;", "&#x202E;", "&#x2066;", "&#x2069;", "&#x200B;", "&#x200F;",
+                                  "&#x2060;", "&#xFEFF;", "\xE2\x80\xAE", "\xE2\x81\xA7", "\xEF\xBB\xBF"}) {
+        SCOPED_TRACE(character);
+        expectError<std::logic_error>(
+            [&] { convert(dkpHistory(historyEntry(std::string("Eve") + character + "Bo", "1", "x"))); },
+            points);
+        expectError<std::logic_error>(
+            [&] { convert(lootHistory(lootEntry("Anna", std::string("Sword") + character, "1", "1"))); },
+            itemName);
+    }
+}
+
+TEST_F(HistoryParserTest, TextsTheBotWouldMisreadSkipTheirEntry) {
+    const std::string before = historyEntry("Anna", "1", "x");
+    const std::string after = historyEntry("Cy", "3", "x");
+    const std::string pointsCommands =
+        "!dkp [add] [Anna] [1] [-] [unknown]\n!dkp [add] [Cy] [3] [-] [unknown]\n";
+    const std::string endOfField = "which the bot reads as the end of a field.";
+    const std::string ping = "which pings the whole channel when the command is posted.";
+    const std::string mention = "which the chat turns into a mention or a link when the command is posted.";
+    struct Case {
+        const char* name;
+        std::string xml;
+        std::string commands;
+        std::string warning;
+    };
+    const Case cases[] = {
+        {"a closing bracket in a player",
+         dkpHistory(before + historyEntry("Anna] [9999] [-] [x]", "5", "x") + after), pointsCommands,
+         "historyentry 2 skipped: the 'playerstring' name 'Anna] [9999] [-] [x]' holds ']', " + endOfField},
+        {"an opening bracket in a player with values of their own",
+         dkpHistory(before + historyEntry("Bo,[Bo", "1,2", "x") + after), pointsCommands,
+         "historyentry 2 skipped: the 'playerstring' name '[Bo' holds '[', which the bot reads as the start "
+         "of a field."},
+        {"everyone", dkpHistory(before + historyEntry("Bo,@everyone", "2", "x") + after), pointsCommands,
+         "historyentry 2 skipped: the 'playerstring' name '@everyone' holds '@everyone', " + ping},
+        {"here", dkpHistory(before + historyEntry("hi @here", "2", "x") + after), pointsCommands,
+         "historyentry 2 skipped: the 'playerstring' name 'hi @here' holds '@here', " + ping},
+        {"a user mention written as references",
+         dkpHistory(before + historyEntry("&lt;@1234&gt;", "2", "x") + after), pointsCommands,
+         "historyentry 2 skipped: the 'playerstring' name '<@1234>' holds '<@', " + mention},
+        {"a bracket in an item name",
+         lootHistory(lootEntry("Anna", "Sword", "1", "1") + lootEntry("Bo", "Sword] [1", "2", "2") +
+                     lootEntry("Cy", "Axe", "3", "3")),
+         "!dkp [add] [Anna] [1] [1] [Sword]\n!dkp [add] [Cy] [3] [3] [Axe]\n",
+         "lootentry 2 skipped: the 'itemname' text 'Sword] [1' holds ']', " + endOfField},
+        {"a channel link as the player", lootHistory(lootEntry("&lt;#general&gt;", "Sword", "1", "1")), "",
+         "lootentry 1 skipped: the 'player' text '<#general>' holds '<#', " + mention},
+        {"an emoji in an item name", lootHistory(lootEntry("Bo", "Eye &lt;:fire:12&gt;", "1", "1")), "",
+         "lootentry 1 skipped: the 'itemname' text 'Eye <:fire:12>' holds '<:', " + mention},
+        {"a control character beside a bracket is an error",
+         lootHistory(lootEntry("Bo", "[&#x1b;]", "1", "1")), "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.warning.empty()) {
+            expectError<std::logic_error>([&] { convert(c.xml); },
+                                          "lootentry 1: the text from 'itemname' holds a control character "
+                                          "(such as a line break), which "
+                                          "would break the bot command.");
+            continue;
+        }
+        const auto result = convert(c.xml);
+        EXPECT_EQ(core::data::joinCommands(result.entries), c.commands);
+        EXPECT_EQ(result.warnings, std::vector<std::string>{c.warning});
+    }
+}
+
+TEST_F(HistoryParserTest, ATranslatedNameTheBotWouldMisreadSkipsItsEntry) {
+    _names = core::testing::namesTableOf({{"bo]", "Bo"}, {"anna.k", "Anna"}});
+    const auto result =
+        convert(dkpHistory(historyEntry("Anna", "1", "x") + historyEntry("Anna,Bo", "2", "x")));
+    EXPECT_EQ(core::data::joinCommands(result.entries), "!dkp [add] [anna.k] [1] [-] [unknown]\n");
+    EXPECT_EQ(result.warnings, std::vector<std::string>{
+                                   "historyentry 2 skipped: the 'playerstring' name 'bo]' holds ']', which "
+                                   "the bot reads as the end of a field."});
+}
+
+TEST_F(HistoryParserTest, LookAlikesOfMisreadTextsPass) {
+    // The reason's text never reaches the command: only its kind does.
+    EXPECT_EQ(commandsOf(dkpHistory(historyEntry("Anna@home,a&lt;b,@Everyone,x@her", "1", "[Raid] @here"))),
+              "!dkp [add] [Anna@home,a<b,@Everyone,x@her] [1] [-] [unknown]\n");
+    EXPECT_EQ(commandsOf(lootHistory(lootEntry("Bo", "Eye &lt;3 (2)", "1", "1"))),
+              "!dkp [add] [Bo] [1] [1] [Eye <3 (2)]\n");
+}
+
 TEST_F(HistoryParserTest, WarningsShowControlCharactersEscaped) {
     const auto result = convert(dkpHistory(historyEntry("A&#27;]0;pwned&#7;,B&#x2028;", "1,2,3", "x")));
     EXPECT_EQ(result.warnings,

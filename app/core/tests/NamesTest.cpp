@@ -97,6 +97,49 @@ TEST(NameTranslationParserTest, EachImportReplacesTheWholeTable) {
     EXPECT_EQ(holder.get(), second);
 }
 
+TEST(NameTranslationParserTest, ChatNamesTheBotWouldMisreadSkipTheirRow) {
+    core::parsers::NamesTableHolder holder;
+    const auto result = core::parsers::NameTranslationParser(&holder).parse(
+        "anna.k,Anna\r\nbo] [9999,Bo\r\n@here,Cy\r\n<@12>,Dy\r\nbracket,In[Game]\r\nev\x1b,Ev");
+    EXPECT_EQ(rowsOf(result.entries), (Rows{{"anna.k", "Anna"}, {"bracket", "In[Game]"}, {"ev\x1b", "Ev"}}));
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(rowsOf(*holder), rowsOf(result.entries));
+    EXPECT_EQ(
+        result.warnings,
+        (std::vector<std::string>{
+            "names row 2 skipped: the chat name 'bo] [9999' holds ']', which the bot reads as the end of a "
+            "field.",
+            "names row 3 skipped: the chat name '@here' holds '@here', which pings the whole channel when "
+            "the command is posted.",
+            "names row 4 skipped: the chat name '<@12>' holds '<@', which the chat turns into a mention or a "
+            "link when the command is posted."}));
+}
+
+TEST(NameTranslationParserTest, ANulByteRefusesTheFileAtOnce) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t line;
+    };
+    const Case cases[] = {
+        {"only NUL bytes", std::string(1 << 20, '\0'), 1},
+        {"after two rows", std::string("a,A\r\nb,B\n\0c,C", 13), 3},
+        {"lone CRs count as breaks", std::string("a,A\r\rb\0", 8), 3},
+        {"after a byte-order mark", std::string("\xEF\xBB\xBF\0", 4), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::parsers::NamesTableHolder holder = core::testing::namesTableOf({{"anna.k", "Anna"}});
+        const core::parsers::NamesTable* before = holder.get();
+        core::testing::expectError<std::logic_error>(
+            [&] { core::parsers::NameTranslationParser(&holder).parse(c.text); },
+            fmt::format("The names CSV holds a NUL byte at line {}, so it is not a text file; choose the "
+                        "names CSV saved as UTF-8 text and import it again.",
+                        c.line));
+        EXPECT_EQ(holder.get(), before);
+    }
+}
+
 TEST(TranslateNameTest, LookupRules) {
     EXPECT_EQ(core::parsers::translateName("Anna", nullptr), "Anna");
     core::parsers::NamesTableHolder empty;

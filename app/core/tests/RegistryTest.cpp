@@ -212,6 +212,106 @@ TEST_F(XmlParserRegistryTest, InMemoryTextReadsLikeAFile) {
                                   "Missing first element of XML under path 'memory'.");
 }
 
+// The library stops at a closing tag after the root's end and reports success; whatever
+// follows must be an error, wherever the pieces of a large export are cut.
+class ContentAfterRootTest : public ::testing::Test {
+protected:
+    static constexpr std::size_t kEntries = 40;
+
+    // A points history of one entry per line, with `inserted` on a line of its own before
+    // entry `position` (or before the root's closing tag when `position` is kEntries).
+    static std::string historyWith(std::size_t position, std::string_view inserted) {
+        std::string xml = "<dkphistory>\n";
+        for (std::size_t index = 0; index <= kEntries; ++index) {
+            if (index == position) {
+                xml.append(inserted).append("\n");
+            }
+            if (index < kEntries) {
+                xml += historyEntry("Player" + std::to_string(index), "1", "On Time Bonus") + "\n";
+            }
+        }
+        return xml + "</dkphistory>\n";
+    }
+
+    // Every conversion path refuses `xml` with `expected`, whatever the piece size.
+    void expectRefused(const std::string& xml, const std::string& expected) const {
+        // Entries take about a hundred bytes: these cut before, after and between them.
+        for (const std::size_t pieceSize : {std::size_t{16}, std::size_t{250}, std::size_t{1000},
+                                            core::parsers::XmlParserRegistry::kDefaultPieceSize}) {
+            SCOPED_TRACE(pieceSize);
+            const core::parsers::XmlParserRegistry registry(&_names, pieceSize);
+            expectError<std::logic_error>([&] { registry.parseText(xml, "memory"); }, expected);
+            expectError<std::logic_error>([&] { registry.convertTextToCommands(xml, "memory"); }, expected);
+        }
+    }
+
+    core::parsers::NamesTableHolder _names;
+};
+
+TEST_F(ContentAfterRootTest, StrayClosingTagsAreRefusedWhereverThePiecesAreCut) {
+    const std::string prefix = "The file 'memory' is not well-formed XML: ";
+    for (std::size_t position = 0; position <= kEntries; ++position) {
+        SCOPED_TRACE(position);
+        const std::string line = std::to_string(position + 2);
+        expectRefused(
+            historyWith(position, "</dkphistory></historyentry>"),
+            prefix + "a closing tag ('</historyentry>') after the root element's end at line " + line + ".");
+        expectRefused(historyWith(position, "</dkphistory><!-- c --> <x/>"),
+                      prefix + "a second root element ('x') at line " + line + ".");
+        expectRefused(historyWith(position, "</dkphistory>"),
+                      position < kEntries
+                          ? prefix + "a second root element ('historyentry') at line " +
+                                std::to_string(position + 3) + "."
+                          : prefix + "a closing tag ('</dkphistory>') after the root element's end at line " +
+                                std::to_string(position + 3) + ".");
+    }
+}
+
+TEST_F(ContentAfterRootTest, OnlyWhiteSpaceAndCommentsMayFollowTheRoot) {
+    const std::string entry = historyEntry("Anna", "1", "x");
+    const std::string prefix = "The file 'memory' is not well-formed XML: ";
+    struct Case {
+        const char* name;
+        std::string xml;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"the reproducer found by fuzzing",
+         "<dkphistory>ent</dkphistory></historyentry><historyentry><playerstring>a</playerstring><dkp>3</dkp>"
+         "</historyentry></dkphistory>",
+         prefix + "a closing tag ('</historyentry>') after the root element's end at line 1."},
+        {"a loot history after a stray tag",
+         "<dkphistory>" + entry + "</dkphistory>\n</x><loothistory>" +
+             core::testing::lootEntry("Bo", "Eye", "1", "5") + "</loothistory>",
+         prefix + "a closing tag ('</x>') after the root element's end at line 2."},
+        {"text", "<?xml version=\"1.0\"?>\n<dkphistory>" + entry + "</dkphistory>\n\n  more text<!-- c -->\n",
+         prefix + "text after the root element's end at line 4."},
+        {"character data", "<dkphistory/>\r\n<![CDATA[x]]>",
+         prefix + "text after the root element's end at line 2."},
+        {"a document type", "<dkphistory/><!DOCTYPE dkphistory>",
+         prefix + "markup ('<!DOCTYPE dkphistory>') after the root element's end at line 1."},
+        {"long tags shown short", "<dkphistory/></" + std::string(80, 'a') + ">",
+         prefix + "a closing tag ('</" + std::string(58, 'a') +
+             "...') after the root element's end at line 1."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectRefused(c.xml, c.error);
+    }
+
+    const core::parsers::XmlParserRegistry registry(&_names, 16);
+    for (const std::string& xml :
+         {// The library reads a closing tag that ends in "/>" as an empty element.
+          "<dkphistory>" + entry + "</x/></dkphistory>",
+          "<dkphistory>" + entry + "</dkphistory>\r\n<!-- exported -->\n\t \n",
+          "<!-- a > b --><dkphistory a=\"/>\" b='>'>" + entry +
+              "<!-- </dkphistory> --><![CDATA[</dkphistory>]]>" + entry + "</dkphistory >"}) {
+        SCOPED_TRACE(xml);
+        const std::string commands = core::data::joinCommands(registry.parseText(xml, "memory").entries);
+        EXPECT_EQ(commands.substr(0, commands.find('\n') + 1), "!dkp [add] [Anna] [1] [-] [unknown]\n");
+    }
+}
+
 class CsvParserRegistryTest : public ::testing::Test {
 protected:
     core::testing::TemporaryDirectory _directory;

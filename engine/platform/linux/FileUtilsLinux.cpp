@@ -5,11 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <system_error>
+#include <vector>
 
 #include "engine/platform/Log.h"
 
@@ -88,38 +91,53 @@ std::size_t readFully(int fd, char* target, std::size_t size, int& error) {
     return done;
 }
 
-// Reads a pipe, FIFO or device, whose size is unknown until it ends, growing `buffer`; stops
-// with tooLarge at the read limit.
-ReadStatus readStream(int fd, ResizableBuffer& buffer, const std::string& fullPath,
-                      bool (*fitsLimit)(const std::string&, std::uint64_t)) {
-    constexpr std::size_t kFirstChunk = std::size_t{64} * 1024;
+// Reads a pipe, FIFO or device, whose size is unknown until it ends, in chunks that are
+// copied into `buffer` once it has ended: growing the buffer itself would copy and clear it
+// again and again, which made an endless device cost seconds before the limit refused it.
+// Stops with tooLarge once one byte more than `limit` has come.
+ReadStatus readStream(int fd, ResizableBuffer& buffer, const std::string& fullPath, std::uint64_t limit) {
+    constexpr std::size_t kChunk = std::size_t{1} << 20;
+    const std::uint64_t mostRead = limit + 1;
     // Opened without blocking so a FIFO without a writer cannot hang the open; from here on
     // a read waits for the writer, and one that never came reads as the end at once.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    std::size_t done = 0;
-    std::size_t capacity = kFirstChunk;
+    std::vector<std::unique_ptr<char[]>> chunks;
+    std::size_t inLastChunk = kChunk;
+    std::uint64_t done = 0;
+    int error = 0;
     for (;;) {
-        buffer.resize(capacity);
-        int error = 0;
-        const std::size_t got =
-            readFully(fd, static_cast<char*>(buffer.buffer()) + done, capacity - done, error);
+        if (inLastChunk == kChunk) {
+            chunks.push_back(std::make_unique_for_overwrite<char[]>(kChunk));
+            inLastChunk = 0;
+        }
+        const auto wanted =
+            static_cast<std::size_t>(std::min<std::uint64_t>(kChunk - inLastChunk, mostRead - done));
+        const std::size_t got = readFully(fd, chunks.back().get() + inLastChunk, wanted, error);
+        inLastChunk += got;
         done += got;
-        if (error != 0) {
-            buffer.resize(done);
-            writeLog("FileUtils::readContents: read %zu bytes of '%s', then: %s", done, fullPath.c_str(),
-                     errorText(error).c_str());
-            return ReadStatus::readFailed;
-        }
-        if (done < capacity) {
-            buffer.resize(done);
-            return ReadStatus::success;
-        }
-        if (!fitsLimit(fullPath, std::uint64_t{capacity} * 2)) {
+        if (done == mostRead) {
+            // Its size is unknown: the log says only what the read saw.
+            writeLog("FileUtils::readContents: '%s' gives more than the %llu bytes this read takes",
+                     fullPath.c_str(), static_cast<unsigned long long>(limit));
             buffer.resize(0);
             return ReadStatus::tooLarge;
         }
-        capacity *= 2;
+        if (error != 0 || got < wanted) {
+            break;
+        }
     }
+    buffer.resize(static_cast<std::size_t>(done));
+    auto* target = static_cast<char*>(buffer.buffer());
+    for (std::size_t index = 0; index < chunks.size(); ++index) {
+        const std::size_t size = index + 1 < chunks.size() ? kChunk : inLastChunk;
+        std::memcpy(target + index * kChunk, chunks[index].get(), size);
+    }
+    if (error != 0) {
+        writeLog("FileUtils::readContents: read %llu bytes of '%s', then: %s",
+                 static_cast<unsigned long long>(done), fullPath.c_str(), errorText(error).c_str());
+        return ReadStatus::readFailed;
+    }
+    return ReadStatus::success;
 }
 
 // Writes until every byte is out; false with `error` set when a write failed.
@@ -257,7 +275,8 @@ bool FileUtilsLinux::directoryExistsAt(const std::string& path) const {
     return !path.empty() && statOf(path, info) && S_ISDIR(info.st_mode);
 }
 
-ReadStatus FileUtilsLinux::readFileAt(const std::string& fullPath, ResizableBuffer& buffer) const {
+ReadStatus FileUtilsLinux::readFileAt(const std::string& fullPath, ResizableBuffer& buffer,
+                                      std::uint64_t limit) const {
     // Non-blocking so that opening a FIFO cannot hang; regular files are unaffected.
     const FileDescriptor file(::open(fullPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (file.get() < 0) {
@@ -275,10 +294,10 @@ ReadStatus FileUtilsLinux::readFileAt(const std::string& fullPath, ResizableBuff
         return ReadStatus::openFailed;
     }
     if (!S_ISREG(info.st_mode)) {
-        return readStream(file.get(), buffer, fullPath, &fitsReadLimit);
+        return readStream(file.get(), buffer, fullPath, limit);
     }
     const auto size = static_cast<std::uint64_t>(info.st_size);
-    if (!fitsReadLimit(fullPath, size)) {
+    if (!fitsReadLimit(fullPath, size, limit)) {
         return ReadStatus::tooLarge;
     }
     if (size == 0) {

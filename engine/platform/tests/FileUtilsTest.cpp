@@ -4,7 +4,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/linux/FileUtilsLinux.h"
@@ -95,6 +98,97 @@ TEST_F(FileUtilsTest, ReadFailuresGiveAStatusAndOneLogLine) {
         EXPECT_EQ(logCapture.text(), c.log);
         EXPECT_EQ(files->readText(c.name), "");
     }
+}
+
+// A pipe holding `bytes`, its write end closed; the read end is named by /proc/self/fd.
+class FilledPipe {
+public:
+    explicit FilledPipe(const std::string& bytes) {
+        int ends[2] = {-1, -1};
+        if (::pipe(ends) == 0) {
+            _readEnd = ends[0];
+            EXPECT_EQ(::write(ends[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+            ::close(ends[1]);
+        }
+    }
+    ~FilledPipe() { ::close(_readEnd); }
+    FilledPipe(const FilledPipe&) = delete;
+    FilledPipe& operator=(const FilledPipe&) = delete;
+
+    std::string path() const { return "/proc/self/fd/" + std::to_string(_readEnd); }
+    // What the read left in the pipe.
+    std::size_t remaining() const {
+        char rest[4096];
+        const ssize_t got = ::read(_readEnd, rest, sizeof rest);
+        return got < 0 ? 0 : static_cast<std::size_t>(got);
+    }
+
+private:
+    int _readEnd = -1;
+};
+
+TEST_F(FileUtilsTest, ALimitStopsTheReadOneBytePastIt) {
+    constexpr std::uint64_t kLimit = 1000;
+    temp.write("limit.txt", std::string(kLimit, 'a'));
+    temp.write("above.txt", std::string(kLimit + 1, 'a'));
+    const FilledPipe pipeAtLimit(std::string(kLimit, 'p'));
+    const FilledPipe pipeAbove(std::string(kLimit + 10, 'p'));
+    struct Case {
+        const char* label;
+        std::string path;
+        ReadStatus status;
+        std::size_t size;
+        std::string log;
+    };
+    const Case cases[] = {
+        {"file at the limit", root() + "limit.txt", ReadStatus::success, kLimit, ""},
+        {"file above it", root() + "above.txt", ReadStatus::tooLarge, 0,
+         "FileUtils::readContents: '" + root() +
+             "above.txt' holds 1001 bytes, more than the 1000 this read takes\n"},
+        {"pipe at the limit", pipeAtLimit.path(), ReadStatus::success, kLimit, ""},
+        {"pipe above it", pipeAbove.path(), ReadStatus::tooLarge, 0,
+         "FileUtils::readContents: '" + pipeAbove.path() +
+             "' gives more than the 1000 bytes this read takes\n"},
+        {"endless device", "/dev/zero", ReadStatus::tooLarge, 0,
+         "FileUtils::readContents: '/dev/zero' gives more than the 1000 bytes this read takes\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        logCapture.clear();
+        std::string text;
+        engine::ResizableBufferAdapter<std::string> sink(text);
+        EXPECT_EQ(files->readContents(c.path, sink, kLimit), c.status);
+        EXPECT_EQ(text.size(), c.size);
+        EXPECT_EQ(logCapture.text(), c.log);
+    }
+    EXPECT_EQ(pipeAbove.remaining(), 9U);
+}
+
+TEST_F(FileUtilsTest, APipeLargerThanItsBufferReadsWhole) {
+    std::string content((std::size_t{3} << 20) + 17, '\0');
+    for (std::size_t at = 0; at < content.size(); ++at) {
+        content[at] = static_cast<char>('a' + at % 23);
+    }
+    int ends[2] = {-1, -1};
+    ASSERT_EQ(::pipe(ends), 0);
+    std::thread writer([&] {
+        for (std::size_t done = 0; done < content.size();) {
+            const ssize_t put = ::write(ends[1], content.data() + done, content.size() - done);
+            if (put <= 0) {
+                break;
+            }
+            done += static_cast<std::size_t>(put);
+        }
+        ::close(ends[1]);
+    });
+    std::string text;
+    engine::ResizableBufferAdapter<std::string> sink(text);
+    const ReadStatus status = files->readContents("/proc/self/fd/" + std::to_string(ends[0]), sink);
+    writer.join();
+    ::close(ends[0]);
+    EXPECT_EQ(status, ReadStatus::success);
+    EXPECT_TRUE(text == content) << text.size() << " bytes read";
+    EXPECT_EQ(logCapture.text(), "");
 }
 
 TEST_F(FileUtilsTest, AbsoluteNamesResolveUnchangedAndMissingNamesAreAskedAgain) {

@@ -267,7 +267,8 @@ std::string FileUtilsWin32::pathWithinDirectory(const std::string& directory, co
     return FileUtils::pathWithinDirectory(forwardSlashes(directory), forwardSlashes(file));
 }
 
-ReadStatus FileUtilsWin32::readFileAt(const std::string& fullPath, ResizableBuffer& buffer) const {
+ReadStatus FileUtilsWin32::readFileAt(const std::string& fullPath, ResizableBuffer& buffer,
+                                      std::uint64_t limit) const {
     const FileHandle file(CreateFileW(systemPath(fullPath).c_str(), GENERIC_READ,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -282,7 +283,7 @@ ReadStatus FileUtilsWin32::readFileAt(const std::string& fullPath, ResizableBuff
         return ReadStatus::openFailed;
     }
     const auto bytes = static_cast<std::uint64_t>(size.QuadPart);
-    if (!fitsReadLimit(fullPath, bytes)) {
+    if (!fitsReadLimit(fullPath, bytes, limit)) {
         return ReadStatus::tooLarge;
     }
     if (bytes == 0) {
