@@ -3,66 +3,95 @@
 #include <memory>
 #include <stdexcept>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include <fmt/format.h>
 
 #include "app/core/ControlCharacters.h"
+#include "app/core/CsvRecords.h"
+#include "app/core/CsvText.h"
 
 namespace vemra::tallymark::tallymarker::parsers {
 
 namespace {
 
 constexpr std::string_view kLineBreaks = "\r\n";
-constexpr std::string_view kUtf16LittleEndianMark = "\xFF\xFE";
-constexpr std::string_view kUtf16BigEndianMark = "\xFE\xFF";
 
-struct NamesRow {
-    std::string_view discordName;
-    std::string_view inGameName;
+std::string_view separatorName(char separator) {
+    switch (separator) {
+        case ',':
+            return "comma";
+        case ';':
+            return "semicolon";
+        default:
+            return "tab";
+    }
+}
+
+// The warnings about single rows, and the first row of every in-game name, which is the one
+// that translates it.
+class RowChecks {
+public:
+    RowChecks(char separator, std::vector<std::string>& warnings)
+        : _separator(separator), _warnings(warnings) {}
+
+    void check(const CsvRecord& record) {
+        const std::string& discordName = record.fields.front();
+        const std::string& inGameName = record.fields.back();
+        if (record.fields.size() == 1) {
+            _warnings.push_back(
+                fmt::format("names row {} ('{}') has no {}, so it maps the name to itself; the other rows "
+                            "separate the chat "
+                            "name and the in-game name by a {}.",
+                            record.line, escapeControlCharacters(inGameName), separatorName(_separator),
+                            separatorName(_separator)));
+        }
+        if (record.hasUnclosedQuote) {
+            _warnings.push_back(
+                fmt::format("names row {} opens a double quote that nothing closes, so the quote is read as "
+                            "part of a name.",
+                            record.line));
+        }
+        const auto [first, isFirst] = _firstRows.try_emplace(inGameName, FirstRow{record.line, discordName});
+        if (!isFirst && first->second.discordName != discordName) {
+            _warnings.push_back(
+                fmt::format("names rows {} and {} give the in-game name '{}' two chat names, '{}' and '{}'; "
+                            "row {} is the "
+                            "one used.",
+                            first->second.line, record.line, escapeControlCharacters(inGameName),
+                            escapeControlCharacters(first->second.discordName),
+                            escapeControlCharacters(discordName), first->second.line));
+        }
+    }
+
+private:
+    struct FirstRow {
+        std::size_t line;
+        std::string discordName;
+    };
+
+    char _separator;
+    std::vector<std::string>& _warnings;
+    std::unordered_map<std::string, FirstRow> _firstRows;
 };
 
-NamesRow rowOf(std::string_view line) {
-    const std::size_t firstComma = line.find(',');
-    if (firstComma == std::string_view::npos) {
-        return {line, line};
+// A separator is found in the text, not assumed: a spreadsheet saves a semicolon file in
+// locales whose decimal mark is a comma, and a tab file as "text".
+char separatorOf(std::string_view content) {
+    if (content.find_first_not_of(kLineBreaks) == std::string_view::npos) {
+        throw std::logic_error(
+            "The names CSV holds only blank lines, so it has no names; the names table in use stays as it "
+            "was.");
     }
-    return {line.substr(0, firstComma), line.substr(line.rfind(',') + 1)};
-}
-
-// LF ends a line, and so does a CR that no LF follows.
-std::size_t lineBreaksIn(std::string_view breaks) {
-    std::size_t count = 0;
-    for (std::size_t at = 0; at < breaks.size(); ++at) {
-        if (breaks[at] == '\n' || at + 1 == breaks.size() || breaks[at + 1] != '\n') {
-            ++count;
-        }
+    const char separator = findCsvSeparator(content);
+    if (separator == 0) {
+        throw std::logic_error(
+            "No row of the names CSV has a comma, a semicolon or a tab between a chat name and an in-game "
+            "name, so it has no names; the names table in use stays as it was.");
     }
-    return count;
-}
-
-// Calls `visit(line, number)` for every line; a run of CR and LF characters is one break.
-// Lines are counted as the file's editor shows them, so CR LF is one break.
-template <typename Visit>
-void forEachLine(std::string_view text, Visit&& visit) {
-    std::size_t start = 0;
-    std::size_t number = 1;
-    while (start <= text.size()) {
-        const std::size_t lineBreak = text.find_first_of(kLineBreaks, start);
-        if (lineBreak == std::string_view::npos) {
-            visit(text.substr(start), number);
-            return;
-        }
-        visit(text.substr(start, lineBreak - start), number);
-        start = text.find_first_not_of(kLineBreaks, lineBreak);
-        number += lineBreaksIn(text.substr(
-            lineBreak, start == std::string_view::npos ? std::string_view::npos : start - lineBreak));
-        if (start == std::string_view::npos) {
-            visit(std::string_view(), number);
-            return;
-        }
-    }
+    return separator;
 }
 
 }  // namespace
@@ -70,38 +99,38 @@ void forEachLine(std::string_view text, Visit&& visit) {
 NameTranslationParser::NameTranslationParser(NamesTableHolder* namesTable) : _namesTable(namesTable) {}
 
 ParseResult NameTranslationParser::parse(const std::string& text) {
-    std::string_view content = text;
-    if (content.starts_with(kUtf16LittleEndianMark) || content.starts_with(kUtf16BigEndianMark)) {
-        throw std::logic_error(
-            "The names CSV is UTF-16 text (it starts with a UTF-16 byte-order mark); save it as UTF-8 and "
-            "import "
-            "it again.");
-    }
-    if (content.starts_with(kUtf8ByteOrderMark)) {
-        content.remove_prefix(kUtf8ByteOrderMark.size());
-    }
     ParseResult result;
-    if (content.empty()) {
+    if (text.empty()) {
         return result;
+    }
+    const CsvText decoded = decodeCsvText(text);
+    const char separator = separatorOf(decoded.utf8);
+    if (decoded.encoding == CsvEncoding::windows1252) {
+        result.warnings.emplace_back(
+            "The names CSV is not UTF-8 text, so it was read as Windows-1252, the code page of a "
+            "spreadsheet's CSV on Windows; if a name looks wrong, save the file as UTF-8 and import it "
+            "again.");
     }
 
     std::vector<std::unique_ptr<data::NameTranslationEntry>> tableEntries;
-    forEachLine(content, [&](std::string_view line, std::size_t number) {
-        const NamesRow row = rowOf(line);
-        if (row.discordName.empty() || row.inGameName.empty()) {
-            return;
+    RowChecks checks(separator, result.warnings);
+    CsvRecordReader reader(decoded.utf8, separator);
+    CsvRecord record;
+    while (reader.next(record)) {
+        const std::string& discordName = record.fields.front();
+        const std::string& inGameName = record.fields.back();
+        if (discordName.empty() || inGameName.empty()) {
+            continue;
         }
-        if (line.find(',') == std::string_view::npos) {
-            result.warnings.push_back(fmt::format(
-                "names row {} ('{}') has no comma, so it maps the name to itself; the file must separate the "
-                "chat name and the in-game name by a comma.",
-                number, escapeControlCharacters(line)));
-        }
-        result.entries.push_back(std::make_unique<data::NameTranslationEntry>(std::string(row.discordName),
-                                                                              std::string(row.inGameName)));
-        tableEntries.push_back(std::make_unique<data::NameTranslationEntry>(std::string(row.discordName),
-                                                                            std::string(row.inGameName)));
-    });
+        checks.check(record);
+        result.entries.push_back(std::make_unique<data::NameTranslationEntry>(discordName, inGameName));
+        tableEntries.push_back(std::make_unique<data::NameTranslationEntry>(discordName, inGameName));
+    }
+    if (tableEntries.empty()) {
+        throw std::logic_error(
+            "No row of the names CSV maps a chat name to an in-game name (every row leaves one of them "
+            "empty), so it has no names; the names table in use stays as it was.");
+    }
     *_namesTable = std::make_unique<NamesTable>(std::move(tableEntries));
     return result;
 }
