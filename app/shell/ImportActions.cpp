@@ -51,6 +51,25 @@ std::string confirmationText(const char* confirmation, std::size_t skipped) {
     return fmt::format("{}\n{} entries were skipped; the log lists them.", confirmation, skipped);
 }
 
+// The warnings of a names import that was read, or empty when there were none: the names
+// import stays silent when everything was read.
+std::string namesWarningsText(const std::vector<std::string>& warnings) {
+    constexpr std::size_t kShown = 5;
+    if (warnings.empty()) {
+        return {};
+    }
+    std::string text = warnings.size() == 1
+                           ? std::string("The names table is imported, with a warning:")
+                           : fmt::format("The names table is imported, with {} warnings:", warnings.size());
+    for (std::size_t at = 0; at < std::min(kShown, warnings.size()); ++at) {
+        text += "\n" + warnings[at];
+    }
+    if (warnings.size() > kShown) {
+        text += fmt::format("\nand {} more; the log lists them all.", warnings.size() - kShown);
+    }
+    return text;
+}
+
 }  // namespace
 
 ImportActions::ImportActions(ImportServices services, ImportConverters converters)
@@ -80,11 +99,20 @@ void ImportActions::importDroppedFiles(const std::vector<std::string>& paths) {
 
 void ImportActions::importNamesFrom(const std::string& path) {
     engine::writeLog(kSelectedFileLog, path.c_str());
+    std::vector<std::string> warnings;
     try {
-        const data::EntryList entries = _converters.csv->parse(path, parsers::CsvType::namesTranslation);
+        const data::EntryList entries =
+            _converters.csv->parse(path, parsers::CsvType::namesTranslation, &warnings);
         engine::writeLog("Parsed data:\n%s", data::joinDescriptions(entries).c_str());
     } catch (const std::exception& error) {
         reportError(error.what());
+        return;
+    }
+    for (const std::string& warning : warnings) {
+        engine::writeLog("Warning: %s", warning.c_str());
+    }
+    if (const std::string text = namesWarningsText(warnings); !text.empty()) {
+        _services.showMessageBox(text, "Warning!");
     }
 }
 
@@ -110,6 +138,9 @@ void ImportActions::importHistoryFrom(const std::string& path, const char* selec
     for (const std::string& warning : result.warnings) {
         engine::writeLog("Warning: %s", warning.c_str());
     }
+    for (const std::string& warning : result.historyWarnings) {
+        engine::writeLog("Warning: %s", warning.c_str());
+    }
     const std::unique_ptr<platform::IClipboard> clipboard = _services.openClipboard();
     if (!clipboard->setText(data::joinCommands(result.entries))) {
         reportError("The commands could not be put on the clipboard; it still holds what it held before.");
@@ -118,7 +149,12 @@ void ImportActions::importHistoryFrom(const std::string& path, const char* selec
     if (confirmation == nullptr) {
         confirmation = isLootHistory(result.entries) ? kLootConfirmation : kDkpConfirmation;
     }
-    _services.showMessageBox(confirmationText(confirmation, result.warnings.size()), "DKP");
+    // A warning about the history as a whole skipped no entry, so it is shown, not counted.
+    std::string text = confirmationText(confirmation, result.warnings.size());
+    for (const std::string& warning : result.historyWarnings) {
+        text += "\n" + warning;
+    }
+    _services.showMessageBox(text, "DKP");
 }
 
 void ImportActions::warnWhenNamesAreMissing() {
