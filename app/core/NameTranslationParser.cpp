@@ -43,8 +43,7 @@ public:
         if (record.fields.size() == 1) {
             _warnings.push_back(
                 fmt::format("names row {} ('{}') has no {}, so it maps the name to itself; the other rows "
-                            "separate the chat "
-                            "name and the in-game name by a {}.",
+                            "separate the chat name and the in-game name by a {}.",
                             record.line, escapeControlCharacters(inGameName), separatorName(_separator),
                             separatorName(_separator)));
         }
@@ -58,8 +57,7 @@ public:
         if (!isFirst && first->second.discordName != discordName) {
             _warnings.push_back(
                 fmt::format("names rows {} and {} give the in-game name '{}' two chat names, '{}' and '{}'; "
-                            "row {} is the "
-                            "one used.",
+                            "row {} is the one used.",
                             first->second.line, record.line, escapeControlCharacters(inGameName),
                             escapeControlCharacters(first->second.discordName),
                             escapeControlCharacters(discordName), first->second.line));

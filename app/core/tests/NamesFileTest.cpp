@@ -136,12 +136,10 @@ TEST(NamesFileTest, MixedLineEndsAndDuplicateNames) {
         {"an in-game name mapped twice, and a row repeated",
          "anna.k,Anna\nannie,Anna\r\nanna.k,Anna\nbo;x,Bo\rbodrak,Bo",
          {{"anna.k", "Anna"}, {"annie", "Anna"}, {"anna.k", "Anna"}, {"bo;x", "Bo"}, {"bodrak", "Bo"}},
-         {"names rows 1 and 2 give the in-game name 'Anna' two chat names, 'anna.k' and 'annie'; row 1 is "
-          "the "
-          "one used.",
-          "names rows 4 and 5 give the in-game name 'Bo' two chat names, 'bo;x' and 'bodrak'; row 4 is the "
-          "one "
-          "used."}},
+         {"names rows 1 and 2 give the in-game name 'Anna' two chat names, 'anna.k' and 'annie'; "
+          "row 1 is the one used.",
+          "names rows 4 and 5 give the in-game name 'Bo' two chat names, 'bo;x' and 'bodrak'; "
+          "row 4 is the one used."}},
     };
     for (const Case& c : cases) {
         expectRead(c);
@@ -182,9 +180,8 @@ TEST(NamesFileTest, FilesThatGiveNoTableLeaveTheTableInUse) {
     const std::string blank =
         "The names CSV holds only blank lines, so it has no names; the names table in use stays as it was.";
     const std::string noSeparator =
-        "No row of the names CSV has a comma, a semicolon or a tab between a chat name and an in-game name, "
-        "so "
-        "it has no names; the names table in use stays as it was.";
+        "No row of the names CSV has a comma, a semicolon or a tab between a chat name and an in-game "
+        "name, so it has no names; the names table in use stays as it was.";
     const std::string utf16WithoutMark =
         "The names CSV looks like UTF-16 text without a byte-order mark (every other byte is a NUL byte). "
         "Save "
@@ -202,9 +199,8 @@ TEST(NamesFileTest, FilesThatGiveNoTableLeaveTheTableInUse) {
         {"no row with a separator", "Anna\r\nBo\n", noSeparator},
         {"separators only inside quotes", "\"anna, k\"\n\"bo;b\"", noSeparator},
         {"no row with both names", ",Anna\nbo,\n,",
-         "No row of the names CSV maps a chat name to an in-game name (every row leaves one of them empty), "
-         "so "
-         "it has no names; the names table in use stays as it was."},
+         "No row of the names CSV maps a chat name to an in-game name (every row leaves one of them "
+         "empty), so it has no names; the names table in use stays as it was."},
         {"UTF-16 little-endian without a mark", std::string("a\0,\0A\0\r\0\n\0", 10), utf16WithoutMark},
         {"UTF-16 big-endian without a mark", std::string("\0a\0;\0A", 6), utf16WithoutMark},
         {"UTF-16 without a mark after a UTF-8 one", std::string("\xEF\xBB\xBF\0a\0,\0A", 9),

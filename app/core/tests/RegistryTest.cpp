@@ -271,9 +271,8 @@ TEST_F(CsvParserRegistryTest, RowsThatLikelyMeanSomethingElseAreWarnedAbout) {
     const Case cases[] = {
         {"tabs in a comma file, blank lines counted",
          "anna.k,Anna\n\n\nbo\tBo",
-         {"names row 4 ('bo\\x09Bo') has no comma, so it maps the name to itself; the other rows separate "
-          "the "
-          "chat name and the in-game name by a comma."}},
+         {"names row 4 ('bo\\x09Bo') has no comma, so it maps the name to itself; the other rows "
+          "separate the chat name and the in-game name by a comma."}},
         {"quoted fields", "\"anna.k\",\"Anna\"", {}},
         {"old Mac line breaks",
          "a,A\rb;B",

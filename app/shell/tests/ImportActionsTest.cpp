@@ -256,9 +256,8 @@ TEST_F(ImportActionsTest, NamesWarningsAreShownInOneBoxAfterTheImport) {
     click(&ImportActions::importNames, writeTemporary("doubtful-names.csv", "a;A\nB\nC\nD\nE\nF\nG\n"));
     const auto noSemicolon = [](int row, char name) {
         return fmt::format(
-            "names row {} ('{}') has no semicolon, so it maps the name to itself; the other rows separate "
-            "the "
-            "chat name and the in-game name by a semicolon.",
+            "names row {} ('{}') has no semicolon, so it maps the name to itself; the other rows "
+            "separate the chat name and the in-game name by a semicolon.",
             row, name);
     };
     EXPECT_EQ(
