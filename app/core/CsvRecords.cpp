@@ -18,12 +18,19 @@ bool CsvRecordReader::next(CsvRecord& record) {
     if (_at == _text.size()) {
         return false;
     }
-    record.fields.clear();
     record.line = _line;
     record.hasUnclosedQuote = false;
+    // The fields' strings are reused from record to record, so a row costs no allocation.
+    std::size_t fields = 0;
     while (true) {
-        readField(record, record.fields.emplace_back());
+        if (fields == record.fields.size()) {
+            record.fields.emplace_back();
+        }
+        std::string& field = record.fields[fields++];
+        field.clear();
+        readField(record, field);
         if (_at == _text.size() || _text[_at] != _separator) {
+            record.fields.resize(fields);
             return true;
         }
         ++_at;
@@ -48,23 +55,25 @@ void CsvRecordReader::readField(CsvRecord& record, std::string& field) {
 // read "a"b as ab.
 bool CsvRecordReader::readQuoted(std::string& field) {
     const std::size_t lineBefore = _line;
-    for (std::size_t at = _at + 1; at < _text.size(); ++at) {
-        if (_text[at] != kQuote) {
-            countLineBreak(at);
-            field += _text[at];
-            continue;
+    for (std::size_t at = _at + 1;;) {
+        const std::size_t quote = _text.find(kQuote, at);
+        if (quote == std::string_view::npos) {
+            field.clear();
+            _line = lineBefore;
+            return false;
         }
-        if (at + 1 < _text.size() && _text[at + 1] == kQuote) {
+        for (std::size_t inside = at; inside < quote; ++inside) {
+            countLineBreak(inside);
+        }
+        field.append(_text.substr(at, quote - at));
+        if (quote + 1 < _text.size() && _text[quote + 1] == kQuote) {
             field += kQuote;
-            ++at;
+            at = quote + 2;
             continue;
         }
-        _at = at + 1;
+        _at = quote + 1;
         return true;
     }
-    field.clear();
-    _line = lineBefore;
-    return false;
 }
 
 void CsvRecordReader::readUnquoted(std::string& field) {

@@ -31,15 +31,17 @@ std::string_view separatorName(char separator) {
 }
 
 // The warnings about single rows, and the first row of every in-game name, which is the one
-// that translates it.
+// that translates it. The first rows are kept as views of the table's own entries, which
+// never move, so a large table costs no second copy of its names.
 class RowChecks {
 public:
     RowChecks(char separator, std::vector<std::string>& warnings)
         : _separator(separator), _warnings(warnings) {}
 
-    void check(const CsvRecord& record) {
-        const std::string& discordName = record.fields.front();
-        const std::string& inGameName = record.fields.back();
+    // `row` is the table's entry made from `record`.
+    void check(const CsvRecord& record, const data::NameTranslationEntry& row) {
+        const std::string& discordName = row.discordName();
+        const std::string& inGameName = row.inGameName();
         if (record.fields.size() == 1) {
             _warnings.push_back(
                 fmt::format("names row {} ('{}') has no {}, so it maps the name to itself; the other rows "
@@ -53,13 +55,13 @@ public:
                             "part of a name.",
                             record.line));
         }
-        const auto [first, isFirst] = _firstRows.try_emplace(inGameName, FirstRow{record.line, discordName});
-        if (!isFirst && first->second.discordName != discordName) {
+        const auto [first, isFirst] = _firstRows.try_emplace(inGameName, FirstRow{record.line, &discordName});
+        if (!isFirst && *first->second.discordName != discordName) {
             _warnings.push_back(
                 fmt::format("names rows {} and {} give the in-game name '{}' two chat names, '{}' and '{}'; "
                             "row {} is the one used.",
                             first->second.line, record.line, escapeControlCharacters(inGameName),
-                            escapeControlCharacters(first->second.discordName),
+                            escapeControlCharacters(*first->second.discordName),
                             escapeControlCharacters(discordName), first->second.line));
         }
     }
@@ -67,12 +69,12 @@ public:
 private:
     struct FirstRow {
         std::size_t line;
-        std::string discordName;
+        const std::string* discordName;
     };
 
     char _separator;
     std::vector<std::string>& _warnings;
-    std::unordered_map<std::string, FirstRow> _firstRows;
+    std::unordered_map<std::string_view, FirstRow> _firstRows;
 };
 
 // A separator is found in the text, not assumed: a spreadsheet saves a semicolon file in
@@ -120,9 +122,9 @@ ParseResult NameTranslationParser::parse(const std::string& text) {
         if (discordName.empty() || inGameName.empty()) {
             continue;
         }
-        checks.check(record);
         result.entries.push_back(std::make_unique<data::NameTranslationEntry>(discordName, inGameName));
         tableEntries.push_back(std::make_unique<data::NameTranslationEntry>(discordName, inGameName));
+        checks.check(record, *tableEntries.back());
     }
     if (tableEntries.empty()) {
         throw std::logic_error(
