@@ -191,7 +191,8 @@ parsers::CommandsResult convertExport(const std::string& exportPath, bool descri
                                  : registry.convertToCommands(path);
     }
     parsers::ParseResult records = fromStandardInput ? registry.parseText(input, path) : registry.parse(path);
-    return {data::joinDescriptions(records.entries), std::move(records.warnings)};
+    return {data::joinDescriptions(records.entries), std::move(records.warnings),
+            std::move(records.historyWarnings)};
 }
 
 void addWarnings(const std::vector<std::string>& warnings, std::string& standardError) {
@@ -213,6 +214,7 @@ ConverterOutput convert(const Options& options, std::FILE* standardInput) {
         parsers::CommandsResult result =
             convertExport(*options.exportPath, options.describe, names, standardInput);
         addWarnings(result.warnings, output.standardError);
+        addWarnings(result.historyWarnings, output.standardError);
         output.standardOutput = std::move(result.commands);
     } catch (const std::exception& error) {
         output.status = kConversionFailed;

@@ -14,6 +14,15 @@ std::string_view csvTypeText(CsvType type) {
     return type == CsvType::namesTranslation ? "namesTranslation" : "unknown";
 }
 
+namespace {
+
+// A byte-order mark alone is a file an editor saved empty.
+bool isOnlyByteOrderMark(std::string_view bytes) {
+    return bytes == kUtf8ByteOrderMark || bytes == "\xFF\xFE" || bytes == "\xFE\xFF";
+}
+
+}  // namespace
+
 CsvParserRegistry::CsvParserRegistry(NamesTableHolder* namesTable) : _namesTable(namesTable) {}
 
 data::EntryList CsvParserRegistry::parse(const std::string& path, CsvType type,
@@ -24,7 +33,7 @@ data::EntryList CsvParserRegistry::parse(const std::string& path, CsvType type,
     if (file.status == ImportStatus::tooLarge) {
         throwImportTooLarge(path);
     }
-    if (file.bytes.empty() || file.bytes == kUtf8ByteOrderMark) {
+    if (file.bytes.empty() || isOnlyByteOrderMark(file.bytes)) {
         throw std::logic_error("CSV is empty.");
     }
     if (type != CsvType::namesTranslation) {

@@ -6,7 +6,7 @@ ParseResult IXmlParser::parse(const tinyxml2::XMLNode* firstNode) {
     RecordSink sink;
     ParseResult result;
     convert(firstNode, sink, result.warnings);
-    finish(result.warnings);
+    finish(result.historyWarnings);
     result.entries = sink.takeEntries();
     return result;
 }

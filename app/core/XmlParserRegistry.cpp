@@ -156,7 +156,7 @@ ParseResult XmlParserRegistry::parse(const std::string& path) const {
 ParseResult XmlParserRegistry::parseText(std::string_view xml, const std::string& path) const {
     RecordSink sink;
     ParseResult result;
-    convert(xml, path, sink, result.warnings);
+    convert(xml, path, sink, result.warnings, result.historyWarnings);
     result.entries = sink.takeEntries();
     return result;
 }
@@ -176,21 +176,23 @@ CommandsResult XmlParserRegistry::convertTextToCommands(std::string_view xml, co
     // and costs no memory beyond the pages the commands touch.
     result.commands.reserve(xml.size() + 4096);
     CommandTextSink sink(result.commands);
-    convert(xml, path, sink, result.warnings);
+    convert(xml, path, sink, result.warnings, result.historyWarnings);
     return result;
 }
 
 void XmlParserRegistry::convert(std::string_view bytes, const std::string& path, IEntrySink& sink,
-                                std::vector<std::string>& warnings) const {
+                                std::vector<std::string>& warnings,
+                                std::vector<std::string>& historyWarnings) const {
     std::string decoded;
     const std::string_view xml = utf8TextOf(bytes, path, decoded);
-    if (convertInPieces(xml, sink, warnings)) {
+    if (convertInPieces(xml, sink, warnings, historyWarnings)) {
         return;
     }
     sink.clear();
     warnings.clear();
+    historyWarnings.clear();
     ++_wholeDocumentConversions;
-    convertWhole(xml, path, sink, warnings);
+    convertWhole(xml, path, sink, warnings, historyWarnings);
 }
 
 // Each piece is wrapped in the root's tags and parsed into one reused document, so the
@@ -198,7 +200,8 @@ void XmlParserRegistry::convert(std::string_view bytes, const std::string& path,
 // a piece that does not parse, a second root or an error in an entry, sends the export to
 // the whole-document conversion, which gives every error its text and line.
 bool XmlParserRegistry::convertInPieces(std::string_view xml, IEntrySink& sink,
-                                        std::vector<std::string>& warnings) const {
+                                        std::vector<std::string>& warnings,
+                                        std::vector<std::string>& historyWarnings) const {
     const std::string_view trimmed = withoutTrailingWhiteSpace(xml);
     const auto plain =
         std::find_if(std::begin(kPlainHistories), std::end(kPlainHistories), [&](const auto& kind) {
@@ -242,12 +245,13 @@ bool XmlParserRegistry::convertInPieces(std::string_view xml, IEntrySink& sink,
     } catch (const std::exception&) {
         return false;
     }
-    parser->finish(warnings);
+    parser->finish(historyWarnings);
     return true;
 }
 
 void XmlParserRegistry::convertWhole(std::string_view xml, const std::string& path, IEntrySink& sink,
-                                     std::vector<std::string>& warnings) const {
+                                     std::vector<std::string>& warnings,
+                                     std::vector<std::string>& historyWarnings) const {
     tinyxml2::XMLDocument document(false, tinyxml2::PRESERVE_WHITESPACE);
     parseInto(document, xml, path);
     // The root element decides, so a declaration, comments or a byte-order mark before it
@@ -261,7 +265,7 @@ void XmlParserRegistry::convertWhole(std::string_view xml, const std::string& pa
                                            escapeControlCharacters(path)));
     }
     parser->convert(root.FirstChild(), sink, warnings);
-    parser->finish(warnings);
+    parser->finish(historyWarnings);
 }
 
 }  // namespace vemra::tallymark::tallymarker::parsers

@@ -27,6 +27,7 @@ std::string_view xmlTypeText(XmlType type);
 struct CommandsResult {
     std::string commands;
     std::vector<std::string> warnings;
+    std::vector<std::string> historyWarnings;
 };
 
 class XmlParserRegistry {
@@ -54,13 +55,14 @@ public:
     std::size_t wholeDocumentConversions() const { return _wholeDocumentConversions.load(); }
 
 private:
-    // Fills `sink` and `warnings`, piece by piece when the export allows it, else from one
+    // Fills `sink` and the warnings, piece by piece when the export allows it, else from one
     // document of the whole text; the two give the same entries, warnings and errors.
     void convert(std::string_view bytes, const std::string& path, IEntrySink& sink,
-                 std::vector<std::string>& warnings) const;
-    bool convertInPieces(std::string_view xml, IEntrySink& sink, std::vector<std::string>& warnings) const;
+                 std::vector<std::string>& warnings, std::vector<std::string>& historyWarnings) const;
+    bool convertInPieces(std::string_view xml, IEntrySink& sink, std::vector<std::string>& warnings,
+                         std::vector<std::string>& historyWarnings) const;
     void convertWhole(std::string_view xml, const std::string& path, IEntrySink& sink,
-                      std::vector<std::string>& warnings) const;
+                      std::vector<std::string>& warnings, std::vector<std::string>& historyWarnings) const;
 
     const NamesTableHolder* _namesTable;
     std::size_t _pieceSize;

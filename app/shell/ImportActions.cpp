@@ -8,6 +8,8 @@
 #include <string_view>
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "app/core/EntryTexts.h"
 #include "engine/platform/Log.h"
 
@@ -50,15 +52,25 @@ SortedDrop sortDrop(const std::vector<std::string>& paths) {
 
 void logFailure(const std::string& text) { engine::writeLog("Import failed: %s", text.c_str()); }
 
-// Replaces the names table and logs what was read; the error's text when the file cannot be.
-std::optional<std::string> readNames(const ImportConverters& converters, const std::string& path) {
+void logWarnings(const std::vector<std::string>& warnings) {
+    for (const std::string& warning : warnings) {
+        engine::writeLog("Warning: %s", warning.c_str());
+    }
+}
+
+// Replaces the names table and logs what was read and its warnings; the error's text when
+// the file cannot be read.
+std::optional<std::string> readNames(const ImportConverters& converters, const std::string& path,
+                                     std::vector<std::string>& warnings) {
     engine::writeLog(kSelectedFileLog, path.c_str());
     try {
-        const data::EntryList entries = converters.csv->parse(path, parsers::CsvType::namesTranslation);
+        const data::EntryList entries =
+            converters.csv->parse(path, parsers::CsvType::namesTranslation, &warnings);
         engine::writeLog("Parsed data:\n%s", data::joinDescriptions(entries).c_str());
     } catch (const std::exception& error) {
         return error.what();
     }
+    logWarnings(warnings);
     return std::nullopt;
 }
 
@@ -79,10 +91,28 @@ HistoryRead readHistory(const ImportConverters& converters, const std::string& p
         return read;
     }
     engine::writeLog("Parsed data:\n%s", data::joinDescriptions(read.result.entries).c_str());
-    for (const std::string& warning : read.result.warnings) {
-        engine::writeLog("Warning: %s", warning.c_str());
-    }
+    logWarnings(read.result.warnings);
+    logWarnings(read.result.historyWarnings);
     return read;
+}
+
+// The warnings of a names import that was read, or empty when there were none: the names
+// import stays silent when everything was read.
+std::string namesWarningsText(const std::vector<std::string>& warnings) {
+    constexpr std::size_t kShown = 5;
+    if (warnings.empty()) {
+        return {};
+    }
+    std::string text = warnings.size() == 1
+                           ? std::string("The names table is imported, with a warning:")
+                           : fmt::format("The names table is imported, with {} warnings:", warnings.size());
+    for (std::size_t at = 0; at < std::min(kShown, warnings.size()); ++at) {
+        text += "\n" + warnings[at];
+    }
+    if (warnings.size() > kShown) {
+        text += fmt::format("\nand {} more; the log lists them all.", warnings.size() - kShown);
+    }
+    return text;
 }
 
 }  // namespace
@@ -120,8 +150,13 @@ void ImportActions::importDroppedFiles(const std::vector<std::string>& paths) {
 }
 
 void ImportActions::importNamesFrom(const std::string& path) {
-    if (const std::optional<std::string> error = readNames(_converters, path)) {
+    std::vector<std::string> warnings;
+    if (const std::optional<std::string> error = readNames(_converters, path, warnings)) {
         reportError(*error);
+        return;
+    }
+    if (const std::string text = namesWarningsText(warnings); !text.empty()) {
+        _services.showMessageBox(text, "Warning!");
     }
 }
 
@@ -144,12 +179,19 @@ void ImportActions::importHistoryFrom(const std::string& path, const char* selec
         reportError("The commands could not be put on the clipboard; it still holds what it held before.");
         return;
     }
-    _services.showMessageBox(confirmation + skippedEntriesLine(read.result.warnings.size()), "DKP");
+    // A warning about the history as a whole skipped no entry, so it is shown, not counted.
+    std::string text = confirmation + skippedEntriesLine(read.result.warnings.size());
+    for (const std::string& warning : read.result.historyWarnings) {
+        text += "\n" + warning;
+    }
+    _services.showMessageBox(text, "DKP");
 }
 
 void ImportActions::readDroppedNames(const std::vector<std::string>& paths, DropSummary& summary) {
     for (const std::string& path : paths) {
-        if (std::optional<std::string> error = readNames(_converters, path)) {
+        // A drop's one box counts files; the names' own warnings stay in the log.
+        std::vector<std::string> warnings;
+        if (std::optional<std::string> error = readNames(_converters, path, warnings)) {
             logFailure(*error);
             summary.failed.push_back({path, std::move(*error)});
         } else {

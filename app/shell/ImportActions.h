@@ -39,7 +39,8 @@ public:
 
     // The three buttons. Every failure ends in a box titled "Error" with its text and in the
     // log, and leaves the clipboard and the names table as they were; a cancelled dialog
-    // only leaves a log line.
+    // only leaves a log line. A names import that was read with warnings shows the first of
+    // them in a box titled "Warning!".
     void importNames();
     void importLoot();
     void importDkp();

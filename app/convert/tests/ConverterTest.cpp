@@ -132,19 +132,17 @@ TEST(ConverterTest, ADashReadsTheExportFromStandardInput) {
 
 TEST(ConverterTest, NamesWarningsGoToStandardError) {
     core::testing::TemporaryDirectory directory;
-    const std::string names = directory.write("names.csv", "anna.k;Anna\n");
+    const std::string names = directory.write("names.csv", "anna.k;Anna\nbo\n");
     const std::string xml = directory.write(
-        "export.xml", core::testing::dkpHistory(core::testing::historyEntry("Anna", "4", "DKP Adjust")));
+        "export.xml", core::testing::dkpHistory(core::testing::historyEntry("Cy", "4", "DKP Adjust")));
     const auto output = run({"--names", names, xml});
     EXPECT_EQ(output.status, converter::kSuccess);
-    EXPECT_EQ(output.standardOutput, "!dkp [add] [Anna] [4] [-] [DKP Adjust]\n");
-    EXPECT_EQ(
-        output.standardError,
-        "warning: names row 1 ('anna.k;Anna') has no comma, so it maps the name to itself; the file must "
-        "separate the chat name and the in-game name by a comma.\n"
-        "warning: Not one of the 1 player names in the export is an in-game name of the names table (1 "
-        "rows), "
-        "so every player keeps the name the export gives.\n");
+    EXPECT_EQ(output.standardOutput, "!dkp [add] [Cy] [4] [-] [DKP Adjust]\n");
+    EXPECT_EQ(output.standardError,
+              "warning: names row 2 ('bo') has no semicolon, so it maps the name to itself; the other rows "
+              "separate the chat name and the in-game name by a semicolon.\n"
+              "warning: Not one of the 1 player names in the export is an in-game name of the names table (2 "
+              "rows), so every player keeps the name the export gives.\n");
 }
 
 TEST(ConverterTest, RelativePathsAreTakenFromTheWorkingDirectory) {

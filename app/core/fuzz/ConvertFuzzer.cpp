@@ -45,6 +45,8 @@ Outcome convert(std::string_view input, std::size_t pieceSize) {
         outcome.commands = core::data::joinCommands(result.entries);
         outcome.descriptions = core::data::joinDescriptions(result.entries);
         outcome.warnings.insert(outcome.warnings.end(), result.warnings.begin(), result.warnings.end());
+        outcome.warnings.insert(outcome.warnings.end(), result.historyWarnings.begin(),
+                                result.historyWarnings.end());
     } catch (const std::exception& error) {
         outcome.error = error.what();
     }
@@ -68,6 +70,8 @@ Outcome convertToText(std::string_view input, std::size_t pieceSize) {
         outcome.converted = true;
         outcome.commands = std::move(result.commands);
         outcome.warnings.insert(outcome.warnings.end(), result.warnings.begin(), result.warnings.end());
+        outcome.warnings.insert(outcome.warnings.end(), result.historyWarnings.begin(),
+                                result.historyWarnings.end());
     } catch (const std::exception& error) {
         outcome.error = error.what();
     }

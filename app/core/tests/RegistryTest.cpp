@@ -362,31 +362,22 @@ TEST_F(CsvParserRegistryTest, RefusedFilesLeaveTheTableAlone) {
     }
 }
 
-TEST_F(CsvParserRegistryTest, FilesThatWouldTranslateNothingAreWarnedAboutOrRefused) {
+TEST_F(CsvParserRegistryTest, RowsThatLikelyMeanSomethingElseAreWarnedAbout) {
     struct Case {
         const char* name;
         std::string bytes;
         std::vector<std::string> warnings;
     };
     const Case cases[] = {
-        {"semicolons",
-         "anna.k;Anna\r\nbo;Bo\r\n",
-         {"names row 1 ('anna.k;Anna') has no comma, so it maps the name to itself; the file must separate "
-          "the chat "
-          "name and the in-game name by a comma.",
-          "names row 2 ('bo;Bo') has no comma, so it maps the name to itself; the file must separate the "
-          "chat name "
-          "and the in-game name by a comma."}},
-        {"tabs, blank lines counted",
+        {"tabs in a comma file, blank lines counted",
          "anna.k,Anna\n\n\nbo\tBo",
-         {"names row 4 ('bo\\x09Bo') has no comma, so it maps the name to itself; the file must separate the "
-          "chat "
-          "name and the in-game name by a comma."}},
-        {"quoted fields read as they stand", "\"anna.k\",\"Anna\"", {}},
+         {"names row 4 ('bo\\x09Bo') has no comma, so it maps the name to itself; the other rows "
+          "separate the chat name and the in-game name by a comma."}},
+        {"quoted fields", "\"anna.k\",\"Anna\"", {}},
         {"old Mac line breaks",
          "a,A\rb;B",
-         {"names row 2 ('b;B') has no comma, so it maps the name to itself; the "
-          "file must separate the chat name and the in-game name by a comma."}},
+         {"names row 2 ('b;B') has no comma, so it maps the name to itself; the other rows separate the chat "
+          "name and the in-game name by a comma."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -395,20 +386,53 @@ TEST_F(CsvParserRegistryTest, FilesThatWouldTranslateNothingAreWarnedAboutOrRefu
                         &warnings);
         EXPECT_EQ(warnings, c.warnings);
     }
+}
 
-    _registry.parse(_directory.write("names.csv", "anna.k,Anna"), core::parsers::CsvType::namesTranslation);
-    const core::parsers::NamesTable* before = _names.get();
+// What a spreadsheet on Windows in a European locale saves: semicolons and the code page.
+TEST_F(CsvParserRegistryTest, ASemicolonFileInWindows1252Translates) {
+    std::vector<std::string> warnings;
+    _registry.parse(
+        _directory.write("names.csv", "discordName;inGameName\r\nzoe;Zo\xEB\r\naerwen;\xC6rwen\r\n"),
+        core::parsers::CsvType::namesTranslation, &warnings);
+    EXPECT_EQ(core::parsers::translateName("Zoë", &_names), "zoe");
+    EXPECT_EQ(core::parsers::translateName("Ærwen", &_names), "aerwen");
+    ASSERT_EQ(warnings.size(), 1U);
+    EXPECT_TRUE(warnings[0].starts_with("The names CSV is not UTF-8 text, so it was read as Windows-1252"))
+        << warnings[0];
+}
+
+TEST_F(CsvParserRegistryTest, UnicodeTextAndFilesWithoutATable) {
     for (const char* mark : {"\xFF\xFE", "\xFE\xFF"}) {
         SCOPED_TRACE(static_cast<int>(static_cast<unsigned char>(mark[0])));
-        const std::string utf16 = std::string(mark) + std::string("a\0,\0A\0", 6);
+        const bool littleEndian = mark[0] == '\xFF';
+        const std::string utf16 =
+            std::string(mark) + (littleEndian ? std::string("a\0;\0A\0", 6) : std::string("\0a\0;\0A", 6));
+        _registry.parse(_directory.write("utf16.csv", utf16), core::parsers::CsvType::namesTranslation);
+        EXPECT_EQ(core::parsers::translateName("A", &_names), "a");
+    }
+
+    const core::parsers::NamesTable* before = _names.get();
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"only a UTF-16 byte-order mark", "\xFF\xFE", "CSV is empty."},
+        {"blank lines", "\r\n\r\n",
+         "The names CSV holds only blank lines, so it has no names; the names table in use stays as it was."},
+        {"no separator", "anna\r\nbo",
+         "No row of the names CSV has a comma, a semicolon or a tab between a chat name and an in-game name, "
+         "so it has no names; the names table in use stays as it was."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         expectError<std::logic_error>(
             [&] {
-                _registry.parse(_directory.write("utf16.csv", utf16),
+                _registry.parse(_directory.write("refused.csv", c.bytes),
                                 core::parsers::CsvType::namesTranslation);
             },
-            "The names CSV is UTF-16 text (it starts with a UTF-16 byte-order mark); save it as UTF-8 and "
-            "import it "
-            "again.");
+            c.error);
         EXPECT_EQ(_names.get(), before);
     }
 }

@@ -1,5 +1,6 @@
 #include "app/shell/ImportActions.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -258,6 +259,79 @@ TEST_F(ImportActionsTest, ConversionErrorsAreShownAndLeaveClipboardAndNamesTable
         EXPECT_EQ(names.get(), namesBefore);
         EXPECT_NE(log().find("Import failed: " + c.error + "\n"), std::string::npos) << log();
     }
+}
+
+TEST_F(ImportActionsTest, NamesWarningsAreShownInOneBoxAfterTheImport) {
+    const std::string oneWarning = writeTemporary("cp1252-names.csv", "zoe;Zo\xEB\r\n");
+    click(&ImportActions::importNames, oneWarning);
+    EXPECT_EQ(
+        desktop.boxes(),
+        (std::vector<std::string>{
+            "Warning!: The names table is imported, with a warning:\nThe names CSV is not UTF-8 text, so "
+            "it was read as Windows-1252, the code page of a spreadsheet's CSV on Windows; if a name "
+            "looks wrong, save the file as UTF-8 and import it again."}));
+    EXPECT_EQ(parsers::translateName("Zo\xC3\xAB", &names), "zoe");
+
+    desktop.events.clear();
+    logCapture.clear();
+    click(&ImportActions::importNames, writeTemporary("doubtful-names.csv", "a;A\nB\nC\nD\nE\nF\nG\n"));
+    const auto noSemicolon = [](int row, char name) {
+        return fmt::format(
+            "names row {} ('{}') has no semicolon, so it maps the name to itself; the other rows "
+            "separate the chat name and the in-game name by a semicolon.",
+            row, name);
+    };
+    EXPECT_EQ(
+        desktop.events,
+        (std::vector<std::string>{
+            "dialog", fmt::format("box Warning!: The names table is imported, with 6 warnings:\n{}\n{}\n{}"
+                                  "\n{}\n{}\nand 1 more; the log lists them all.",
+                                  noSemicolon(2, 'B'), noSemicolon(3, 'C'), noSemicolon(4, 'D'),
+                                  noSemicolon(5, 'E'), noSemicolon(6, 'F'))}));
+    EXPECT_NE(log().find("Warning: " + noSemicolon(7, 'G') + "\n"), std::string::npos) << log();
+    EXPECT_EQ(parsers::translateName("A", &names), "a");
+}
+
+TEST_F(ImportActionsTest, NamesFilesThatGiveNoTableKeepTheTableInUse) {
+    importSampleNames();
+    const parsers::NamesTable* namesBefore = names.get();
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"blank lines", "\r\n\n\r\n",
+         "The names CSV holds only blank lines, so it has no names; the names table in use stays as it was."},
+        {"no separator", "anna.k\nbo\n",
+         "No row of the names CSV has a comma, a semicolon or a tab between a chat name and an in-game name, "
+         "so "
+         "it has no names; the names table in use stays as it was."},
+        {"UTF-16 without a byte-order mark", std::string("a\0,\0A\0\r\0\n\0", 10),
+         "The names CSV looks like UTF-16 text without a byte-order mark (every other byte is a NUL byte). "
+         "Save "
+         "it as UTF-8, or as UTF-16 with a byte-order mark, and import it again."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop.events.clear();
+        click(&ImportActions::importNames, writeTemporary("refused-names.csv", c.bytes));
+        EXPECT_EQ(desktop.events, (std::vector<std::string>{"dialog", "box Error: " + c.error}));
+        EXPECT_EQ(names.get(), namesBefore);
+        EXPECT_EQ(parsers::translateName("Anna", &names), "anna.k");
+    }
+}
+
+TEST_F(ImportActionsTest, ATableThatMatchesNobodyIsShownButNotCountedAsSkipped) {
+    click(&ImportActions::importNames, writeTemporary("other-guild.csv", "x.y,Xandor\r\n"));
+    desktop.events.clear();
+    click(&ImportActions::importLoot, kSamples + "loot-history.xml");
+    ASSERT_EQ(desktop.boxes().size(), 1U);
+    const std::string box = desktop.boxes()[0];
+    EXPECT_TRUE(box.starts_with("DKP: DKP loot entries have been put in the clipboard.\nNot one of the "))
+        << box;
+    EXPECT_EQ(box.find("skipped"), std::string::npos) << box;
+    EXPECT_NE(log().find("Warning: Not one of the "), std::string::npos) << log();
 }
 
 TEST_F(ImportActionsTest, CancelledDialogOnlyLogsAndDialogFailureIsAnError) {
