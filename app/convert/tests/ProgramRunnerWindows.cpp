@@ -1,7 +1,7 @@
 #include <windows.h>
 
 #include "app/convert/tests/ProgramRunner.h"
-#include "app/core/tests/CoreTestSupport.h"
+#include "app/testing/CoreTestSupport.h"
 
 namespace vemra::tallymark::converter::testing {
 namespace {

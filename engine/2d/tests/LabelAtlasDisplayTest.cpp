@@ -1,5 +1,5 @@
 #include "engine/2d/LabelAtlas.h"
-#include "engine/base/tests/DirectorWindow.h"
+#include "engine/testing/DirectorWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 #include "engine/base/Director.h"
 #include "engine/platform/GLViewImpl.h"
 #include "engine/platform/MessageBox.h"
-#include "engine/platform/tests/LogCapture.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureAtlas.h"
+#include "engine/testing/LogCapture.h"
 
 namespace engine {
 namespace {

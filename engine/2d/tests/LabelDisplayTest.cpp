@@ -14,11 +14,11 @@
 #include "engine/2d/Sprite.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
-#include "engine/base/tests/DirectorWindow.h"
 #include "engine/platform/GLViewImpl.h"
 #include "engine/platform/MessageBox.h"
-#include "engine/platform/tests/LogCapture.h"
 #include "engine/renderer/Texture2D.h"
+#include "engine/testing/DirectorWindow.h"
+#include "engine/testing/LogCapture.h"
 
 namespace engine {
 namespace {

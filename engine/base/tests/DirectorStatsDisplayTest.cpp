@@ -12,11 +12,11 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
 #include "engine/base/tests/DirectorTestDoubles.h"
-#include "engine/base/tests/DirectorWindow.h"
 #include "engine/platform/GLViewImpl.h"
 #include "engine/platform/MessageBox.h"
 #include "engine/renderer/RendererGraphics.h"
 #include "engine/renderer/TextureCache.h"
+#include "engine/testing/DirectorWindow.h"
 
 namespace engine {
 namespace {
