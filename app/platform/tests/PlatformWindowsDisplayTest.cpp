@@ -9,7 +9,6 @@
 
 #include "app/platform/Clipboard.h"
 #include "app/platform/FileChooser.h"
-#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
 #include "engine/platform/GLViewImpl.h"
 #include "engine/platform/MessageBox.h"

@@ -11,7 +11,6 @@
 
 #include "app/core/NamesTable.h"
 #include "app/shell/ExportScreenObjects.h"
-#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
 #include "engine/base/EventDispatcher.h"
 #include "engine/platform/GLViewImpl.h"

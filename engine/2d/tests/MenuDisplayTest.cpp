@@ -9,10 +9,8 @@
 #include "engine/2d/Menu.h"
 #include "engine/2d/MenuItem.h"
 #include "engine/2d/Scene.h"
-#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
 #include "engine/platform/GLViewImpl.h"
-#include "engine/platform/MessageBox.h"
 #include "engine/testing/DirectorWindow.h"
 #include "engine/testing/X11Input.h"
 

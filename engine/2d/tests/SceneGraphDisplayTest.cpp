@@ -12,13 +12,11 @@
 #include "engine/2d/Layer.h"
 #include "engine/2d/Scene.h"
 #include "engine/2d/Sprite.h"
-#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Configuration.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
 #include "engine/image/Image.h"
 #include "engine/platform/GLViewImpl.h"
-#include "engine/platform/MessageBox.h"
 #include "engine/platform/SystemFontDefinition.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
@@ -53,9 +51,7 @@ Texture2D* solidTexture(int width, int height, std::array<unsigned char, 4> rgba
 class SceneGraphDisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setMessageBoxSink([this](const std::string& text, const std::string& title) {
-            boxes.push_back(title + ": " + text);
-        });
+        testing::collectMessageBoxes(boxes);
         director = Director::instance();
         testing::openDirectorWindow(*director, "scene graph test", kWidth, kHeight, boxes, view);
         if (HasFatalFailure()) return;

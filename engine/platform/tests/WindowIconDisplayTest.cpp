@@ -7,11 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
 #include "engine/image/Image.h"
 #include "engine/platform/GLViewImpl.h"
-#include "engine/platform/MessageBox.h"
 #include "engine/testing/DirectorWindow.h"
 #include "engine/testing/LogCapture.h"
 #include "engine/testing/PngFile.h"
