@@ -21,6 +21,9 @@ if(POINTBRIDGE_WITH_GUI)
     find_package(Freetype REQUIRED)
     find_package(Fontconfig REQUIRED)
     pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
+    # Here rather than in the folders that use it, so that its targets are seen everywhere,
+    # the layering check's list of what each target links included.
+    find_package(X11 REQUIRED)
   endif()
 endif()
 

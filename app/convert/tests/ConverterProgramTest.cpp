@@ -6,7 +6,8 @@
 
 #include "app/convert/tests/ProgramRunner.h"
 #include "app/convert/tests/UnicodeNames.h"
-#include "app/core/tests/CoreTestSupport.h"
+#include "app/testing/CoreTestSupport.h"
+#include "engine/testing/TempDirectory.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ protected:
                                                                 arguments, _directory.path(), standardInput);
     }
 
-    core::testing::TemporaryDirectory _directory;
+    engine::testing::TempDirectory _directory;
 };
 
 TEST_F(ConverterProgramTest, ConvertsWithPathsRelativeToTheWorkingDirectory) {

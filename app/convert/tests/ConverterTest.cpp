@@ -8,7 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "app/convert/ConverterCommand.h"
-#include "app/core/tests/CoreTestSupport.h"
+#include "app/testing/CoreTestSupport.h"
+#include "engine/testing/TempDirectory.h"
 
 namespace converter = vemra::tallymark::converter;
 namespace core = vemra::tallymark::tallymarker;
@@ -42,7 +43,7 @@ TEST(ConverterTest, WritesExactlyTheClipboardBytes) {
 
 // UTF-8 paths open as such on every platform, the export's and the names table's alike.
 TEST(ConverterTest, OpensFilesWhoseNamesAreNotAscii) {
-    core::testing::TemporaryDirectory directory;
+    engine::testing::TempDirectory directory;
     const auto utf8Path = [](std::u8string_view name) { return std::filesystem::path(name); };
     const std::filesystem::path names = directory.path() / utf8Path(u8"Имена.csv");
     const std::filesystem::path xml = directory.path() / utf8Path(u8"Zoë-export.xml");
@@ -66,7 +67,7 @@ TEST(ConverterTest, WithoutNamesPlayersStayAsInTheExport) {
 }
 
 TEST(ConverterTest, WarningsGoToStandardError) {
-    core::testing::TemporaryDirectory directory;
+    engine::testing::TempDirectory directory;
     const std::string xml = directory.write(
         "export.xml",
         core::testing::dkpHistory(core::testing::historyEntry("Anna,Bo", "1,2,3", "DKP Adjust") +
@@ -81,7 +82,7 @@ TEST(ConverterTest, WarningsGoToStandardError) {
 }
 
 TEST(ConverterTest, FailuresWriteTheErrorAndNothingElse) {
-    core::testing::TemporaryDirectory directory;
+    engine::testing::TempDirectory directory;
     const std::string partly = directory.write(
         "partly.xml", core::testing::dkpHistory(core::testing::historyEntry("Anna", "1", "x") +
                                                 core::testing::historyEntry("Bo", "many", "x")));
@@ -131,7 +132,7 @@ TEST(ConverterTest, ADashReadsTheExportFromStandardInput) {
 }
 
 TEST(ConverterTest, NamesWarningsGoToStandardError) {
-    core::testing::TemporaryDirectory directory;
+    engine::testing::TempDirectory directory;
     const std::string names = directory.write("names.csv", "anna.k;Anna\nbo\n");
     const std::string xml = directory.write(
         "export.xml", core::testing::dkpHistory(core::testing::historyEntry("Cy", "4", "DKP Adjust")));

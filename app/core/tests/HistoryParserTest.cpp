@@ -8,7 +8,7 @@
 #include "app/core/DataEntry.h"
 #include "app/core/EntryTexts.h"
 #include "app/core/XmlParserRegistry.h"
-#include "app/core/tests/CoreTestSupport.h"
+#include "app/testing/CoreTestSupport.h"
 
 namespace core = vemra::tallymark::tallymarker;
 using core::testing::dkpHistory;

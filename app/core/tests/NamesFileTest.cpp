@@ -11,7 +11,7 @@
 
 #include "app/core/NameTranslationParser.h"
 #include "app/core/NamesTable.h"
-#include "app/core/tests/CoreTestSupport.h"
+#include "app/testing/CoreTestSupport.h"
 
 namespace core = vemra::tallymark::tallymarker;
 

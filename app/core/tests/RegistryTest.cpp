@@ -15,8 +15,9 @@
 #include "app/core/CsvParserRegistry.h"
 #include "app/core/EntryTexts.h"
 #include "app/core/XmlParserRegistry.h"
-#include "app/core/tests/CoreTestSupport.h"
-#include "engine/platform/tests/LogCapture.h"
+#include "app/testing/CoreTestSupport.h"
+#include "engine/testing/LogCapture.h"
+#include "engine/testing/TempDirectory.h"
 
 namespace core = vemra::tallymark::tallymarker;
 using core::testing::expectError;
@@ -38,7 +39,7 @@ protected:
         return core::data::joinCommands(_registry.parse(_directory.write(name, bytes)).entries);
     }
 
-    core::testing::TemporaryDirectory _directory;
+    engine::testing::TempDirectory _directory;
     core::parsers::NamesTableHolder _names;
     core::parsers::XmlParserRegistry _registry{&_names};
 };
@@ -314,7 +315,7 @@ TEST_F(ContentAfterRootTest, OnlyWhiteSpaceAndCommentsMayFollowTheRoot) {
 
 class CsvParserRegistryTest : public ::testing::Test {
 protected:
-    core::testing::TemporaryDirectory _directory;
+    engine::testing::TempDirectory _directory;
     core::parsers::NamesTableHolder _names;
     core::parsers::CsvParserRegistry _registry{&_names};
 };

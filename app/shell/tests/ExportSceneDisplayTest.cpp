@@ -11,13 +11,12 @@
 
 #include "app/core/NamesTable.h"
 #include "app/shell/ExportScreenObjects.h"
-#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
 #include "engine/base/EventDispatcher.h"
-#include "engine/base/tests/NullGraphics.h"
 #include "engine/platform/GLViewImpl.h"
 #include "engine/platform/MessageBox.h"
-#include "engine/platform/tests/LogCapture.h"
+#include "engine/testing/DirectorWindow.h"
+#include "engine/testing/LogCapture.h"
 
 namespace vemra::tallymark::scenes {
 namespace {
@@ -43,15 +42,12 @@ struct RecordingClipboard final : platform::IClipboard {
 class ExportSceneDisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::setMessageBoxSink([this](const std::string& text, const std::string& title) {
-            startupBoxes += title + ": " + text + "\n";
-        });
-        director = engine::testing::createDirectorWithoutGpu();
-        engine::GLViewImpl* view =
-            engine::GLViewImpl::createWithRect("Pointbridge", engine::Rect(0, 0, 900, 480), 1.0f);
+        engine::testing::collectMessageBoxes(startupBoxes);
+        engine::GLViewImpl* view = nullptr;
+        engine::testing::openWindowWithoutGpu("Pointbridge", 900, 480, startupBoxes, view);
         engine::setMessageBoxSink(nullptr);
-        ASSERT_NE(view, nullptr) << "the window cannot open (is there an X display?) " << startupBoxes;
-        director->setView(view);
+        if (HasFatalFailure()) return;
+        director = engine::Director::instance();
         view->setDesignResolution(450.0f, 240.0f, engine::ResolutionPolicy::Cover);
 
         ExportScreenObjects& objects = exportScreenObjects();
@@ -71,8 +67,7 @@ protected:
             objects.showMessageBox = std::move(savedBoxes);
         }
         tallymarker::parsers::processNamesTable().reset();
-        engine::Director::destroyInstance();
-        engine::AutoreleasePoolStack::instance().currentPool()->drain();
+        engine::testing::closeWindowWithoutGpu();
     }
 
     void drop(std::vector<std::string> paths) {
@@ -80,7 +75,7 @@ protected:
     }
 
     engine::testing::LogCapture logCapture;
-    std::string startupBoxes;
+    std::vector<std::string> startupBoxes;
     engine::Director* director = nullptr;
     std::string clipboard = "older text";
     std::vector<std::string> boxes;

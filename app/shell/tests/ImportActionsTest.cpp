@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/core/EntryTexts.h"
-#include "engine/platform/tests/LogCapture.h"
+#include "engine/testing/LogCapture.h"
 
 namespace vemra::tallymark::scenes {
 namespace {

@@ -11,11 +11,11 @@
 #include <thread>
 #include <vector>
 
-#include "app/platform/tests/X11ClipboardManager.h"
-#include "app/platform/tests/X11ClipboardReader.h"
-#include "app/shell/tests/ChildProcess.h"
-#include "app/shell/tests/X11DragSource.h"
-#include "app/shell/tests/X11WindowProbe.h"
+#include "app/testing/ChildProcess.h"
+#include "app/testing/X11ClipboardManager.h"
+#include "app/testing/X11ClipboardReader.h"
+#include "app/testing/X11DragSource.h"
+#include "app/testing/X11WindowProbe.h"
 
 namespace vemra::tallymark::testing {
 namespace {

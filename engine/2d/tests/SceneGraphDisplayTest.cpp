@@ -1,5 +1,4 @@
 #include <GL/glew.h>
-#include <png.h>
 
 #include <gtest/gtest.h>
 
@@ -13,18 +12,18 @@
 #include "engine/2d/Layer.h"
 #include "engine/2d/Scene.h"
 #include "engine/2d/Sprite.h"
-#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Configuration.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
-#include "engine/base/tests/DirectorWindow.h"
 #include "engine/image/Image.h"
 #include "engine/platform/GLViewImpl.h"
-#include "engine/platform/MessageBox.h"
 #include "engine/platform/SystemFontDefinition.h"
-#include "engine/platform/tests/LogCapture.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
+#include "engine/testing/DirectorWindow.h"
+#include "engine/testing/LogCapture.h"
+#include "engine/testing/PngFile.h"
+#include "engine/testing/TempDirectory.h"
 
 namespace engine {
 namespace {
@@ -47,44 +46,20 @@ Texture2D* solidTexture(int width, int height, std::array<unsigned char, 4> rgba
     return ok ? texture : nullptr;
 }
 
-void writePng(const std::string& path, int width, int height, std::array<unsigned char, 4> rgba) {
-    std::vector<unsigned char> pixels;
-    for (int i = 0; i < width * height; ++i) {
-        pixels.insert(pixels.end(), rgba.begin(), rgba.end());
-    }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGBA;
-    ASSERT_NE(png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr), 0) << path;
-}
-
 // A real window and the standard director drawing into it with a 2D projection over a
 // 400 x 200 view.
 class SceneGraphDisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setMessageBoxSink([this](const std::string& text, const std::string& title) {
-            boxes.push_back(title + ": " + text);
-        });
+        testing::collectMessageBoxes(boxes);
         director = Director::instance();
         testing::openDirectorWindow(*director, "scene graph test", kWidth, kHeight, boxes, view);
         if (HasFatalFailure()) return;
         scene = Scene::create();
         director->runWithScene(scene);
-        directory =
-            std::filesystem::temp_directory_path() /
-            ("pointbridge-scenegraph-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(directory);
     }
 
-    void TearDown() override {
-        testing::closeDirectorWindow(director, view);
-        std::error_code ignored;
-        std::filesystem::remove_all(directory, ignored);
-    }
+    void TearDown() override { testing::closeDirectorWindow(director, view); }
 
     // Runs one frame and reads the pixel from the frame it showed (origin bottom left). Mesa's
     // software swap copies the back buffer out and leaves it as it was; the front buffer of a
@@ -108,7 +83,7 @@ protected:
     Director* director = nullptr;
     GLViewImpl* view = nullptr;
     Scene* scene = nullptr;
-    std::filesystem::path directory;
+    testing::TempDirectory temp;
 };
 
 TEST_F(SceneGraphDisplayTest, ColourLayerFillsItsRectangle) {
@@ -293,11 +268,8 @@ TEST_F(SceneGraphDisplayTest, PlainSpritesShareTheCachedWhiteTexture) {
 TEST_F(SceneGraphDisplayTest, TextureCacheHitsReturnTheSameTexture) {
     TextureCache* cache = director->textureCache();
     EXPECT_EQ(cache->description(), "<TextureCache | Number of textures = 0>");
-    const std::string path = (directory / "red.png").string();
-    writePng(path, 8, 4, {255, 0, 0, 255});
-    if (HasFatalFailure()) {
-        return;
-    }
+    const std::string path = (temp.path() / "red.png").string();
+    ASSERT_TRUE(testing::writeSolidPng(path, 8, 4, {255, 0, 0, 255}));
     Texture2D* texture = cache->addImage(path);
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->pixelsWide(), 8);
@@ -369,15 +341,12 @@ TEST_F(SceneGraphDisplayTest, TextTexturesHoldTheRasterizedText) {
 
 TEST_F(SceneGraphDisplayTest, AsynchronousLoadsDeliverOnTheMainThread) {
     TextureCache* cache = director->textureCache();
-    const std::string good = (directory / "good.png").string();
-    const std::string bad = (directory / "bad.png").string();
-    const std::string unbound = (directory / "unbound.png").string();
-    writePng(good, 4, 4, {0, 255, 0, 255});
-    writePng(unbound, 2, 2, {0, 0, 255, 255});
+    const std::string good = (temp.path() / "good.png").string();
+    const std::string bad = (temp.path() / "bad.png").string();
+    const std::string unbound = (temp.path() / "unbound.png").string();
+    ASSERT_TRUE(testing::writeSolidPng(good, 4, 4, {0, 255, 0, 255}));
+    ASSERT_TRUE(testing::writeSolidPng(unbound, 2, 2, {0, 0, 255, 255}));
     std::ofstream(bad, std::ios::binary) << "\x89PNG\r\n\x1a\n not really a png";
-    if (HasFatalFailure()) {
-        return;
-    }
 
     const std::thread::id mainThread = std::this_thread::get_id();
     struct Delivery {
@@ -391,7 +360,7 @@ TEST_F(SceneGraphDisplayTest, AsynchronousLoadsDeliverOnTheMainThread) {
             deliveries.push_back({name, texture, std::this_thread::get_id() == mainThread});
         };
     };
-    cache->addImageAsync((directory / "missing.png").string(), record("missing"));
+    cache->addImageAsync((temp.path() / "missing.png").string(), record("missing"));
     ASSERT_EQ(deliveries.size(), 1u) << "a missing file is reported at once";
     EXPECT_EQ(deliveries[0].texture, nullptr);
 
@@ -423,11 +392,8 @@ TEST_F(SceneGraphDisplayTest, AsynchronousLoadsDeliverOnTheMainThread) {
 
 TEST_F(SceneGraphDisplayTest, QuittingDropsPendingRequestsAndTheCacheCanStartAgain) {
     TextureCache* cache = director->textureCache();
-    const std::string path = (directory / "pending.png").string();
-    writePng(path, 64, 64, {1, 2, 3, 255});
-    if (HasFatalFailure()) {
-        return;
-    }
+    const std::string path = (temp.path() / "pending.png").string();
+    ASSERT_TRUE(testing::writeSolidPng(path, 64, 64, {1, 2, 3, 255}));
     int delivered = 0;
     for (int i = 0; i < 8; ++i) {
         cache->addImageAsync(path, [&](Texture2D*) { ++delivered; });
