@@ -60,8 +60,11 @@ TEST_F(TextureCacheTest, FailedDecodesAreDeliveredAsNoTextureOnTheMainThread) {
     cache->addImageAsync(directory.root() + "broken.png", record("unbound"), "unbound");
     cache->unbindImageAsync("unbound");
     runFramesUntil(deliveries, 3);
-    for (int frame = 0; frame < 10; ++frame) {
+    // The unbound request's decode may still be running on the loader; it delivers nothing,
+    // but the delivery step lasts until it is done.
+    for (int frame = 0; frame < 1000 && scheduler->isScheduledEveryFrame(cache); ++frame) {
         scheduler->update(1.0f / 60.0f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_EQ(deliveries,
               (std::vector<std::string>{"missing null main", "first null main", "second null main"}));
