@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "app/shell/ConfirmationWarnings.h"
+
 namespace vemra::tallymark::scenes {
 
 namespace {
@@ -62,7 +64,7 @@ const char* DropSummary::title() const { return clipboardTookCommands ? "DKP" : 
 
 std::string DropSummary::text() const {
     return filesSentence(*this) + clipboardSentence(*this) + skippedEntriesLine(skippedEntries) +
-           failedLines(failed);
+           confirmationWarningLines(warnings) + failedLines(failed);
 }
 
 }  // namespace vemra::tallymark::scenes

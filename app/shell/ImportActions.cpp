@@ -3,12 +3,17 @@
 #include <algorithm>
 #include <cctype>
 #include <exception>
+#include <filesystem>
 #include <iterator>
 #include <optional>
 #include <string_view>
 #include <utility>
 
+#include <fmt/format.h>
+
+#include "app/core/ControlCharacters.h"
 #include "app/core/EntryTexts.h"
+#include "app/shell/ConfirmationWarnings.h"
 #include "engine/platform/Log.h"
 
 namespace vemra::tallymark::scenes {
@@ -24,6 +29,7 @@ constexpr const char* kSelectedFileLog = "Selected file URL: %s.";
 constexpr const char* kDkpSelectedLog = "DKP entries XML selected: %s.";
 constexpr const char* kLootConfirmation = "DKP loot entries have been put in the clipboard.";
 constexpr const char* kDkpConfirmation = "DKP entries have been put in the clipboard.";
+constexpr const char* kNamesMissingWarning = "Name translation hasn't been imported yet";
 
 bool endsWithCsv(std::string_view path) {
     constexpr std::string_view kCsv = ".csv";
@@ -85,6 +91,28 @@ HistoryRead readHistory(const ImportConverters& converters, const std::string& p
     return read;
 }
 
+// The remembered names file read again at start: the names button's parser, one log line.
+// The error's text, naming the file, when it cannot be read.
+std::optional<std::string> readRememberedNames(const ImportConverters& converters, const std::string& path) {
+    const std::string shownPath = parsers::escapeControlCharacters(path);
+    std::vector<std::string> warnings;
+    try {
+        const data::EntryList entries =
+            converters.csv->parse(path, parsers::CsvType::namesTranslation, &warnings);
+        engine::writeLog(
+            "Names read again from '%s', the names file imported last time: %zu rows, %zu warnings.",
+            shownPath.c_str(), entries.size(), warnings.size());
+    } catch (const std::exception& error) {
+        std::string reason = fmt::format(
+            "The names file imported last time, '{}', could not be read again: {}", shownPath, error.what());
+        engine::writeLog("%s", reason.c_str());
+        return reason;
+    }
+    return std::nullopt;
+}
+
+std::string fileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
 }  // namespace
 
 ImportActions::ImportActions(ImportServices services, ImportConverters converters)
@@ -119,10 +147,24 @@ void ImportActions::importDroppedFiles(const std::vector<std::string>& paths) {
     }
 }
 
+void ImportActions::importRememberedNames() {
+    if (_services.rememberedNames == nullptr) {
+        return;
+    }
+    const std::optional<std::string> path = _services.rememberedNames->file.recall();
+    if (!path) {
+        engine::writeLog("No names file is remembered from an earlier run.");
+        return;
+    }
+    _services.rememberedNames->notReadAtStart = readRememberedNames(_converters, *path).value_or("");
+}
+
 void ImportActions::importNamesFrom(const std::string& path) {
     if (const std::optional<std::string> error = readNames(_converters, path)) {
         reportError(*error);
+        return;
     }
+    rememberNamesFile(path);
 }
 
 void ImportActions::importHistory(const char* selectedLog, const char* confirmation) {
@@ -144,7 +186,9 @@ void ImportActions::importHistoryFrom(const std::string& path, const char* selec
         reportError("The commands could not be put on the clipboard; it still holds what it held before.");
         return;
     }
-    _services.showMessageBox(confirmation + skippedEntriesLine(read.result.warnings.size()), "DKP");
+    _services.showMessageBox(confirmation + skippedEntriesLine(read.result.warnings.size()) +
+                                 confirmationWarningLines(read.result.warnings),
+                             "DKP");
 }
 
 void ImportActions::readDroppedNames(const std::vector<std::string>& paths, DropSummary& summary) {
@@ -154,6 +198,7 @@ void ImportActions::readDroppedNames(const std::vector<std::string>& paths, Drop
             summary.failed.push_back({path, std::move(*error)});
         } else {
             ++summary.imported;
+            rememberNamesFile(path);
         }
     }
 }
@@ -170,6 +215,9 @@ std::optional<data::EntryList> ImportActions::readDroppedExports(const std::vect
         }
         ++summary.imported;
         summary.skippedEntries += read.result.warnings.size();
+        for (const std::string& warning : read.result.warnings) {
+            summary.warnings.push_back(fileName(path) + ": " + warning);
+        }
         if (!entries) {
             entries.emplace();
         }
@@ -183,10 +231,28 @@ bool ImportActions::putOnClipboard(std::string commands) {
     return clipboard->setText(std::move(commands));
 }
 
-void ImportActions::warnWhenNamesAreMissing() {
-    if (*_converters.namesTable == nullptr) {
-        _services.showMessageBox("Name translation hasn't been imported yet", "Warning!");
+void ImportActions::rememberNamesFile(const std::string& path) {
+    if (_services.rememberedNames == nullptr) {
+        return;
     }
+    _services.rememberedNames->notReadAtStart.clear();
+    if (!_services.rememberedNames->file.remember(path)) {
+        engine::writeLog(
+            "The names file '%s' will not be read again at the next start: its path cannot be kept in '%s'.",
+            parsers::escapeControlCharacters(path).c_str(),
+            _services.rememberedNames->file.storePath().c_str());
+    }
+}
+
+void ImportActions::warnWhenNamesAreMissing() {
+    if (*_converters.namesTable != nullptr) {
+        return;
+    }
+    std::string text = kNamesMissingWarning;
+    if (_services.rememberedNames != nullptr && !_services.rememberedNames->notReadAtStart.empty()) {
+        text += "\n" + _services.rememberedNames->notReadAtStart;
+    }
+    _services.showMessageBox(text, "Warning!");
 }
 
 std::string ImportActions::askForFile() {
