@@ -107,7 +107,7 @@ std::optional<std::string> pathFromRememberedNamesText(std::string_view text) {
 }
 
 RememberedNamesFile::RememberedNamesFile(const std::string& directory)
-    : _storePath(withFinalSlash(directory) + kStoreName) {}
+    : _directory(withFinalSlash(directory)), _storePath(_directory + kStoreName) {}
 
 std::optional<std::string> RememberedNamesFile::recall() const {
     engine::FileUtils* files = engine::FileUtils::instance();
@@ -144,7 +144,8 @@ bool RememberedNamesFile::remember(const std::string& namesPath) const {
         return false;
     }
     const std::string newStore = _storePath + ".new";
-    if (!files->writeString(rememberedNamesText(namesPath), newStore)) {
+    if (!files->createDirectory(_directory) ||
+        !files->writeString(rememberedNamesText(namesPath), newStore)) {
         return false;
     }
     if (!files->renameFile(newStore, _storePath)) {

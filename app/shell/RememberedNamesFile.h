@@ -18,12 +18,14 @@ public:
     // read or is damaged (both logged).
     std::optional<std::string> recall() const;
     // Replaces the remembered path in one step: written beside the store, then renamed over
-    // it, so a crash leaves the old path or the new one. False, logged, when it cannot be.
+    // it, so a crash leaves the old path or the new one. Makes the folder when it has gone.
+    // False, logged, when it cannot be.
     bool remember(const std::string& namesPath) const;
 
     const std::string& storePath() const { return _storePath; }
 
 private:
+    std::string _directory;
     std::string _storePath;
 };
 

@@ -549,7 +549,10 @@ TEST(RememberedNamesFileTest, AnyPathComesBackAsItWasWrittenAndDamagedStoresGive
 class RememberedNamesTest : public ImportActionsTest {
 protected:
     void SetUp() override {
-        root = std::filesystem::path(::testing::TempDir()) / "remembered-names";
+        // ctest runs every test in a process of its own, side by side.
+        root = std::filesystem::path(::testing::TempDir()) /
+               (std::string("remembered-names-") +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "user");
         std::filesystem::create_directories(root / "files");
