@@ -17,7 +17,7 @@ constexpr const char* kStoreName = "remembered-names.txt";
 constexpr std::string_view kHeader = "Pointbridge remembered names file 1\n";
 // Far above any path a system allows (Windows: 32767 UTF-16 units, each at most three UTF-8
 // bytes, each at most three characters encoded); a bigger store is damaged.
-constexpr std::int64_t kMaxStoreBytes = 512 * 1024;
+constexpr std::int64_t kMaxStoreBytes = std::int64_t{512} * 1024;
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
