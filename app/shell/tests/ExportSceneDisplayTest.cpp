@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -57,6 +58,12 @@ protected:
             std::exchange(objects.showMessageBox, [this](const std::string& text, const std::string& title) {
                 boxes.push_back(title + ": " + text);
             });
+        // Each test starts with nothing remembered from an earlier one.
+        const std::filesystem::path remembered =
+            std::filesystem::path(::testing::TempDir()) / "export-scene-user";
+        std::filesystem::remove_all(remembered);
+        savedRememberedNames =
+            std::exchange(objects.rememberedNames, std::make_unique<RememberedNames>(remembered.string()));
         tallymarker::parsers::processNamesTable().reset();
     }
 
@@ -65,6 +72,7 @@ protected:
         if (objects.openClipboard && savedClipboard) {
             objects.openClipboard = std::move(savedClipboard);
             objects.showMessageBox = std::move(savedBoxes);
+            objects.rememberedNames = std::move(savedRememberedNames);
         }
         tallymarker::parsers::processNamesTable().reset();
         engine::testing::closeWindowWithoutGpu();
@@ -81,6 +89,7 @@ protected:
     std::vector<std::string> boxes;
     decltype(ExportScreenObjects::openClipboard) savedClipboard;
     decltype(ExportScreenObjects::showMessageBox) savedBoxes;
+    decltype(ExportScreenObjects::rememberedNames) savedRememberedNames;
 };
 
 TEST_F(ExportSceneDisplayTest, InitMakesRegistriesOverTheProcessNamesTable) {
@@ -109,6 +118,19 @@ TEST_F(ExportSceneDisplayTest, AScreenThatIsNotRunningHearsNoDrops) {
     ASSERT_NE(ExportScene::create(), nullptr);
     drop({kSamples + "dkp-history.xml"});
     EXPECT_EQ(clipboard, "older text");
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ExportSceneDisplayTest, ANewScreenReadsTheNamesTheLastNamesImportRemembered) {
+    director->runWithScene(ExportScene::create());
+    director->runFrame();
+    drop({kSamples + "names.csv"});
+    tallymarker::parsers::processNamesTable().reset();
+    logCapture.clear();
+    ASSERT_NE(ExportScene::create(), nullptr);
+    EXPECT_NE(tallymarker::parsers::processNamesTable(), nullptr);
+    EXPECT_TRUE(logCapture.text().starts_with("Names read again from '" + kSamples + "names.csv'"))
+        << logCapture.text();
     EXPECT_TRUE(boxes.empty());
 }
 
