@@ -2,7 +2,7 @@
 # Installs what is missing, builds Pointbridge for Linux and for Windows, and runs every test
 # once where it tells most:
 # - the optimised Linux build (programs, benchmarks and the display tests): the display
-#   tests, on a private Xvfb server;
+#   tests, on a private Xvfb server, and the Debian package built and checked;
 # - the AddressSanitizer and UndefinedBehaviorSanitizer build: every test that needs no
 #   display (labels unit and threaded), the layering check included;
 # - the ThreadSanitizer build: the tests labelled threaded;
@@ -52,7 +52,7 @@ pass_start "optimised Linux build and its display tests"
 cmake --preset default -DPOINTBRIDGE_BUILD_GL_FREE_TESTS=OFF
 cmake --build --preset default --parallel "$jobs"
 xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24 -nolisten tcp" \
-  ctest --preset default --label-regex display
+  ctest --preset default --label-regex 'display|package'
 pass_end
 
 pass_start "AddressSanitizer build and the GL-free tests"
