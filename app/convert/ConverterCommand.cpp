@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include "app/convert/ConverterDelivery.h"
 #include "app/core/ControlCharacters.h"
 #include "app/core/CsvParserRegistry.h"
 #include "app/core/EntryTexts.h"
@@ -26,7 +27,7 @@ namespace parsers = tallymarker::parsers;
 namespace data = tallymarker::data;
 
 constexpr std::string_view kUsageLine =
-    "Usage: pointbridge-convert [--names NAMES.csv] [--describe] EXPORT.xml\n";
+    "Usage: pointbridge-convert [--names NAMES.csv] [--describe] [--part-size N] [--part K] EXPORT.xml\n";
 
 constexpr std::string_view kStandardInputPath = "-";
 
@@ -41,6 +42,12 @@ constexpr std::string_view kHelpText =
     "                     does (chat name in the first column, in-game name in the last); the\n"
     "                     commands then name players by their chat names\n"
     "  --describe         write the descriptions of the records instead of the commands\n"
+    "  --part-size N      cut the commands into parts of at most N characters, as the chat\n"
+    "                     counts them (UTF-16 code units), only at line ends; default 2000;\n"
+    "                     0 keeps them in one part. Commands longer than one part are\n"
+    "                     always cut, and standard error says how many parts there are\n"
+    "  --part K           write only part K (counted from 1) instead of all parts with one\n"
+    "                     empty line between them\n"
     "  -h, --help         show this text and exit\n"
     "  --                 end of options; the next argument is the export even if it begins\n"
     "                     with '-'\n"
@@ -64,6 +71,7 @@ struct Options {
     std::optional<std::string> exportPath;
     bool describe = false;
     bool help = false;
+    DeliveryOptions delivery;
 };
 
 struct UsageProblem {
@@ -101,6 +109,7 @@ std::optional<UsageProblem> readOptions(std::span<const std::string_view> argume
     for (std::size_t index = 0; index < arguments.size(); ++index) {
         const std::string_view argument = arguments[index];
         std::optional<UsageProblem> problem;
+        std::string deliveryProblem;
         if (optionsEnded || argument == "-" || !argument.starts_with('-')) {
             problem = setExportPath(options, argument);
         } else if (argument == "--") {
@@ -116,6 +125,12 @@ std::optional<UsageProblem> readOptions(std::span<const std::string_view> argume
             problem = setNamesPath(options, arguments[++index]);
         } else if (argument.starts_with(kNamesPrefix)) {
             problem = setNamesPath(options, argument.substr(kNamesPrefix.size()));
+        } else if (const OptionMatch match =
+                       readDeliveryOption(arguments, index, options.delivery, deliveryProblem);
+                   match != OptionMatch::other) {
+            if (match == OptionMatch::problem) {
+                return UsageProblem{deliveryProblem};
+            }
         } else {
             return UsageProblem{fmt::format("unknown option '{}'", argument)};
         }
@@ -194,7 +209,18 @@ ConverterOutput convert(const Options& options, std::FILE* standardInput) {
         parsers::CommandsResult result =
             convertExport(*options.exportPath, options.describe, names, standardInput);
         addWarnings(result.warnings, output.standardError);
-        output.standardOutput = std::move(result.commands);
+        if (options.describe) {
+            output.standardOutput = std::move(result.commands);
+            return output;
+        }
+        Delivery delivery = deliverCommands(std::move(result.commands), options.delivery);
+        if (delivery.usageProblem) {
+            ConverterOutput usage = usageError(*delivery.usageProblem);
+            usage.standardError = output.standardError + delivery.standardError + usage.standardError;
+            return usage;
+        }
+        output.standardError += delivery.standardError;
+        output.standardOutput = std::move(delivery.standardOutput);
     } catch (const std::exception& error) {
         output.status = kConversionFailed;
         output.standardOutput.clear();
@@ -217,6 +243,9 @@ ConverterOutput runConverter(std::span<const std::string_view> arguments, std::F
     }
     if (!options.exportPath) {
         return usageError("no export given");
+    }
+    if (options.describe && options.delivery.partsAsked()) {
+        return usageError("--describe writes descriptions, which are not cut into parts");
     }
     return convert(options, standardInput);
 }

@@ -1,0 +1,123 @@
+#include "app/convert/ConverterDelivery.h"
+
+#include <charconv>
+#include <cstring>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "app/core/MessageParts.h"
+
+namespace vemra::tallymark::converter {
+
+namespace {
+
+namespace data = tallymarker::data;
+
+struct NumberOption {
+    std::string_view name;
+    std::optional<std::size_t> DeliveryOptions::*field;
+    std::size_t smallest;
+    std::string_view expected;
+};
+
+constexpr NumberOption kNumberOptions[] = {
+    {"--part-size", &DeliveryOptions::partSize, 0,
+     "a number of characters (UTF-16 code units; 0 turns parts off)"},
+    {"--part", &DeliveryOptions::part, 1, "a part number from 1 on"},
+};
+
+std::optional<std::size_t> wholeNumber(std::string_view text) {
+    std::size_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || stop != end) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::string sizeNote(std::size_t partSize) {
+    return partSize == 0 ? std::string("parts off") : fmt::format("at most {} characters each", partSize);
+}
+
+// Moves every part but the first along by the line feeds before it, from the last part on,
+// so the commands' own buffer becomes the output without a second copy.
+std::string withEmptyLinesBetween(std::string commands, const data::MessageParts& split) {
+    const std::size_t count = split.parts.size();
+    commands.resize(commands.size() + count - 1);
+    for (std::size_t index = count - 1; index >= 1; --index) {
+        const data::MessagePart& part = split.parts[index];
+        std::memmove(commands.data() + part.begin + index, commands.data() + part.begin,
+                     part.end - part.begin);
+        commands[part.begin + index - 1] = '\n';
+    }
+    return commands;
+}
+
+}  // namespace
+
+OptionMatch readDeliveryOption(std::span<const std::string_view> arguments, std::size_t& index,
+                               DeliveryOptions& options, std::string& problem) {
+    const std::string_view argument = arguments[index];
+    for (const NumberOption& option : kNumberOptions) {
+        std::string_view value;
+        if (argument == option.name) {
+            if (index + 1 == arguments.size()) {
+                problem = fmt::format("{} needs {}", option.name, option.expected);
+                return OptionMatch::problem;
+            }
+            value = arguments[++index];
+        } else if (argument.starts_with(option.name) &&
+                   argument.substr(option.name.size()).starts_with('=')) {
+            value = argument.substr(option.name.size() + 1);
+        } else {
+            continue;
+        }
+        std::optional<std::size_t>& field = options.*option.field;
+        const std::optional<std::size_t> number = wholeNumber(value);
+        if (field) {
+            problem = fmt::format("{} is given more than once", option.name);
+        } else if (!number || *number < option.smallest) {
+            problem = fmt::format("{} needs {}, not '{}'", option.name, option.expected, value);
+        } else {
+            field = number;
+            return OptionMatch::read;
+        }
+        return OptionMatch::problem;
+    }
+    return OptionMatch::other;
+}
+
+Delivery deliverCommands(std::string commands, const DeliveryOptions& options) {
+    const std::size_t partSize = options.partSize.value_or(data::kDefaultPartSize);
+    const data::MessageParts split = data::splitIntoParts(commands, partSize);
+    Delivery delivery;
+    if (!options.partsAsked() && split.parts.size() == 1) {
+        delivery.standardOutput = std::move(commands);
+        return delivery;
+    }
+    for (const std::string& warning : split.warnings) {
+        delivery.standardError += fmt::format("warning: {}\n", warning);
+    }
+    const std::size_t count = split.parts.size();
+    if (options.part) {
+        if (*options.part > count) {
+            delivery.usageProblem =
+                fmt::format("--part {} asks for a part past the last: the commands make {} {}", *options.part,
+                            count, count == 1 ? "part" : "parts");
+            return delivery;
+        }
+        delivery.standardOutput = data::partText(commands, split.parts[*options.part - 1]);
+        delivery.standardError +=
+            fmt::format("info: part {} of {} ({})\n", *options.part, count, sizeNote(partSize));
+        return delivery;
+    }
+    delivery.standardError += count == 1 ? fmt::format("info: 1 part ({})\n", sizeNote(partSize))
+                                         : fmt::format("info: {} parts ({}), one empty line between them\n",
+                                                       count, sizeNote(partSize));
+    delivery.standardOutput = withEmptyLinesBetween(std::move(commands), split);
+    return delivery;
+}
+
+}  // namespace vemra::tallymark::converter
