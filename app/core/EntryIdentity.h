@@ -1,0 +1,54 @@
+// What makes two history entries the same entry: their kind and the texts of all their
+// fields, the ones no command uses (a points entry's timestamp and index, a loot entry's
+// zone and boss) included, whatever order the fields stand in. Names are taken as the export
+// writes them, before any translation, so a new names table changes no identity.
+#pragma once
+
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace tinyxml2 {
+class XMLElement;
+}
+
+namespace vemra::tallymark::tallymarker::data {
+
+// A 128-bit hash of the entry's texts: far too wide for two different entries of a guild's
+// histories to meet by chance.
+struct EntryIdentity {
+    std::uint64_t high = 0;
+    std::uint64_t low = 0;
+
+    friend auto operator<=>(const EntryIdentity&, const EntryIdentity&) = default;
+};
+
+// 32 lower-case hexadecimal digits, high half first.
+std::string identityText(const EntryIdentity& identity);
+// Empty unless `text` is exactly such 32 digits.
+std::optional<EntryIdentity> identityFromText(std::string_view text);
+
+// The identities of the records a history's entries give. A points entry whose players have
+// values of their own gives several records; each has an identity of its own, from the
+// entry's and its place among the entry's records.
+class EntryIdentityBuilder {
+public:
+    // Reads the name and text of every child element of `entry`, of kind `kind`
+    // ("historyentry", "lootentry"). Text pieces are joined with their references replaced;
+    // text nested deeper is taken too.
+    void startEntry(std::string_view kind, const tinyxml2::XMLElement& entry);
+    // The identity of the entry's next record.
+    EntryIdentity nextRecord();
+
+private:
+    std::vector<std::pair<std::string, std::string>> _fields;
+    std::string _canonical;
+    std::uint64_t _recordIndex = 0;
+};
+
+}  // namespace vemra::tallymark::tallymarker::data
