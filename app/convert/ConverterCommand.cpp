@@ -1,6 +1,7 @@
 #include "app/convert/ConverterCommand.h"
 
 #include <cstdio>
+#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "app/core/EntryTexts.h"
 #include "app/core/ImportFile.h"
 #include "app/core/NamesTable.h"
+#include "app/core/SentEntriesStore.h"
 #include "app/core/XmlParserRegistry.h"
 
 namespace vemra::tallymark::converter {
@@ -27,7 +29,8 @@ namespace parsers = tallymarker::parsers;
 namespace data = tallymarker::data;
 
 constexpr std::string_view kUsageLine =
-    "Usage: pointbridge-convert [--names NAMES.csv] [--describe] [--part-size N] [--part K] EXPORT.xml\n";
+    "Usage: pointbridge-convert [--names NAMES.csv] [--describe] [--part-size N] [--part K]\n"
+    "                           [--sent FILE] EXPORT.xml\n";
 
 constexpr std::string_view kStandardInputPath = "-";
 
@@ -35,7 +38,7 @@ constexpr std::string_view kHelpText =
     "\n"
     "Converts a points-history or loot-history export of the raid-points addon into chat-bot\n"
     "commands: exactly the text the Pointbridge window puts on the clipboard, one command per\n"
-    "line, each ending in a line feed.\n"
+    "line, each ending in a line feed; commands longer than one chat message in parts.\n"
     "\n"
     "Options:\n"
     "  --names NAMES.csv  import the names-translation CSV first, as the window's first button\n"
@@ -48,6 +51,12 @@ constexpr std::string_view kHelpText =
     "                     always cut, and standard error says how many parts there are\n"
     "  --part K           write only part K (counted from 1) instead of all parts with one\n"
     "                     empty line between them\n"
+    "  --sent FILE        leave out the entries FILE lists as printed before, and add the\n"
+    "                     ones printed now to it (the memory file the window keeps of what\n"
+    "                     it put on the clipboard, in the same format); it is made when\n"
+    "                     missing, and a damaged one is kept as FILE.damaged. With --part,\n"
+    "                     only that part's entries are added, so the next run's part 1 is\n"
+    "                     what follows\n"
     "  -h, --help         show this text and exit\n"
     "  --                 end of options; the next argument is the export even if it begins\n"
     "                     with '-'\n"
@@ -73,6 +82,12 @@ struct Options {
     bool help = false;
     DeliveryOptions delivery;
 };
+
+void addWarnings(const std::vector<std::string>& warnings, std::string& standardError) {
+    for (const std::string& warning : warnings) {
+        standardError += fmt::format("warning: {}\n", warning);
+    }
+}
 
 struct UsageProblem {
     std::string text;
@@ -174,26 +189,50 @@ std::string readStandardInput(std::FILE* input) {
     }
 }
 
+parsers::ParseResult parseExport(const std::string& exportPath, const parsers::NamesTableHolder& names,
+                                 std::FILE* standardInput) {
+    const parsers::XmlParserRegistry registry(&names);
+    if (exportPath == kStandardInputPath) {
+        return registry.parseText(readStandardInput(standardInput), exportPath);
+    }
+    return registry.parse(absoluteFromWorkingDirectory(exportPath));
+}
+
 // The descriptions come from the records; the commands are written straight from the
 // parse, through the same formatter the records use.
 parsers::CommandsResult convertExport(const std::string& exportPath, bool describe,
                                       const parsers::NamesTableHolder& names, std::FILE* standardInput) {
-    const parsers::XmlParserRegistry registry(&names);
-    const bool fromStandardInput = exportPath == kStandardInputPath;
-    const std::string input = fromStandardInput ? readStandardInput(standardInput) : std::string();
-    const std::string path = fromStandardInput ? exportPath : absoluteFromWorkingDirectory(exportPath);
-    if (!describe) {
-        return fromStandardInput ? registry.convertTextToCommands(input, path)
-                                 : registry.convertToCommands(path);
+    if (describe) {
+        parsers::ParseResult records = parseExport(exportPath, names, standardInput);
+        return {data::joinDescriptions(records.entries), std::move(records.warnings)};
     }
-    parsers::ParseResult records = fromStandardInput ? registry.parseText(input, path) : registry.parse(path);
-    return {data::joinDescriptions(records.entries), std::move(records.warnings)};
+    const parsers::XmlParserRegistry registry(&names);
+    if (exportPath == kStandardInputPath) {
+        return registry.convertTextToCommands(readStandardInput(standardInput), exportPath);
+    }
+    return registry.convertToCommands(absoluteFromWorkingDirectory(exportPath));
 }
 
-void addWarnings(const std::vector<std::string>& warnings, std::string& standardError) {
-    for (const std::string& warning : warnings) {
-        standardError += fmt::format("warning: {}\n", warning);
+// The commands of the entries the memory file does not list, and the memory file told
+// which were printed.
+Delivery deliverUnsent(const Options& options, const parsers::NamesTableHolder& names,
+                       std::FILE* standardInput, std::string& standardError) {
+    parsers::ParseResult records = parseExport(*options.exportPath, names, standardInput);
+    addWarnings(records.warnings, standardError);
+    data::SentEntriesStore store(absoluteFromWorkingDirectory(*options.delivery.sentPath));
+    return deliverNewEntries(records.entries, options.delivery, store, std::time(nullptr));
+}
+
+// `output` holds what the conversion wrote to standard error so far.
+ConverterOutput delivered(Delivery delivery, ConverterOutput output) {
+    if (delivery.usageProblem) {
+        ConverterOutput usage = usageError(*delivery.usageProblem);
+        usage.standardError = output.standardError + delivery.standardError + usage.standardError;
+        return usage;
     }
+    output.standardError += delivery.standardError;
+    output.standardOutput = std::move(delivery.standardOutput);
+    return output;
 }
 
 ConverterOutput convert(const Options& options, std::FILE* standardInput) {
@@ -206,6 +245,10 @@ ConverterOutput convert(const Options& options, std::FILE* standardInput) {
                                                      parsers::CsvType::namesTranslation, &namesWarnings);
             addWarnings(namesWarnings, output.standardError);
         }
+        if (options.delivery.sentPath) {
+            return delivered(deliverUnsent(options, names, standardInput, output.standardError),
+                             std::move(output));
+        }
         parsers::CommandsResult result =
             convertExport(*options.exportPath, options.describe, names, standardInput);
         addWarnings(result.warnings, output.standardError);
@@ -213,14 +256,7 @@ ConverterOutput convert(const Options& options, std::FILE* standardInput) {
             output.standardOutput = std::move(result.commands);
             return output;
         }
-        Delivery delivery = deliverCommands(std::move(result.commands), options.delivery);
-        if (delivery.usageProblem) {
-            ConverterOutput usage = usageError(*delivery.usageProblem);
-            usage.standardError = output.standardError + delivery.standardError + usage.standardError;
-            return usage;
-        }
-        output.standardError += delivery.standardError;
-        output.standardOutput = std::move(delivery.standardOutput);
+        return delivered(deliverCommands(std::move(result.commands), options.delivery), std::move(output));
     } catch (const std::exception& error) {
         output.status = kConversionFailed;
         output.standardOutput.clear();
@@ -246,6 +282,9 @@ ConverterOutput runConverter(std::span<const std::string_view> arguments, std::F
     }
     if (options.describe && options.delivery.partsAsked()) {
         return usageError("--describe writes descriptions, which are not cut into parts");
+    }
+    if (options.describe && options.delivery.sentPath) {
+        return usageError("--describe writes descriptions, which mark no entry as sent");
     }
     return convert(options, standardInput);
 }

@@ -1,8 +1,10 @@
 #include "app/convert/ConverterDelivery.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -20,6 +22,8 @@ struct NumberOption {
     std::size_t smallest;
     std::string_view expected;
 };
+
+constexpr std::string_view kSentOption = "--sent";
 
 constexpr NumberOption kNumberOptions[] = {
     {"--part-size", &DeliveryOptions::partSize, 0,
@@ -60,6 +64,21 @@ std::string withEmptyLinesBetween(std::string commands, const data::MessageParts
 OptionMatch readDeliveryOption(std::span<const std::string_view> arguments, std::size_t& index,
                                DeliveryOptions& options, std::string& problem) {
     const std::string_view argument = arguments[index];
+    if (argument == kSentOption ||
+        (argument.starts_with(kSentOption) && argument[kSentOption.size()] == '=')) {
+        if (argument == kSentOption && index + 1 == arguments.size()) {
+            problem = "--sent needs the path of the memory file of entries sent";
+            return OptionMatch::problem;
+        }
+        const std::string_view path =
+            argument == kSentOption ? arguments[++index] : argument.substr(kSentOption.size() + 1);
+        if (options.sentPath) {
+            problem = "--sent is given more than once";
+            return OptionMatch::problem;
+        }
+        options.sentPath = std::string(path);
+        return OptionMatch::read;
+    }
     for (const NumberOption& option : kNumberOptions) {
         std::string_view value;
         if (argument == option.name) {
@@ -94,6 +113,7 @@ Delivery deliverCommands(std::string commands, const DeliveryOptions& options) {
     const data::MessageParts split = data::splitIntoParts(commands, partSize);
     Delivery delivery;
     if (!options.partsAsked() && split.parts.size() == 1) {
+        delivery.printedLineCount = split.parts[0].lineCount;
         delivery.standardOutput = std::move(commands);
         return delivery;
     }
@@ -108,7 +128,10 @@ Delivery deliverCommands(std::string commands, const DeliveryOptions& options) {
                             count, count == 1 ? "part" : "parts");
             return delivery;
         }
-        delivery.standardOutput = data::partText(commands, split.parts[*options.part - 1]);
+        const data::MessagePart& part = split.parts[*options.part - 1];
+        delivery.firstPrintedLine = part.firstLine;
+        delivery.printedLineCount = part.lineCount;
+        delivery.standardOutput = data::partText(commands, part);
         delivery.standardError +=
             fmt::format("info: part {} of {} ({})\n", *options.part, count, sizeNote(partSize));
         return delivery;
@@ -116,7 +139,37 @@ Delivery deliverCommands(std::string commands, const DeliveryOptions& options) {
     delivery.standardError += count == 1 ? fmt::format("info: 1 part ({})\n", sizeNote(partSize))
                                          : fmt::format("info: {} parts ({}), one empty line between them\n",
                                                        count, sizeNote(partSize));
+    delivery.printedLineCount = split.parts.back().firstLine + split.parts.back().lineCount;
     delivery.standardOutput = withEmptyLinesBetween(std::move(commands), split);
+    return delivery;
+}
+
+Delivery deliverNewEntries(const data::EntryList& entries, const DeliveryOptions& options,
+                           data::SentEntriesStore& store, data::SentTime now) {
+    const std::vector<data::SentKey> keys = data::sentKeysOf(entries);
+    const data::SentClassification classified = store.classify(keys);
+    std::string commands;
+    std::vector<data::SentKey> newKeys;
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        if (!classified.sentBefore[index]) {
+            entries[index]->appendCommand(commands);
+            newKeys.push_back(keys[index]);
+        }
+    }
+    Delivery delivery = deliverCommands(std::move(commands), options);
+    if (!delivery.usageProblem) {
+        // Every record of a history gives one line, so line i is new entry i.
+        const std::size_t first = std::min(delivery.firstPrintedLine, newKeys.size());
+        const std::size_t count = std::min(delivery.printedLineCount, newKeys.size() - first);
+        store.recordSent(std::span(newKeys).subspan(first, count), now);
+    }
+    std::string notes;
+    for (const std::string& problem : store.takeProblems()) {
+        notes += fmt::format("warning: {}\n", problem);
+    }
+    notes += fmt::format("info: {} of the {} entries were printed before and are left out\n",
+                         classified.sentBeforeCount, classified.entryCount());
+    delivery.standardError = notes + delivery.standardError;
     return delivery;
 }
 

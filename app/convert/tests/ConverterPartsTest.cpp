@@ -23,8 +23,9 @@ converter::ConverterOutput run(std::vector<std::string> arguments) {
 }
 
 constexpr const char* kUsageTail =
-    "\nUsage: pointbridge-convert [--names NAMES.csv] [--describe] [--part-size N] [--part K] "
-    "EXPORT.xml\nTry 'pointbridge-convert --help' for more information.\n";
+    "\nUsage: pointbridge-convert [--names NAMES.csv] [--describe] [--part-size N] [--part K]\n"
+    "                           [--sent FILE] EXPORT.xml\nTry 'pointbridge-convert --help' for more "
+    "information.\n";
 
 // An export whose commands take about 5,600 characters: three parts of the default size.
 class ConverterPartsTest : public ::testing::Test {

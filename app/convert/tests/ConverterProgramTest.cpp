@@ -117,4 +117,18 @@ TEST_F(ConverterProgramTest, PrintsOnePartAndRefusesOnePastTheLast) {
         "pointbridge-convert: --part 2 asks for a part past the last: the commands make 1 part\n"));
 }
 
+// The memory file through the real program: the second run of the same export prints
+// nothing and says why.
+TEST_F(ConverterProgramTest, ASecondRunWithTheSameMemoryPrintsNothing) {
+    const std::string sent = (_directory.path() / "sent-entries.txt").string();
+    const ProgramRun first = start(kSamples, {"--names", "names.csv", "--sent", sent, "loot-history.xml"});
+    EXPECT_EQ(first.status, 0);
+    EXPECT_EQ(first.standardOutput, readFileBytes(kSamples + "/loot-history.clipboard"));
+    EXPECT_EQ(first.standardError, "info: 0 of the 4 entries were printed before and are left out\n");
+    const ProgramRun second = start(kSamples, {"--names", "names.csv", "--sent", sent, "loot-history.xml"});
+    EXPECT_EQ(second.status, 0);
+    EXPECT_EQ(second.standardOutput, "");
+    EXPECT_EQ(second.standardError, "info: 4 of the 4 entries were printed before and are left out\n");
+}
+
 }  // namespace

@@ -181,7 +181,8 @@ TEST(ConverterTest, UsageErrors) {
         EXPECT_EQ(output.standardError,
                   std::string("pointbridge-convert: ") + c.problem +
                       "\nUsage: pointbridge-convert [--names NAMES.csv] [--describe] [--part-size N] "
-                      "[--part K] EXPORT.xml\nTry 'pointbridge-convert --help' for more information.\n");
+                      "[--part K]\n                           [--sent FILE] EXPORT.xml\nTry "
+                      "'pointbridge-convert --help' for more information.\n");
     }
 }
 
@@ -192,8 +193,8 @@ TEST(ConverterTest, HelpExplainsTheContract) {
         EXPECT_EQ(output.status, converter::kSuccess);
         EXPECT_EQ(output.standardError, "");
         EXPECT_TRUE(output.standardOutput.starts_with(
-            "Usage: pointbridge-convert [--names NAMES.csv] [--describe] [--part-size N] [--part K] "
-            "EXPORT.xml\n"));
+            "Usage: pointbridge-convert [--names NAMES.csv] [--describe] [--part-size N] [--part K]\n"
+            "                           [--sent FILE] EXPORT.xml\n"));
         for (const char* topic :
              {"--names NAMES.csv", "--describe", "Standard output", "standard error", "working directory",
               "Exit status", "  2  ", "'-' reads the export from standard input", "1 GiB"}) {
