@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "app/core/MessageParts.h"
+#include "app/core/SentSelection.h"
 
 namespace vemra::tallymark::converter {
 
@@ -113,7 +114,7 @@ Delivery deliverCommands(std::string commands, const DeliveryOptions& options) {
     const data::MessageParts split = data::splitIntoParts(commands, partSize);
     Delivery delivery;
     if (!options.partsAsked() && split.parts.size() == 1) {
-        delivery.printedLineCount = split.parts[0].lineCount;
+        delivery.printedLines.lineCount = split.parts[0].lineCount;
         delivery.standardOutput = std::move(commands);
         return delivery;
     }
@@ -129,8 +130,8 @@ Delivery deliverCommands(std::string commands, const DeliveryOptions& options) {
             return delivery;
         }
         const data::MessagePart& part = split.parts[*options.part - 1];
-        delivery.firstPrintedLine = part.firstLine;
-        delivery.printedLineCount = part.lineCount;
+        delivery.printedLines.firstLine = part.firstLine;
+        delivery.printedLines.lineCount = part.lineCount;
         delivery.standardOutput = data::partText(commands, part);
         delivery.standardError +=
             fmt::format("info: part {} of {} ({})\n", *options.part, count, sizeNote(partSize));
@@ -139,7 +140,7 @@ Delivery deliverCommands(std::string commands, const DeliveryOptions& options) {
     delivery.standardError += count == 1 ? fmt::format("info: 1 part ({})\n", sizeNote(partSize))
                                          : fmt::format("info: {} parts ({}), one empty line between them\n",
                                                        count, sizeNote(partSize));
-    delivery.printedLineCount = split.parts.back().firstLine + split.parts.back().lineCount;
+    delivery.printedLines.lineCount = split.parts.back().firstLine + split.parts.back().lineCount;
     delivery.standardOutput = withEmptyLinesBetween(std::move(commands), split);
     return delivery;
 }
@@ -148,20 +149,10 @@ Delivery deliverNewEntries(const data::EntryList& entries, const DeliveryOptions
                            data::SentEntriesStore& store, data::SentTime now) {
     const std::vector<data::SentKey> keys = data::sentKeysOf(entries);
     const data::SentClassification classified = store.classify(keys);
-    std::string commands;
-    std::vector<data::SentKey> newKeys;
-    for (std::size_t index = 0; index < entries.size(); ++index) {
-        if (!classified.sentBefore[index]) {
-            entries[index]->appendCommand(commands);
-            newKeys.push_back(keys[index]);
-        }
-    }
-    Delivery delivery = deliverCommands(std::move(commands), options);
+    data::SelectedEntries selected = data::selectEntries(entries, keys, classified, true);
+    Delivery delivery = deliverCommands(std::move(selected.commands), options);
     if (!delivery.usageProblem) {
-        // Every record of a history gives one line, so line i is new entry i.
-        const std::size_t first = std::min(delivery.firstPrintedLine, newKeys.size());
-        const std::size_t count = std::min(delivery.printedLineCount, newKeys.size() - first);
-        store.recordSent(std::span(newKeys).subspan(first, count), now);
+        store.recordSent(data::keysOfPart(selected, delivery.printedLines), now);
     }
     std::string notes;
     for (const std::string& problem : store.takeProblems()) {

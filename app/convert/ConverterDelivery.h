@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "app/core/DataEntry.h"
+#include "app/core/MessageParts.h"
 #include "app/core/SentEntries.h"
 #include "app/core/SentEntriesStore.h"
 
@@ -36,9 +37,9 @@ struct Delivery {
     std::string standardError;
     // Set when the options ask for a part the commands do not have.
     std::optional<std::string> usageProblem;
-    // Which lines of the commands went to standard output.
-    std::size_t firstPrintedLine = 0;
-    std::size_t printedLineCount = 0;
+    // Which lines of the commands went to standard output (the byte offsets and length are
+    // left out).
+    tallymarker::data::MessagePart printedLines;
 };
 
 // Without part options, commands that fit one part come back unchanged and alone. Otherwise

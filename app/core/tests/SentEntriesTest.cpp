@@ -8,10 +8,13 @@
 #include "app/core/SentEntries.h"
 #include "app/core/SentEntriesFile.h"
 #include "app/core/SentEntriesStore.h"
+#include "app/core/SentSelection.h"
+#include "app/core/XmlParserRegistry.h"
 #include "app/core/tests/CoreTestSupport.h"
 
 namespace core = vemra::tallymark::tallymarker;
 namespace data = core::data;
+namespace parsers = core::parsers;
 using core::testing::readFileBytes;
 
 namespace {
@@ -281,5 +284,56 @@ TEST_F(SentEntriesFileOnDiskTest, AReadOnlyFolderKeepsTheMemoryInMemory) {
     EXPECT_EQ(store.classify(keys({{kX, 1}})).sentBeforeCount, 1U);
 }
 #endif
+
+// The window's way through an import: classify, take only the new entries, cut them into
+// parts, and record each part as it goes out.
+TEST(SentSelectionTest, OnlyTheNewEntriesInPartsEachRecordedByItself) {
+    const parsers::NamesTableHolder names = nullptr;
+    std::string entries;
+    for (int i = 0; i < 4; ++i) {
+        entries += core::testing::historyEntry("Anna", std::to_string(i), "DKP Adjust");
+    }
+    const auto first = parsers::XmlParserRegistry(&names).parseText(core::testing::dkpHistory(entries), "a");
+    data::SentEntries memory;
+    const std::vector<data::SentKey> firstKeys = data::sentKeysOf(first.entries);
+    memory.recordSent(firstKeys, 1000);
+
+    entries += core::testing::historyEntry("Bo", "7", "DKP Adjust") +
+               core::testing::historyEntry("Cy", "8", "DKP Adjust");
+    const auto grown = parsers::XmlParserRegistry(&names).parseText(core::testing::dkpHistory(entries), "b");
+    const std::vector<data::SentKey> keys = data::sentKeysOf(grown.entries);
+    const data::SentClassification classified = memory.classify(keys);
+    EXPECT_EQ(classified.sentBeforeCount, 4U);
+    EXPECT_EQ(classified.newCount(), 2U);
+
+    const data::SelectedEntries all = data::selectEntries(grown.entries, keys, classified, false);
+    EXPECT_EQ(all.keys.size(), 6U);
+    const data::SelectedEntries onlyNew = data::selectEntries(grown.entries, keys, classified, true);
+    EXPECT_EQ(onlyNew.commands,
+              "!dkp [add] [Bo] [7] [-] [DKP Adjust]\n!dkp [add] [Cy] [8] [-] [DKP Adjust]\n");
+    const data::MessageParts parts = data::splitIntoParts(onlyNew.commands, 40);
+    ASSERT_EQ(parts.parts.size(), 2U);
+
+    memory.recordSent(data::keysOfPart(onlyNew, parts.parts[0]), 2000);
+    EXPECT_EQ(memory.classify(keys).sentBefore, flags({true, true, true, true, true, false}));
+    memory.recordSent(data::keysOfPart(onlyNew, parts.parts[1]), 3000);
+    EXPECT_EQ(memory.classify(keys).sentBeforeCount, 6U);
+    EXPECT_EQ(memory.classify(keys).lastSent, 3000);
+}
+
+TEST(SentSelectionTest, NamesTheTimeAsTheQuestionDoes) {
+    std::tm time{};
+    time.tm_year = 2026 - 1900;
+    time.tm_mon = 11;
+    time.tm_mday = 14;
+    time.tm_hour = 21;
+    time.tm_min = 3;
+    EXPECT_EQ(data::sentTimeText(time), "14 Dec 2026, 21:03");
+    time.tm_mon = 0;
+    time.tm_mday = 1;
+    time.tm_hour = 0;
+    time.tm_min = 0;
+    EXPECT_EQ(data::sentTimeText(time), "1 Jan 2026, 00:00");
+}
 
 }  // namespace
