@@ -246,8 +246,8 @@ ConverterOutput convert(const Options& options, std::FILE* standardInput) {
             addWarnings(namesWarnings, output.standardError);
         }
         if (options.delivery.sentPath) {
-            return delivered(deliverUnsent(options, names, standardInput, output.standardError),
-                             std::move(output));
+            Delivery unsent = deliverUnsent(options, names, standardInput, output.standardError);
+            return delivered(std::move(unsent), std::move(output));
         }
         parsers::CommandsResult result =
             convertExport(*options.exportPath, options.describe, names, standardInput);

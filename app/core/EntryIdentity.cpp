@@ -38,7 +38,7 @@ bool hexDigitValue(char c, std::uint64_t& value) {
     if (c >= '0' && c <= '9') {
         value = static_cast<std::uint64_t>(c - '0');
     } else if (c >= 'a' && c <= 'f') {
-        value = static_cast<std::uint64_t>(c - 'a' + 10);
+        value = static_cast<std::uint64_t>(c - 'a') + 10;
     } else {
         return false;
     }

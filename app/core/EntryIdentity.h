@@ -4,7 +4,6 @@
 // writes them, before any translation, so a new names table changes no identity.
 #pragma once
 
-#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -13,9 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace tinyxml2 {
-class XMLElement;
-}
+#include <tinyxml2.h>
 
 namespace vemra::tallymark::tallymarker::data {
 
@@ -25,7 +22,10 @@ struct EntryIdentity {
     std::uint64_t high = 0;
     std::uint64_t low = 0;
 
-    friend auto operator<=>(const EntryIdentity&, const EntryIdentity&) = default;
+    friend bool operator==(const EntryIdentity&, const EntryIdentity&) = default;
+    friend bool operator<(const EntryIdentity& left, const EntryIdentity& right) {
+        return left.high != right.high ? left.high < right.high : left.low < right.low;
+    }
 };
 
 // 32 lower-case hexadecimal digits, high half first.

@@ -15,7 +15,7 @@ namespace {
 using parsers::escapeControlCharacters;
 
 // Far more than any settings file needs.
-constexpr std::uint64_t kSettingsFileLimit = 64 * 1024;
+constexpr std::uint64_t kSettingsFileLimit = std::uint64_t{64} * 1024;
 // A chat message of a million characters is no chat message.
 constexpr std::size_t kLargestPartSize = 1000000;
 
