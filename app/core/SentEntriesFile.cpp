@@ -1,8 +1,10 @@
 #include "app/core/SentEntriesFile.h"
 
 #include <charconv>
+#include <filesystem>
 #include <iterator>
 #include <optional>
+#include <system_error>
 
 #include <fmt/format.h>
 #include <xxhash.h>
@@ -55,6 +57,16 @@ std::optional<std::pair<EntryIdentity, SentEntries::Remembered>> entryLine(std::
         return std::nullopt;
     }
     return std::pair{*identity, SentEntries::Remembered{*count, *time}};
+}
+
+// A file its owner may not write: the renaming would replace it all the same on most
+// systems (and for the superuser everywhere), so it is asked first.
+bool isReadOnly(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::file_status status =
+        std::filesystem::status(std::filesystem::path(std::u8string(path.begin(), path.end())), error);
+    return !error && std::filesystem::is_regular_file(status) &&
+           (status.permissions() & std::filesystem::perms::owner_write) == std::filesystem::perms::none;
 }
 
 SentFileRead damaged(std::string problem) {
@@ -153,6 +165,10 @@ bool writeSentEntriesFile(const SentEntries& entries, const std::string& path, s
     const std::string temporary = path + ".new";
     if (files == nullptr) {
         problem = "the file service is not available";
+        return false;
+    }
+    if (isReadOnly(path)) {
+        problem = "the file is read-only";
         return false;
     }
     if (!files->writeString(sentEntriesFileText(entries), temporary)) {

@@ -41,7 +41,8 @@ SentFileRead sentEntriesFromText(std::string_view text);
 SentFileRead readSentEntriesFile(const std::string& path);
 
 // Writes beside `path` first and then renames over it, so a crash or a full disk mid-write
-// leaves the old file as it was. False, with the problem, when it could not.
+// leaves the old file as it was. A read-only file is left as it is. False, with the
+// problem, when it could not.
 bool writeSentEntriesFile(const SentEntries& entries, const std::string& path, std::string& problem);
 
 }  // namespace vemra::tallymark::tallymarker::data

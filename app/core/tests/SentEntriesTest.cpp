@@ -336,4 +336,28 @@ TEST(SentSelectionTest, NamesTheTimeAsTheQuestionDoes) {
     EXPECT_EQ(data::sentTimeText(time), "1 Jan 2026, 00:00");
 }
 
+// A read-only memory file stays as it is, for the superuser too; the entries are remembered
+// until the program ends.
+TEST_F(SentEntriesFileOnDiskTest, AReadOnlyFileKeepsItsContent) {
+    const std::string file = path("sent-entries.txt");
+    std::string problem;
+    ASSERT_TRUE(data::writeSentEntriesFile(sampleMemory(), file, problem)) << problem;
+    const std::string old = readFileBytes(file);
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::group_read |
+                                           std::filesystem::perms::others_read);
+    data::SentEntriesStore store(file);
+    store.recordSent(keys({{kZ, 1}}), 2000);
+    EXPECT_EQ(store.takeProblems(),
+              std::vector<std::string>{
+                  "The memory of entries sent, '" + file +
+                  "', cannot be written: the file is read-only. Entries put on the clipboard from "
+                  "now on are remembered only until the program ends."});
+    EXPECT_EQ(readFileBytes(file), old);
+    EXPECT_FALSE(std::filesystem::exists(file + ".new"));
+    EXPECT_EQ(store.classify(keys({{kZ, 1}})).sentBeforeCount, 1U);
+    std::filesystem::permissions(file, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+}
+
 }  // namespace
