@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 
 #include <fmt/format.h>
 #include <tinyxml2.h>
@@ -30,8 +31,24 @@ void appendNodeText(const tinyxml2::XMLNode& node, std::string& out) {
 
 // Each text behind its length, so no two lists of texts make the same bytes.
 void appendCounted(std::string_view text, std::string& out) {
-    fmt::format_to(std::back_inserter(out), "{}:", text.size());
+    const std::uint64_t size = text.size();
+    char bytes[sizeof size];
+    std::memcpy(bytes, &size, sizeof size);
+    out.append(bytes, sizeof bytes);
     out += text;
+}
+
+// The text of a field that is one plain piece, as most are, without a copy.
+std::optional<std::string_view> plainText(const tinyxml2::XMLElement& field) {
+    const tinyxml2::XMLNode* first = field.FirstChild();
+    if (first == nullptr) {
+        return std::string_view();
+    }
+    const tinyxml2::XMLText* only = first->NextSibling() == nullptr ? first->ToText() : nullptr;
+    if (only != nullptr && (only->CData() || std::strchr(only->Value(), '&') == nullptr)) {
+        return std::string_view(only->Value());
+    }
+    return std::nullopt;
 }
 
 bool hexDigitValue(char c, std::uint64_t& value) {
@@ -82,11 +99,19 @@ void EntryIdentityBuilder::startEntry(std::string_view kind, const tinyxml2::XML
          field = field->NextSiblingElement()) {
         if (_fields.size() <= count) {
             _fields.emplace_back();
+            _storage.emplace_back();
         }
-        auto& [name, text] = _fields[count++];
+        auto& [name, text] = _fields[count];
         name = field->Name();
-        text.clear();
-        appendNodeText(*field, text);
+        if (const std::optional<std::string_view> plain = plainText(*field)) {
+            text = *plain;
+        } else {
+            std::string& storage = _storage[count];
+            storage.clear();
+            appendNodeText(*field, storage);
+            text = storage;
+        }
+        ++count;
     }
     // The order of the fields in the file is no part of the entry.
     std::sort(_fields.begin(), _fields.begin() + static_cast<std::ptrdiff_t>(count));

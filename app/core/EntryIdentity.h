@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,7 +47,10 @@ public:
     EntryIdentity nextRecord();
 
 private:
-    std::vector<std::pair<std::string, std::string>> _fields;
+    // Views into the document, or into `_storage` for a text of several pieces or with
+    // references; a deque, so growing it moves no text a view points into.
+    std::vector<std::pair<std::string_view, std::string_view>> _fields;
+    std::deque<std::string> _storage;
     std::string _canonical;
     std::uint64_t _recordIndex = 0;
 };
