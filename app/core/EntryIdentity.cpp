@@ -31,10 +31,11 @@ void appendNodeText(const tinyxml2::XMLNode& node, std::string& out) {
 
 // Each text behind its length, so no two lists of texts make the same bytes.
 void appendCounted(std::string_view text, std::string& out) {
+    // Little-endian whatever the machine, so a memory file means the same everywhere.
     const std::uint64_t size = text.size();
-    char bytes[sizeof size];
-    std::memcpy(bytes, &size, sizeof size);
-    out.append(bytes, sizeof bytes);
+    for (unsigned shift = 0; shift < 64; shift += 8) {
+        out += static_cast<char>((size >> shift) & 0xFF);
+    }
     out += text;
 }
 

@@ -133,6 +133,14 @@ TEST(EntryIdentityTest, NeitherTheNamesTableNorTheWayOfParsingChangesIt) {
     EXPECT_EQ(identitiesOf("<?xml version=\"1.0\"?>" + xml), plain);
 }
 
+// Memory files written earlier must keep meaning the same entries: the identity of a fixed
+// entry is fixed.
+TEST(EntryIdentityTest, AFixedEntryHasAFixedIdentity) {
+    const auto identities = identitiesOf(core::testing::lootHistory(kLoot));
+    ASSERT_EQ(identities.size(), 1U);
+    EXPECT_EQ(data::identityText(identities[0]), "6812764d1f46d77882901ad0eb64bd70");
+}
+
 TEST(EntryIdentityTest, TextFormRoundTrips) {
     const data::EntryIdentity identity{0x0123456789abcdefULL, 0xfedcba9876543210ULL};
     EXPECT_EQ(data::identityText(identity), "0123456789abcdeffedcba9876543210");
