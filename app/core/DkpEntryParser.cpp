@@ -44,6 +44,7 @@ void DkpEntryParser::convert(const tinyxml2::XMLNode* firstNode, IEntrySink& sin
                              std::vector<std::string>& warnings) {
     forEachEntry(firstNode, kEntryElement, _entriesSeen,
                  [&](const tinyxml2::XMLElement& entry, const EntryPosition& position) {
+                     sink.startEntry(kEntryElement, entry);
                      convertEntry(entry, position, sink, warnings);
                  });
 }

@@ -37,6 +37,7 @@ void LootHistoryParser::convert(const tinyxml2::XMLNode* firstNode, IEntrySink& 
                                 std::vector<std::string>& warnings) {
     forEachEntry(firstNode, kEntryElement, _entriesSeen,
                  [&](const tinyxml2::XMLElement& entry, const EntryPosition& position) {
+                     sink.startEntry(kEntryElement, entry);
                      convertEntry(entry, position, sink, warnings);
                  });
 }

@@ -179,8 +179,9 @@ TEST(ConverterTest, UsageErrors) {
         EXPECT_EQ(output.standardOutput, "");
         EXPECT_EQ(output.standardError,
                   std::string("pointbridge-convert: ") + c.problem +
-                      "\nUsage: pointbridge-convert [--names NAMES.csv] [--describe] "
-                      "EXPORT.xml\nTry 'pointbridge-convert --help' for more information.\n");
+                      "\nUsage: pointbridge-convert [--names NAMES.csv] [--describe] [--part-size N] "
+                      "[--part K]\n                           [--sent FILE] EXPORT.xml\nTry "
+                      "'pointbridge-convert --help' for more information.\n");
     }
 }
 
@@ -191,7 +192,8 @@ TEST(ConverterTest, HelpExplainsTheContract) {
         EXPECT_EQ(output.status, converter::kSuccess);
         EXPECT_EQ(output.standardError, "");
         EXPECT_TRUE(output.standardOutput.starts_with(
-            "Usage: pointbridge-convert [--names NAMES.csv] [--describe] EXPORT.xml\n"));
+            "Usage: pointbridge-convert [--names NAMES.csv] [--describe] [--part-size N] [--part K]\n"
+            "                           [--sent FILE] EXPORT.xml\n"));
         for (const char* topic :
              {"--names NAMES.csv", "--describe", "Standard output", "standard error", "working directory",
               "Exit status", "  2  ", "'-' reads the export from standard input", "1 GiB"}) {
