@@ -167,6 +167,8 @@ public:
     // The hook in which a node hands its render commands to the renderer; empty here.
     virtual void draw(Renderer* renderer, const Matrix4& transform, std::uint32_t flags);
     virtual void draw();
+    // The director's model-view stack holds this node's matrix while its children are
+    // visited; a node without children is drawn without touching the stack.
     virtual void visit(Renderer* renderer, const Matrix4& parentTransform, std::uint32_t parentFlags);
     virtual void visit();
 

@@ -68,7 +68,14 @@ public:
     void setContentSize(const Size& size) override;
     void setOpacityModifyRGB(bool modify) override;
     bool isOpacityModifyRGB() const override { return _opacityModifyRGB; }
+    // The sprite draws with the state every sprite of its texture and built-in program shares
+    // until it is given one (setProgramState) or asked for one (programState): the state
+    // handed out is the sprite's own, a copy made on that first request, whose uniforms the
+    // caller may set for this sprite alone. A sprite with a state of its own is not batched
+    // with its neighbours.
     void setProgramState(backend::ProgramState* programState) override;
+    backend::ProgramState* programState() const override;
+    bool ownsProgramState() const { return _ownsProgramState; }
     void draw(Renderer* renderer, const Matrix4& transform, std::uint32_t flags) override;
 
     const std::array<PosColorTexVertex, 4>& quad() const { return _quad; }
@@ -85,6 +92,9 @@ protected:
 private:
     static Texture2D* whiteTexture();
     Rect clippedToTexture(const Rect& rect, bool rotated) const;
+    void chooseProgramState();
+    backend::ProgramState* ownProgramState();
+    void installProgramState(backend::ProgramState* state, bool owned);
     void setVertexLayout();
     void updateBlendFunc();
     void updateProgramStateTexture();
@@ -113,6 +123,8 @@ private:
     TriangleList _triangles;
     bool _opacityModifyRGB = false;
     bool _insideBounds = true;
+    bool _ownsProgramState = false;
+    bool _mvpUsable = false;
     std::string _fileName;
 };
 

@@ -54,7 +54,7 @@ void TrianglesCommand::init(float globalOrder, backend::TextureBackend* texture,
     _modelView = modelView;
 
     const backend::ProgramType programType = programTypeOfPipeline();
-    if (programType != _programType || texture != _texture || blend != _blendFunc) {
+    if (_materialStale || programType != _programType || texture != _texture || blend != _blendFunc) {
         applyMaterial(programType, texture, blend);
     }
 }
@@ -70,6 +70,7 @@ backend::ProgramType TrianglesCommand::programTypeOfPipeline() const {
 
 void TrianglesCommand::applyMaterial(backend::ProgramType programType, backend::TextureBackend* texture,
                                      const BlendFunc& blend) {
+    _materialStale = false;
     _programType = programType;
     _texture = texture;
     _blendFunc = blend;

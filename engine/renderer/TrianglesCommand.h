@@ -36,6 +36,11 @@ public:
     void init(float globalOrder, const Texture2D* texture, const BlendFunc& blend,
               const TriangleList& triangles, const Matrix4& modelView, unsigned flags);
 
+    // The next init recomputes the material even if nothing it is made of changed: for a
+    // caller that changed what the material depends on behind the command's back (its
+    // program state or whether it batches).
+    void forgetMaterial() { _materialStale = true; }
+
     std::uint32_t materialId() const { return _materialId; }
     const TriangleList& triangles() const { return _triangles; }
     std::uint32_t vertexCount() const { return _triangles.vertexCount; }
@@ -54,6 +59,7 @@ protected:
     BlendFunc _blendFunc = BlendFunc::Disable;
     backend::ProgramType _programType = backend::ProgramType::Custom;
     backend::TextureBackend* _texture = nullptr;
+    bool _materialStale = false;
 
 private:
     backend::ProgramType programTypeOfPipeline() const;
