@@ -476,6 +476,7 @@ std::uint32_t Node::applyParentFlags(const Matrix4& parentTransform, std::uint32
     }
     if ((flags & (TransformDirty | ContentSizeDirty)) != 0) {
         Matrix4::multiply(parentTransform, nodeToParentTransform(), _modelViewTransform);
+        ++_modelViewVersion;
     }
     _transformUpdated = false;
     _contentSizeDirty = false;

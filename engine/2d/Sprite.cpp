@@ -84,6 +84,8 @@ Sprite::Sprite() {
     _triangles.indices = quadIndices;
     _triangles.vertexCount = 4;
     _triangles.indexCount = 6;
+    _worldTriangles = _triangles;
+    _worldTriangles.vertices = _worldQuad.data();
 }
 
 Sprite::~Sprite() {
@@ -113,6 +115,7 @@ bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated)
     for (PosColorTexVertex& vertex : _quad) {
         vertex.color = ColorRGBA8::WHITE;
     }
+    _worldQuadStale = true;
     setTexture(texture);
     if (_texture == nullptr) {
         return false;
@@ -271,12 +274,15 @@ void Sprite::updateProgramStateTexture() {
 // once per projection change; a state of the sprite's own is written at every draw, as a
 // hand-written matrix there is meant to be replaced.
 void Sprite::setMVPMatrixUniform() {
-    if (_programState == nullptr || !_mvpUsable) {
+    // The command's copy of the state pointer lies in the part of the sprite a draw reads
+    // anyway.
+    backend::ProgramState* state = _trianglesCommand.pipelineDescriptor().programState;
+    if (state == nullptr || !_mvpUsable) {
         return;
     }
     const Director* current = director();
     if (!_ownsProgramState) {
-        auto* shared = static_cast<SharedProgramState*>(_programState);
+        auto* shared = static_cast<SharedProgramState*>(state);
         const std::uint64_t generation = current->projectionGeneration();
         if (shared->projectionGeneration() == generation) {
             return;
@@ -284,7 +290,7 @@ void Sprite::setMVPMatrixUniform() {
         shared->setProjectionGeneration(generation);
     }
     const Matrix4& projection = current->topMatrix(MatrixStackKind::Projection);
-    _programState->setUniform(_mvpLocation, projection.m, sizeof projection.m);
+    state->setUniform(_mvpLocation, projection.m, sizeof projection.m);
 }
 
 void Sprite::updateBlendFunc() {
@@ -355,6 +361,7 @@ void Sprite::updateStretch() {
 }
 
 void Sprite::rebuildGeometry() {
+    _worldQuadStale = true;
     const Rect vertexRect(0.0f, 0.0f, _rect.size.width * _stretchFactor.x,
                           _rect.size.height * _stretchFactor.y);
     fillTextureCoords(_rect);
@@ -438,6 +445,7 @@ void Sprite::updateColor() {
     for (PosColorTexVertex& vertex : _quad) {
         vertex.color = color;
     }
+    _worldQuadStale = true;
 }
 
 void Sprite::draw(Renderer* renderer, const Matrix4& transform, std::uint32_t flags) {
@@ -455,8 +463,28 @@ void Sprite::draw(Renderer* renderer, const Matrix4& transform, std::uint32_t fl
     if (!_insideBounds) {
         return;
     }
-    _trianglesCommand.init(globalZOrder(), _texture, _blendFunc, _triangles, transform, flags);
+    if ((flags & kVisitFlagRenderAs3D) != 0) {
+        _trianglesCommand.init(globalZOrder(), _texture, _blendFunc, _triangles, transform, flags);
+    } else {
+        updateWorldQuad(transform);
+        _trianglesCommand.initTransformed(globalZOrder(), _texture, _blendFunc, _worldTriangles, transform,
+                                          flags);
+    }
     renderer->addCommand(&_trianglesCommand);
+}
+
+// The quad in the renderer's space is kept while neither the quad nor the matrix the visit
+// hands down changed, so a sprite that stays where it is costs the renderer only a copy.
+void Sprite::updateWorldQuad(const Matrix4& transform) {
+    const bool visitMatrix = &transform == &modelViewTransform();
+    if (visitMatrix && !_worldQuadStale && _worldQuadVersion == modelViewVersion()) {
+        return;
+    }
+    copyTransformedVertices(_quad.data(), static_cast<std::uint32_t>(_quad.size()), transform,
+                            _worldQuad.data());
+    _worldQuadVersion = modelViewVersion();
+    // A matrix from another caller says nothing about the next visit's.
+    _worldQuadStale = !visitMatrix;
 }
 
 }  // namespace engine

@@ -104,10 +104,24 @@ private:
     void fillTextureCoords(const Rect& rect);
     void fillVertexPositions(const Rect& vertexRect);
     void applyFlips();
+    void updateWorldQuad(const Matrix4& transform);
 
-    BlendFunc _blendFunc = BlendFunc::AlphaPremultiplied;
+    // The hot part: what the draw and the renderer read in every frame. The command starts a
+    // cache line of its own; its 2D batch data and the quad in the renderer's space follow it.
     Texture2D* _texture = nullptr;
+    BlendFunc _blendFunc = BlendFunc::AlphaPremultiplied;
+    std::uint32_t _worldQuadVersion = 0;
+    bool _worldQuadStale = true;
+    bool _insideBounds = true;
+    bool _ownsProgramState = false;
+    bool _mvpUsable = false;
     TrianglesCommand _trianglesCommand;
+    // The quad through the last model-view matrix, which 2D draws hand to the renderer.
+    std::array<PosColorTexVertex, 4> _worldQuad{};
+
+    // The cold part.
+    TriangleList _triangles;
+    TriangleList _worldTriangles;
     backend::UniformLocation _mvpLocation;
     backend::UniformLocation _textureLocation;
     backend::UniformLocation _alphaTextureLocation;
@@ -115,16 +129,12 @@ private:
     bool _rectRotated = false;
     bool _flippedX = false;
     bool _flippedY = false;
+    bool _opacityModifyRGB = false;
     Vector2D _stretchFactor{1.0f, 1.0f};
     Size _untrimmedSize;
     Vector2D _drawOffset;
     Vector2D _frameOffset;
     std::array<PosColorTexVertex, 4> _quad{};
-    TriangleList _triangles;
-    bool _opacityModifyRGB = false;
-    bool _insideBounds = true;
-    bool _ownsProgramState = false;
-    bool _mvpUsable = false;
     std::string _fileName;
 };
 
