@@ -23,6 +23,7 @@
 #include "engine/platform/MessageBox.h"
 #include "engine/platform/SystemFontDefinition.h"
 #include "engine/platform/tests/LogCapture.h"
+#include "engine/renderer/ProgramCache.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/SharedProgramState.h"
 #include "engine/renderer/Texture2D.h"
@@ -279,6 +280,29 @@ TEST_F(SceneGraphDisplayTest, SpriteColoursFollowOpacityAndPremultiplication) {
     Sprite* premultiplied = Sprite::createWithTexture(solidTexture(2, 2, {255, 255, 255, 255}, true));
     premultiplied->setOpacity(128);
     EXPECT_EQ(premultiplied->quad()[0].color, ColorRGBA8(128, 128, 128, 128));
+}
+
+// The first frame builds only the programs its nodes draw with, and a program built when its
+// first node needs it draws what an eagerly built one would.
+TEST_F(SceneGraphDisplayTest, TheFirstFrameBuildsOnlyTheProgramsItDrawsWith) {
+    backend::ProgramCache::destroyInstance();
+    EXPECT_EQ(backend::ProgramCache::instance()->builtProgramCount(), 0u);
+    scene->addChild(LayerColor::create(ColorRGBA8::WHITE));
+    Sprite* sprite = Sprite::createWithTexture(solidTexture(4, 4, {0, 0, 255, 255}, false));
+    sprite->setScale(10);
+    sprite->setPosition(100, 50);
+    scene->addChild(sprite);
+
+    expectNear(frameAndRead(100, 50), {0, 0, 255});
+    expectNear(frameAndRead(300, 150), {255, 255, 255});
+    backend::ProgramCache* cache = backend::ProgramCache::instance();
+    EXPECT_EQ(cache->builtProgramCount(), 2u) << "the colour layer's and the sprite's";
+    for (const backend::ProgramType type :
+         {backend::ProgramType::PositionColor, backend::ProgramType::PositionTextureColor}) {
+        SCOPED_TRACE(static_cast<unsigned>(type));
+        ASSERT_NE(cache->builtinProgram(type), nullptr);
+    }
+    EXPECT_EQ(cache->builtProgramCount(), 2u);
 }
 
 // Sprites of one texture draw with one shared program state and batch into one draw; the
