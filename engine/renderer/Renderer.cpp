@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <type_traits>
 
 #include "engine/platform/Log.h"
 #include "engine/renderer/CallbackCommand.h"
@@ -45,7 +48,21 @@ void sortByDepthFarthestFirst(std::vector<RenderCommand*>& commands) {
                      [](const RenderCommand* a, const RenderCommand* b) { return a->depth() > b->depth(); });
 }
 
+// The vertex type has trivial copies and destruction, so zeroed memory from calloc holds its
+// objects as they are.
+PosColorTexVertex* zeroedVertices(std::size_t count) {
+    static_assert(std::is_trivially_copyable_v<PosColorTexVertex> &&
+                  std::is_trivially_destructible_v<PosColorTexVertex>);
+    void* memory = std::calloc(count, sizeof(PosColorTexVertex));
+    if (memory == nullptr) {
+        throw std::bad_alloc();
+    }
+    return static_cast<PosColorTexVertex*>(memory);
+}
+
 }  // namespace
+
+void Renderer::FreeMemory::operator()(void* memory) const { std::free(memory); }
 
 void RenderQueue::clear() {
     negative.clear();
@@ -56,7 +73,7 @@ void RenderQueue::clear() {
 }
 
 Renderer::Renderer()
-    : _vertices(new PosColorTexVertex[kVertexBatchSize]()),
+    : _vertices(zeroedVertices(kVertexBatchSize)),
       _indices(new std::uint16_t[kIndexBatchSize]),
       _batches(kInitialBatchCapacity) {
     _queuedTriangles.reserve(64);

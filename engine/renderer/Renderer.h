@@ -159,7 +159,12 @@ private:
     std::vector<int> _playingGroups;
     std::vector<TrianglesCommand*> _queuedTriangles;
 
-    std::unique_ptr<PosColorTexVertex[]> _vertices;
+    struct FreeMemory {
+        void operator()(void* memory) const;
+    };
+    // Zeroed by the system as pages are first touched: a small scene never makes the whole
+    // 1.5 MB resident.
+    std::unique_ptr<PosColorTexVertex[], FreeMemory> _vertices;
     std::unique_ptr<std::uint16_t[]> _indices;
     backend::Buffer* _vertexBuffer = nullptr;
     backend::Buffer* _indexBuffer = nullptr;
