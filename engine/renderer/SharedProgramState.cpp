@@ -14,10 +14,11 @@ using Key =
     std::tuple<const backend::Program*, const backend::TextureBackend*, const backend::TextureBackend*>;
 
 // Not owning: each state takes itself out when it dies. The state holds its program and
-// textures, so no key can outlive the objects it names and be taken by a newcomer.
+// textures, so no key can outlive the objects it names and be taken by a newcomer. Never
+// destroyed, so that a state released during the program's exit still finds it.
 std::map<Key, SharedProgramState*>& liveStates() {
-    static std::map<Key, SharedProgramState*> states;
-    return states;
+    static auto* const states = new std::map<Key, SharedProgramState*>();
+    return *states;
 }
 
 }  // namespace
