@@ -82,6 +82,18 @@ fs::path rememberedNamesStore(const std::string& name) {
 }
 
 // Runs a shell command line and tells whether it succeeded.
+// Whether the process has GTK mapped: the program loads it with its first dialog only.
+bool mapsGtk(long processId) {
+    std::ifstream maps("/proc/" + std::to_string(processId) + "/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        if (line.find("/libgtk-3.so") != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
 
 // A fresh per-user folder for one run of the program, so that its log file is the test's.
@@ -211,12 +223,15 @@ TEST(ProgramImportDisplayTest, EachButtonAtItsPlaceImportsTheFileTypedIntoTheDia
         {"DKP button", 360, directory / "dkp-history.xml", true},
         {"loot button", 240, directory / "loot-history.xml", true},
     };
+    // GTK comes with the first dialog, which still opens and answers.
+    EXPECT_FALSE(mapsGtk(program.processId())) << "GTK is loaded before any dialog opened";
     std::string expected;
     for (const Click& click : clicks) {
         SCOPED_TRACE(click.name);
         const std::optional<ProbedWindow> dialog =
             clickForDialog(probe, program.processId(), *window, click.y);
         ASSERT_TRUE(dialog.has_value()) << "no open dialog appeared";
+        EXPECT_TRUE(mapsGtk(program.processId()));
         ASSERT_TRUE(typeIntoDialog(*dialog, click.file));
         if (!click.confirms) {
             std::this_thread::sleep_for(std::chrono::seconds(1));

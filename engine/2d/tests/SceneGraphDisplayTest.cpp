@@ -18,8 +18,13 @@
 #include "engine/image/Image.h"
 #include "engine/platform/GLViewImpl.h"
 #include "engine/platform/SystemFontDefinition.h"
+#include "engine/renderer/ProgramCache.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/renderer/SharedProgramState.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
+#include "engine/renderer/backend/ProgramState.h"
+#include "engine/renderer/backend/Texture.h"
 #include "engine/testing/DirectorWindow.h"
 #include "engine/testing/LogCapture.h"
 #include "engine/testing/PngFile.h"
@@ -250,6 +255,71 @@ TEST_F(SceneGraphDisplayTest, SpriteColoursFollowOpacityAndPremultiplication) {
     Sprite* premultiplied = Sprite::createWithTexture(solidTexture(2, 2, {255, 255, 255, 255}, true));
     premultiplied->setOpacity(128);
     EXPECT_EQ(premultiplied->quad()[0].color, ColorRGBA8(128, 128, 128, 128));
+}
+
+// The first frame builds only the programs its nodes draw with, and a program built when its
+// first node needs it draws what an eagerly built one would.
+TEST_F(SceneGraphDisplayTest, TheFirstFrameBuildsOnlyTheProgramsItDrawsWith) {
+    backend::ProgramCache::destroyInstance();
+    EXPECT_EQ(backend::ProgramCache::instance()->builtProgramCount(), 0u);
+    scene->addChild(LayerColor::create(ColorRGBA8::WHITE));
+    Sprite* sprite = Sprite::createWithTexture(solidTexture(4, 4, {0, 0, 255, 255}, false));
+    sprite->setScale(10);
+    sprite->setPosition(100, 50);
+    scene->addChild(sprite);
+
+    expectNear(frameAndRead(100, 50), {0, 0, 255});
+    expectNear(frameAndRead(300, 150), {255, 255, 255});
+    backend::ProgramCache* cache = backend::ProgramCache::instance();
+    EXPECT_EQ(cache->builtProgramCount(), 2u) << "the colour layer's and the sprite's";
+    for (const backend::ProgramType type :
+         {backend::ProgramType::PositionColor, backend::ProgramType::PositionTextureColor}) {
+        SCOPED_TRACE(static_cast<unsigned>(type));
+        ASSERT_NE(cache->builtinProgram(type), nullptr);
+    }
+    EXPECT_EQ(cache->builtProgramCount(), 2u);
+}
+
+// Sprites of one texture draw with one shared program state and batch into one draw; the
+// sprite asked for its state gets a copy of its own, whose texture binding changes only that
+// sprite's pixels and which draws alone while the others still batch.
+TEST_F(SceneGraphDisplayTest, SpritesShareOneProgramStateUntilOneAsksForItsOwn) {
+    Texture2D* white = solidTexture(4, 4, {255, 255, 255, 255}, false);
+    Texture2D* red = solidTexture(4, 4, {255, 0, 0, 255}, false);
+    // Kept past the frames' pool drains: the state holds only the backend texture.
+    red->retain();
+    const std::size_t statesBefore = SharedProgramState::liveCount();
+    const Vector2D places[] = {{50, 50}, {150, 50}, {250, 50}};
+    std::vector<Sprite*> sprites;
+    for (const Vector2D& place : places) {
+        Sprite* sprite = Sprite::createWithTexture(white);
+        sprite->setScale(10);
+        sprite->setPosition(place);
+        scene->addChild(sprite);
+        sprites.push_back(sprite);
+    }
+    EXPECT_EQ(SharedProgramState::liveCount(), statesBefore + 1) << "one state for the three sprites";
+    expectNear(frameAndRead(150, 50), {255, 255, 255});
+    EXPECT_EQ(director->renderer()->drawnBatches(), 1u);
+
+    // The last sprite is the one that differs, so the first two can still share a draw.
+    Sprite* different = sprites[2];
+    EXPECT_FALSE(different->ownsProgramState());
+    backend::ProgramState* own = different->programState();
+    ASSERT_NE(own, nullptr);
+    EXPECT_TRUE(different->ownsProgramState());
+    EXPECT_EQ(different->programState(), own) << "the copy is made once";
+    own->setTexture(own->uniformLocation(backend::BuiltinUniform::Texture), 0, red->backendTexture());
+
+    expectNear(frameAndRead(250, 50), {255, 0, 0});
+    EXPECT_EQ(director->renderer()->drawnBatches(), 2u)
+        << "the first two sprites batch, the third draws alone";
+    for (const int x : {50, 150}) {
+        SCOPED_TRACE(x);
+        expectNear(frameAndRead(x, 50), {255, 255, 255});
+        EXPECT_FALSE(sprites[x == 50 ? 0 : 1]->ownsProgramState());
+    }
+    red->release();
 }
 
 TEST_F(SceneGraphDisplayTest, PlainSpritesShareTheCachedWhiteTexture) {
