@@ -17,7 +17,7 @@ std::filesystem::path makeFreshDirectory() {
     // until one is new.
     std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::filesystem::path candidate =
+        std::filesystem::path candidate =
             std::filesystem::temp_directory_path() / ("pointbridge-files-" + std::to_string(random()));
         if (std::filesystem::create_directory(candidate)) {
             return candidate;
