@@ -44,8 +44,10 @@ case_timeout=(--timeout 60)
 reruns=2
 
 # The cases of a ctest log that did not pass, one "name: how" a line.
+# ctest writes the how after the dots, "***Failed" or "Subprocess killed***Exception:".
 failed_cases() {
-  sed -n -E 's/^.*Test +#[0-9]+: ([^ ]+) \.+ *\*\*\*(.*[^ ]) +[0-9.]+ sec$/\1: \2/p' "$1"
+  sed -n -E 's/^.*Test +#[0-9]+: ([^ ]+) \.+ *([^*]*\*\*\*.*[^ ]) +[0-9.]+ sec$/\1: \2/p' "$1" |
+    sed -E 's/: \*\*\*/: /; s/\*\*\*/, /'
 }
 
 # run_tests NAME CTEST_ARGUMENTS...: one ctest run, then the reruns of what failed. ctest runs
