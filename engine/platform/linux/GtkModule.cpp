@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -33,7 +34,8 @@ std::filesystem::path programDirectory() {
 
 void* loadGtkModule() {
     std::string reasons;
-    for (const std::string& candidate : gtkModuleCandidates()) {
+    const std::vector<std::string> candidates = gtkModuleCandidates(programDirectory());
+    for (const std::string& candidate : candidates) {
         std::error_code error;
         if (!std::filesystem::exists(candidate, error)) {
             continue;
@@ -48,7 +50,7 @@ void* loadGtkModule() {
     }
     if (reasons.empty()) {
         reasons = " it is in none of";
-        for (const std::string& candidate : gtkModuleCandidates()) {
+        for (const std::string& candidate : candidates) {
             reasons += " " + candidate;
         }
     }
@@ -58,13 +60,20 @@ void* loadGtkModule() {
 
 }  // namespace
 
-std::vector<std::string> gtkModuleCandidates() {
+std::vector<std::string> gtkModuleCandidates(const std::filesystem::path& directory) {
     std::vector<std::string> candidates;
-    const std::filesystem::path directory = programDirectory();
     if (!directory.empty()) {
         candidates.push_back((directory / POINTBRIDGE_GTK_MODULE_FROM_PROGRAM).lexically_normal().string());
     }
-    candidates.emplace_back(POINTBRIDGE_GTK_MODULE_IN_BUILD_TREE);
+    // Only a program that runs from the build tree looks there: an installed one loads code
+    // from its own installation alone.
+    const std::filesystem::path buildTree(POINTBRIDGE_BUILD_TREE);
+    const bool inBuildTree =
+        std::mismatch(buildTree.begin(), buildTree.end(), directory.begin(), directory.end()).first ==
+        buildTree.end();
+    if (!directory.empty() && inBuildTree) {
+        candidates.emplace_back(POINTBRIDGE_GTK_MODULE_IN_BUILD_TREE);
+    }
     return candidates;
 }
 

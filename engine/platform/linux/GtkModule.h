@@ -4,6 +4,7 @@
 // functions (the program exports its symbols), so both share one engine.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,8 @@ namespace engine::detail {
 // is not retried.
 void* gtkModuleSymbol(const char* name);
 
-// Where the module is looked for, in order: beside the program as installed, then in the
-// build tree it was built in.
-std::vector<std::string> gtkModuleCandidates();
+// Where the module of a program in `programDirectory` is looked for, in order: beside the
+// program as installed, then, for a program inside the build tree it was built in, there.
+std::vector<std::string> gtkModuleCandidates(const std::filesystem::path& programDirectory);
 
 }  // namespace engine::detail
