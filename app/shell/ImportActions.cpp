@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "app/core/EntryTexts.h"
+#include "app/core/ImportFile.h"
 #include "engine/platform/Log.h"
 
 namespace vemra::tallymark::scenes {
@@ -54,7 +55,9 @@ void logFailure(const std::string& text) { engine::writeLog("Import failed: %s",
 std::optional<std::string> readNames(const ImportConverters& converters, const std::string& path) {
     engine::writeLog(kSelectedFileLog, path.c_str());
     try {
-        const data::EntryList entries = converters.csv->parse(path, parsers::CsvType::namesTranslation);
+        const data::EntryList entries =
+            converters.csv->parse(parsers::readImportText(path), parsers::ImportSource::file(path),
+                                  parsers::CsvType::namesTranslation);
         engine::writeLog("Parsed data:\n%s", data::joinDescriptions(entries).c_str());
     } catch (const std::exception& error) {
         return error.what();
@@ -73,7 +76,8 @@ HistoryRead readHistory(const ImportConverters& converters, const std::string& p
     engine::writeLog(selectedLog, path.c_str());
     HistoryRead read;
     try {
-        read.result = converters.xml->parse(path);
+        read.result =
+            converters.xml->parseText(parsers::readImportText(path), parsers::ImportSource::file(path));
     } catch (const std::exception& error) {
         read.error = error.what();
         return read;

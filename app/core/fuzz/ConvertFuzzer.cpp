@@ -40,7 +40,8 @@ Outcome convert(std::string_view input, std::size_t pieceSize) {
             outcome.warnings = table.warnings;
         }
         const std::string_view xml = nul == std::string_view::npos ? input : input.substr(nul + 1);
-        const auto result = core::parsers::XmlParserRegistry(&names, pieceSize).parseText(xml, "fuzz.xml");
+        const auto result = core::parsers::XmlParserRegistry(&names, pieceSize)
+                                .parseText(xml, core::parsers::ImportSource::file("fuzz.xml"));
         outcome.converted = true;
         outcome.commands = core::data::joinCommands(result.entries);
         outcome.descriptions = core::data::joinDescriptions(result.entries);
@@ -63,8 +64,8 @@ Outcome convertToText(std::string_view input, std::size_t pieceSize) {
                                    .warnings;
         }
         const std::string_view xml = nul == std::string_view::npos ? input : input.substr(nul + 1);
-        auto result =
-            core::parsers::XmlParserRegistry(&names, pieceSize).convertTextToCommands(xml, "fuzz.xml");
+        auto result = core::parsers::XmlParserRegistry(&names, pieceSize)
+                          .convertTextToCommands(xml, core::parsers::ImportSource::file("fuzz.xml"));
         outcome.converted = true;
         outcome.commands = std::move(result.commands);
         outcome.warnings.insert(outcome.warnings.end(), result.warnings.begin(), result.warnings.end());

@@ -129,9 +129,11 @@ TEST_F(ImportActionsTest, HistoryWithoutNamesWarnsBeforeTheDialogAndKeepsTheName
                                   "box Warning!: Name translation hasn't been imported yet", "dialog",
                                   "clipboard", "box DKP: DKP entries have been put in the clipboard."}));
     const parsers::NamesTableHolder noNames;
-    EXPECT_EQ(desktop.clipboard,
-              tallymarker::data::joinCommands(
-                  parsers::XmlParserRegistry(&noNames).parse(kSamples + "dkp-history.xml").entries));
+    EXPECT_EQ(desktop.clipboard, tallymarker::data::joinCommands(
+                                     parsers::XmlParserRegistry(&noNames)
+                                         .parseText(readFile(kSamples + "dkp-history.xml"),
+                                                    parsers::ImportSource::file(kSamples + "dkp-history.xml"))
+                                         .entries));
     EXPECT_NE(desktop.clipboard->find("[Anna,Bo,Zo\xC3\xAB,\xC3\x86rwen]"), std::string::npos);
     EXPECT_TRUE(
         log().starts_with("DKP entries XML selected: " + kSamples + "dkp-history.xml.\nParsed data:\n"))
@@ -238,14 +240,20 @@ TEST_F(ImportActionsTest, ConversionErrorsAreShownAndLeaveClipboardAndNamesTable
     };
     const Case cases[] = {
         {"missing export", &ImportActions::importDkp, missing,
-         "Missing first element of XML under path '" + missing + "'."},
+         "The file '" + missing + "' cannot be read: there is no such file."},
+        {"a folder chosen", &ImportActions::importLoot, ::testing::TempDir(),
+         "The file '" + ::testing::TempDir() + "' cannot be read: it is a folder, not a file."},
+        {"not XML", &ImportActions::importDkp, kSamples + "names.csv",
+         "The file '" + kSamples +
+             "names.csv' is not well-formed XML: text that runs on to the end with no tag "
+             "after it at line 1."},
         {"unknown root", &ImportActions::importLoot, unknownRoot,
          "No parser for XML of type 'guildroster' from file '" + unknownRoot + "'."},
         {"bad number", &ImportActions::importLoot, badNumber,
          "lootentry 1, element 'itemnumber' ('x12'): invalid stoul argument"},
         {"empty names CSV", &ImportActions::importNames, emptyCsv, "CSV is empty."},
         {"missing names CSV", &ImportActions::importNames, ::testing::TempDir() + "absent.csv",
-         "CSV is empty."},
+         "The file '" + ::testing::TempDir() + "absent.csv' cannot be read: there is no such file."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -312,15 +320,19 @@ TEST_F(ImportActionsTest, FilesDroppedTogetherAreOneImportWithOneBox) {
         "historyentry>"
         "</dkphistory>");
     importSampleNames();
-    const std::string skippingCommands = tallymarker::data::joinCommands(xml.parse(skipping).entries);
+    const std::string skippingCommands = tallymarker::data::joinCommands(
+        xml.parseText(readFile(skipping), parsers::ImportSource::file(skipping)).entries);
     const parsers::NamesTableHolder noNames;
     const parsers::XmlParserRegistry untranslated(&noNames);
     const std::string untranslatedCommands =
-        tallymarker::data::joinCommands(untranslated.parse(dkp).entries) +
-        tallymarker::data::joinCommands(untranslated.parse(loot).entries);
-    const std::string notesError = "notes.txt: Missing first element of XML under path '" + notes + "'.";
+        tallymarker::data::joinCommands(
+            untranslated.parseText(readFile(dkp), parsers::ImportSource::file(dkp)).entries) +
+        tallymarker::data::joinCommands(
+            untranslated.parseText(readFile(loot), parsers::ImportSource::file(loot)).entries);
+    const std::string notesError =
+        "notes.txt: The file '" + notes + "' cannot be read: there is no such file.";
     const std::string missingError =
-        "no-such-export.xml: Missing first element of XML under path '" + missing + "'.";
+        "no-such-export.xml: The file '" + missing + "' cannot be read: there is no such file.";
     struct Case {
         const char* name;
         bool namesBefore;
@@ -418,17 +430,16 @@ TEST_F(ImportActionsTest, DroppedExportsTheClipboardRefusesAreAnErrorThatStillLi
     desktop.clipboardFails = true;
     const std::string notes = kSamples + "notes.txt";
     actions().importDroppedFiles({kSamples + "dkp-history.xml", notes, kSamples + "names.csv"});
-    EXPECT_EQ(
-        desktop.events,
-        (std::vector<std::string>{
-            "clipboard", "box Error: 2 of 3 files imported, but the " +
-                             std::to_string(lineCount(readFile(kSamples + "dkp-history.clipboard"))) +
-                             " commands could not be put on the clipboard; it still holds what it held "
-                             "before.\nNot imported:\nnotes.txt: Missing first element of XML under path '" +
-                             notes + "'."}));
+    EXPECT_EQ(desktop.events,
+              (std::vector<std::string>{
+                  "clipboard", "box Error: 2 of 3 files imported, but the " +
+                                   std::to_string(lineCount(readFile(kSamples + "dkp-history.clipboard"))) +
+                                   " commands could not be put on the clipboard; it still holds what it held "
+                                   "before.\nNot imported:\nnotes.txt: The file '" +
+                                   notes + "' cannot be read: there is no such file."}));
     EXPECT_EQ(desktop.clipboard, "older text");
     EXPECT_NE(log().find("Dropped files: 2 of 3 files imported, but"), std::string::npos) << log();
-    EXPECT_NE(log().find("Import failed: Missing first element of XML under path '" + notes + "'.\n"),
+    EXPECT_NE(log().find("Import failed: The file '" + notes + "' cannot be read: there is no such file.\n"),
               std::string::npos)
         << log();
 }
