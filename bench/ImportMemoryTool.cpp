@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/tests/ChildProcess.h"
-#include "app/shell/tests/X11DragSource.h"
-#include "app/shell/tests/X11WindowProbe.h"
+#include "app/testing/ChildProcess.h"
+#include "app/testing/X11DragSource.h"
+#include "app/testing/X11WindowProbe.h"
 
 namespace {
 

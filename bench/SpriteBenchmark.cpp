@@ -23,7 +23,6 @@
 #include "engine/2d/Sprite.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
-#include "engine/base/tests/NullGraphics.h"
 #include "engine/renderer/RenderCamera.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/Texture2D.h"
@@ -31,6 +30,7 @@
 #include "engine/renderer/backend/CommandBuffer.h"
 #include "engine/renderer/backend/Device.h"
 #include "engine/renderer/backend/RenderPipeline.h"
+#include "engine/testing/NullGraphics.h"
 
 namespace {
 

@@ -7,6 +7,8 @@ find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(fmt REQUIRED)
 find_package(tinyxml2 REQUIRED)
+# Render-command materials and the identities of history entries.
+pkg_check_modules(XXHASH REQUIRED IMPORTED_TARGET libxxhash)
 
 if(POINTBRIDGE_WITH_GUI)
   find_package(OpenGL REQUIRED)
@@ -16,11 +18,13 @@ if(POINTBRIDGE_WITH_GUI)
   find_package(JPEG REQUIRED)
   find_package(ZLIB REQUIRED)
   pkg_check_modules(WEBP REQUIRED IMPORTED_TARGET libwebp)
-  pkg_check_modules(XXHASH REQUIRED IMPORTED_TARGET libxxhash)
   if(UNIX AND NOT APPLE)
     find_package(Freetype REQUIRED)
     find_package(Fontconfig REQUIRED)
     pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
+    # Here rather than in the folders that use it, so that its targets are seen everywhere,
+    # the layering check's list of what each target links included.
+    find_package(X11 REQUIRED)
   endif()
 endif()
 

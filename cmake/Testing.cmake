@@ -25,6 +25,8 @@ if(BUILD_TESTING)
   if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     target_compile_options(pointbridge_test_pch PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O0>)
   endif()
+  # Every test executable labelled threaded, for the builds that run only those (tsan).
+  add_custom_target(threaded_tests)
 endif()
 
 # pointbridge_add_test(NAME <target> SOURCES <files...> LIBRARIES <targets...> [DISPLAY] [SCREEN] [THREADED]
@@ -34,15 +36,19 @@ endif()
 # SCREEN marks display tests that use what the X server shares between its clients: a window's
 # pixels (every window of a parallel test opens at the same place and would cover theirs),
 # the pointer and the clipboard. They run alone. THREADED marks tests that run work on other
-# threads; the test command runs those again under ThreadSanitizer (the tsan preset).
+# threads; the test command runs those again under ThreadSanitizer (the tsan preset, whose
+# build is the target threaded_tests).
 # ENVIRONMENT sets variables for every case of the executable.
 #
 # With POINTBRIDGE_BUILD_DISPLAY_TESTS off (the sanitizer presets, which never run them) a
 # display test's executable is still defined, so its CMakeLists can go on configuring it, but
-# it is left out of the build and registers no test.
+# it is left out of the build and registers no test. POINTBRIDGE_BUILD_GL_FREE_TESTS does the
+# same for every other test.
+option(POINTBRIDGE_BUILD_GL_FREE_TESTS "Build the tests that need no display (labels unit and threaded)" ON)
+
 function(pointbridge_add_test)
   cmake_parse_arguments(ARG "DISPLAY;SCREEN;THREADED" "NAME" "SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
-  if(ARG_DISPLAY AND NOT POINTBRIDGE_BUILD_DISPLAY_TESTS)
+  if((ARG_DISPLAY AND NOT POINTBRIDGE_BUILD_DISPLAY_TESTS) OR (NOT ARG_DISPLAY AND NOT POINTBRIDGE_BUILD_GL_FREE_TESTS))
     add_executable(${ARG_NAME} EXCLUDE_FROM_ALL ${ARG_SOURCES})
     target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gmock GTest::gtest_main pointbridge::warnings)
     return()
@@ -66,6 +72,7 @@ function(pointbridge_add_test)
     set(labels display)
   elseif(ARG_THREADED)
     set(labels threaded)
+    add_dependencies(threaded_tests ${ARG_NAME})
   else()
     set(labels unit)
   endif()

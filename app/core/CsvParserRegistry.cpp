@@ -13,11 +13,20 @@ std::string_view csvTypeText(CsvType type) {
     return type == CsvType::namesTranslation ? "namesTranslation" : "unknown";
 }
 
+namespace {
+
+// A byte-order mark alone is a file an editor saved empty.
+bool isOnlyByteOrderMark(std::string_view bytes) {
+    return bytes == kUtf8ByteOrderMark || bytes == "\xFF\xFE" || bytes == "\xFE\xFF";
+}
+
+}  // namespace
+
 CsvParserRegistry::CsvParserRegistry(NamesTableHolder* namesTable) : _namesTable(namesTable) {}
 
 data::EntryList CsvParserRegistry::parse(const std::string& text, const ImportSource& source, CsvType type,
                                          std::vector<std::string>* warnings) const {
-    if (text.empty() || text == kUtf8ByteOrderMark) {
+    if (text.empty() || isOnlyByteOrderMark(text)) {
         throw std::logic_error("CSV is empty.");
     }
     if (type != CsvType::namesTranslation) {

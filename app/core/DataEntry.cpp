@@ -23,8 +23,9 @@ std::string DataEntry::description() const {
     return text;
 }
 
-DkpEntry::DkpEntry(std::int16_t value, std::vector<std::string> players, ReasonKind reason)
-    : _value(value), _players(std::move(players)), _reason(reason) {}
+DkpEntry::DkpEntry(std::int16_t value, std::vector<std::string> players, ReasonKind reason,
+                   EntryIdentity identity)
+    : DataEntry(identity), _value(value), _players(std::move(players)), _reason(reason) {}
 
 void DkpEntry::appendCommand(std::string& out) const { appendPointsCommand(out, _players, _value, _reason); }
 
@@ -36,8 +37,9 @@ void DkpEntry::appendDescription(std::string& out) const {
 }
 
 LootEntry::LootEntry(std::string player, std::string itemName, std::uint32_t itemId, std::string zone,
-                     std::string boss, std::uint64_t timestamp, std::int16_t cost)
-    : _player(std::move(player)),
+                     std::string boss, std::uint64_t timestamp, std::int16_t cost, EntryIdentity identity)
+    : DataEntry(identity),
+      _player(std::move(player)),
       _itemName(std::move(itemName)),
       _itemId(itemId),
       _zone(std::move(zone)),

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/EntryIdentity.h"
 #include "app/core/ReasonKind.h"
 
 namespace vemra::tallymark::tallymarker::data {
@@ -15,6 +16,7 @@ namespace vemra::tallymark::tallymarker::data {
 class DataEntry {
 public:
     DataEntry() = default;
+    explicit DataEntry(EntryIdentity identity) : _identity(identity) {}
     DataEntry(const DataEntry&) = delete;
     DataEntry& operator=(const DataEntry&) = delete;
     virtual ~DataEntry() = default;
@@ -25,13 +27,20 @@ public:
     // Append the same texts to `out`; joining many records this way builds one buffer.
     virtual void appendCommand(std::string& out) const = 0;
     virtual void appendDescription(std::string& out) const = 0;
+
+    // Which history entry the record comes from (zero for records not read from one).
+    const EntryIdentity& identity() const { return _identity; }
+
+private:
+    EntryIdentity _identity;
 };
 
 using EntryList = std::vector<std::unique_ptr<DataEntry>>;
 
 class DkpEntry final : public DataEntry {
 public:
-    DkpEntry(std::int16_t value, std::vector<std::string> players, ReasonKind reason);
+    DkpEntry(std::int16_t value, std::vector<std::string> players, ReasonKind reason,
+             EntryIdentity identity = {});
 
     std::int16_t value() const { return _value; }
     const std::vector<std::string>& players() const { return _players; }
@@ -49,7 +58,7 @@ private:
 class LootEntry final : public DataEntry {
 public:
     LootEntry(std::string player, std::string itemName, std::uint32_t itemId, std::string zone,
-              std::string boss, std::uint64_t timestamp, std::int16_t cost);
+              std::string boss, std::uint64_t timestamp, std::int16_t cost, EntryIdentity identity = {});
 
     const std::string& player() const { return _player; }
     const std::string& itemName() const { return _itemName; }

@@ -43,6 +43,7 @@ void DkpEntryParser::convert(const tinyxml2::XMLNode* firstNode, IEntrySink& sin
                              std::vector<std::string>& warnings) {
     forEachEntry(firstNode, entryElementOf(XmlType::dkpHistory), _entriesSeen,
                  [&](const tinyxml2::XMLElement& entry, const EntryPosition& position) {
+                     sink.startEntry(entryElementOf(XmlType::dkpHistory), entry);
                      convertEntry(entry, position, sink, warnings);
                  });
 }

@@ -10,7 +10,7 @@ namespace vemra::tallymark::tallymarker::parsers {
 void RecordSink::addPoints(std::span<const std::string_view> players, std::int16_t value,
                            data::ReasonKind reason) {
     _entries.push_back(std::make_unique<data::DkpEntry>(
-        value, std::vector<std::string>(players.begin(), players.end()), reason));
+        value, std::vector<std::string>(players.begin(), players.end()), reason, _identities.nextRecord()));
 }
 
 void RecordSink::addLoot(std::string_view player, std::string_view itemName, std::uint32_t itemId,
@@ -18,7 +18,7 @@ void RecordSink::addLoot(std::string_view player, std::string_view itemName, std
                          std::int16_t cost) {
     _entries.push_back(std::make_unique<data::LootEntry>(std::string(player), std::string(itemName), itemId,
                                                          std::string(zone), std::string(boss), timestamp,
-                                                         cost));
+                                                         cost, _identities.nextRecord()));
 }
 
 void CommandTextSink::addPoints(std::span<const std::string_view> players, std::int16_t value,

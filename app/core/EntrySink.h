@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "app/core/DataEntry.h"
+#include "app/core/EntryIdentity.h"
 #include "app/core/ReasonKind.h"
 
 namespace vemra::tallymark::tallymarker::parsers {
@@ -17,6 +18,10 @@ namespace vemra::tallymark::tallymarker::parsers {
 class IEntrySink {
 public:
     virtual ~IEntrySink() = default;
+
+    // Called with each entry element before the records it gives; `kind` is the element's
+    // name. Only sinks that keep entry identities look at it.
+    virtual void startEntry(std::string_view /*kind*/, const tinyxml2::XMLElement& /*entry*/) {}
 
     virtual void addPoints(std::span<const std::string_view> players, std::int16_t value,
                            data::ReasonKind reason) = 0;
@@ -34,12 +39,16 @@ public:
     void addLoot(std::string_view player, std::string_view itemName, std::uint32_t itemId,
                  std::string_view zone, std::string_view boss, std::uint64_t timestamp,
                  std::int16_t cost) override;
+    void startEntry(std::string_view kind, const tinyxml2::XMLElement& entry) override {
+        _identities.startEntry(kind, entry);
+    }
     void clear() override { _entries.clear(); }
 
     data::EntryList takeEntries() { return std::move(_entries); }
 
 private:
     data::EntryList _entries;
+    data::EntryIdentityBuilder _identities;
 };
 
 // Appends to `text`, which may already hold something (a reserved buffer, say).

@@ -20,7 +20,8 @@ public:
     // following entries), it counts the entries on.
     virtual void convert(const tinyxml2::XMLNode* firstNode, IEntrySink& sink,
                          std::vector<std::string>& warnings) = 0;
-    // Adds the warnings about the history as a whole, once its last part is converted.
+    // Adds the warnings about the history as a whole, once its last part is converted; they
+    // are kept apart from the skipped entries `convert` warns about.
     virtual void finish(std::vector<std::string>& warnings) const = 0;
 };
 

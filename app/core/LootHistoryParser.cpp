@@ -36,6 +36,7 @@ void LootHistoryParser::convert(const tinyxml2::XMLNode* firstNode, IEntrySink& 
                                 std::vector<std::string>& warnings) {
     forEachEntry(firstNode, entryElementOf(XmlType::lootHistory), _entriesSeen,
                  [&](const tinyxml2::XMLElement& entry, const EntryPosition& position) {
+                     sink.startEntry(entryElementOf(XmlType::lootHistory), entry);
                      convertEntry(entry, position, sink, warnings);
                  });
 }

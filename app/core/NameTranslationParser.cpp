@@ -4,6 +4,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -11,40 +12,91 @@
 
 #include "app/core/BotMisreading.h"
 #include "app/core/ControlCharacters.h"
+#include "app/core/CsvRecords.h"
+#include "app/core/CsvText.h"
 
 namespace vemra::tallymark::tallymarker::parsers {
 
 namespace {
 
 constexpr std::string_view kLineBreaks = "\r\n";
-constexpr std::string_view kUtf16LittleEndianMark = "\xFF\xFE";
-constexpr std::string_view kUtf16BigEndianMark = "\xFE\xFF";
 
-struct NamesRow {
-    std::string_view discordName;
-    std::string_view inGameName;
-};
-
-NamesRow rowOf(std::string_view line) {
-    const std::size_t firstComma = line.find(',');
-    if (firstComma == std::string_view::npos) {
-        return {line, line};
+std::string_view separatorName(char separator) {
+    switch (separator) {
+        case ',':
+            return "comma";
+        case ';':
+            return "semicolon";
+        default:
+            return "tab";
     }
-    return {line.substr(0, firstComma), line.substr(line.rfind(',') + 1)};
 }
 
-// LF ends a line, and so does a CR that no LF follows.
-std::size_t lineBreaksIn(std::string_view breaks) {
-    std::size_t count = 0;
-    for (std::size_t at = 0; at < breaks.size(); ++at) {
-        if (breaks[at] == '\n' || at + 1 == breaks.size() || breaks[at + 1] != '\n') {
-            ++count;
+// The warnings about single rows, and the first row of every in-game name, which is the one
+// that translates it. The first rows are kept as views of the table's own entries, which
+// never move, so a large table costs no second copy of its names.
+class RowChecks {
+public:
+    RowChecks(char separator, std::vector<std::string>& warnings)
+        : _separator(separator), _warnings(warnings) {}
+
+    // `row` is the table's entry made from `record`.
+    void check(const CsvRecord& record, const data::NameTranslationEntry& row) {
+        const std::string& discordName = row.discordName();
+        const std::string& inGameName = row.inGameName();
+        if (record.fields.size() == 1) {
+            _warnings.push_back(
+                fmt::format("names row {} ('{}') has no {}, so it maps the name to itself; the other rows "
+                            "separate the chat name and the in-game name by a {}.",
+                            record.line, escapeControlCharacters(inGameName), separatorName(_separator),
+                            separatorName(_separator)));
+        }
+        if (record.hasUnclosedQuote) {
+            _warnings.push_back(
+                fmt::format("names row {} opens a double quote that nothing closes, so the quote is read as "
+                            "part of a name.",
+                            record.line));
+        }
+        const auto [first, isFirst] = _firstRows.try_emplace(inGameName, FirstRow{record.line, &discordName});
+        if (!isFirst && *first->second.discordName != discordName) {
+            _warnings.push_back(
+                fmt::format("names rows {} and {} give the in-game name '{}' two chat names, '{}' and '{}'; "
+                            "row {} is the one used.",
+                            first->second.line, record.line, escapeControlCharacters(inGameName),
+                            escapeControlCharacters(*first->second.discordName),
+                            escapeControlCharacters(discordName), first->second.line));
         }
     }
-    return count;
+
+private:
+    struct FirstRow {
+        std::size_t line;
+        const std::string* discordName;
+    };
+
+    char _separator;
+    std::vector<std::string>& _warnings;
+    std::unordered_map<std::string_view, FirstRow> _firstRows;
+};
+
+// A separator is found in the text, not assumed: a spreadsheet saves a semicolon file in
+// locales whose decimal mark is a comma, and a tab file as "text".
+char separatorOf(std::string_view content) {
+    if (content.find_first_not_of(kLineBreaks) == std::string_view::npos) {
+        throw std::logic_error(
+            "The names CSV holds only blank lines, so it has no names; the names table in use stays as it "
+            "was.");
+    }
+    const char separator = findCsvSeparator(content);
+    if (separator == 0) {
+        throw std::logic_error(
+            "No row of the names CSV has a comma, a semicolon or a tab between a chat name and an in-game "
+            "name, so it has no names; the names table in use stays as it was.");
+    }
+    return separator;
 }
 
-// The line of `offset`, counted as forEachLine counts them.
+// The line of `offset`, counted as an editor shows them: CR LF is one break.
 std::size_t lineOf(std::string_view text, std::size_t offset) {
     std::size_t line = 1;
     for (std::size_t at = 0; at < offset; ++at) {
@@ -55,79 +107,56 @@ std::size_t lineOf(std::string_view text, std::size_t offset) {
     return line;
 }
 
-// Calls `visit(line, number)` for every line; a run of CR and LF characters is one break.
-// Lines are counted as the file's editor shows them, so CR LF is one break.
-template <typename Visit>
-void forEachLine(std::string_view text, Visit&& visit) {
-    std::size_t start = 0;
-    std::size_t number = 1;
-    while (start <= text.size()) {
-        const std::size_t lineBreak = text.find_first_of(kLineBreaks, start);
-        if (lineBreak == std::string_view::npos) {
-            visit(text.substr(start), number);
-            return;
-        }
-        visit(text.substr(start, lineBreak - start), number);
-        start = text.find_first_not_of(kLineBreaks, lineBreak);
-        number += lineBreaksIn(text.substr(
-            lineBreak, start == std::string_view::npos ? std::string_view::npos : start - lineBreak));
-        if (start == std::string_view::npos) {
-            visit(std::string_view(), number);
-            return;
-        }
-    }
-}
-
 }  // namespace
 
 NameTranslationParser::NameTranslationParser(NamesTableHolder* namesTable) : _namesTable(namesTable) {}
 
 ParseResult NameTranslationParser::parse(const std::string& text) {
-    std::string_view content = text;
-    if (content.starts_with(kUtf16LittleEndianMark) || content.starts_with(kUtf16BigEndianMark)) {
-        throw std::logic_error(
-            "The names CSV is UTF-16 text (it starts with a UTF-16 byte-order mark); save it as UTF-8 and "
-            "import "
-            "it again.");
+    ParseResult result;
+    if (text.empty()) {
+        return result;
     }
+    const CsvText decoded = decodeCsvText(text);
     // Checked before the rows are cut: a file of NUL bytes (a disk image, say) is one huge
     // line that would take long to refuse.
-    if (const std::size_t nul = content.find('\0'); nul != std::string_view::npos) {
+    if (const std::size_t nul = decoded.utf8.find('\0'); nul != std::string::npos) {
         throw std::logic_error(fmt::format(
             "The names CSV holds a NUL byte at line {}, so it is not a text file; choose the names CSV "
             "saved as UTF-8 text and import it again.",
-            lineOf(content, nul)));
+            lineOf(decoded.utf8, nul)));
     }
-    if (content.starts_with(kUtf8ByteOrderMark)) {
-        content.remove_prefix(kUtf8ByteOrderMark.size());
-    }
-    ParseResult result;
-    if (content.empty()) {
-        return result;
+    const char separator = separatorOf(decoded.utf8);
+    if (decoded.encoding == CsvEncoding::windows1252) {
+        result.warnings.emplace_back(
+            "The names CSV is not UTF-8 text, so it was read as Windows-1252, the code page of a "
+            "spreadsheet's CSV on Windows; if a name looks wrong, save the file as UTF-8 and import it "
+            "again.");
     }
 
     std::vector<std::unique_ptr<data::NameTranslationEntry>> tableEntries;
-    forEachLine(content, [&](std::string_view line, std::size_t number) {
-        const NamesRow row = rowOf(line);
-        if (row.discordName.empty() || row.inGameName.empty()) {
-            return;
+    RowChecks checks(separator, result.warnings);
+    CsvRecordReader reader(decoded.utf8, separator);
+    CsvRecord record;
+    while (reader.next(record)) {
+        const std::string& discordName = record.fields.front();
+        const std::string& inGameName = record.fields.back();
+        if (discordName.empty() || inGameName.empty()) {
+            continue;
         }
-        if (const std::optional<Misreading> misreading = findMisreading(row.discordName)) {
-            result.warnings.push_back(misreadingWarning(fmt::format("names row {}", number), "the chat name",
-                                                        row.discordName, *misreading));
-            return;
+        if (const std::optional<Misreading> misreading = findMisreading(discordName)) {
+            result.warnings.push_back(misreadingWarning(fmt::format("names row {}", record.line),
+                                                        "the chat name", discordName, *misreading));
+            continue;
         }
-        if (line.find(',') == std::string_view::npos) {
-            result.warnings.push_back(fmt::format(
-                "names row {} ('{}') has no comma, so it maps the name to itself; the file must separate the "
-                "chat name and the in-game name by a comma.",
-                number, escapeControlCharacters(line)));
-        }
-        result.entries.push_back(std::make_unique<data::NameTranslationEntry>(std::string(row.discordName),
-                                                                              std::string(row.inGameName)));
-        tableEntries.push_back(std::make_unique<data::NameTranslationEntry>(std::string(row.discordName),
-                                                                            std::string(row.inGameName)));
-    });
+        result.entries.push_back(std::make_unique<data::NameTranslationEntry>(discordName, inGameName));
+        tableEntries.push_back(std::make_unique<data::NameTranslationEntry>(discordName, inGameName));
+        checks.check(record, *tableEntries.back());
+    }
+    if (tableEntries.empty()) {
+        throw std::logic_error(
+            "No row of the names CSV maps a chat name to an in-game name (every row leaves one of them "
+            "empty), so it has no names; the names table in use stays as it was.");
+    }
     *_namesTable = std::make_unique<NamesTable>(std::move(tableEntries));
     return result;
 }

@@ -1,5 +1,5 @@
-// Reads the names CSV (chat name first, in-game name last, one row per line, no header, no
-// quoting) and replaces the names table with its rows.
+// Reads the names CSV (chat name first, in-game name last, one row per line, no header) and
+// replaces the names table with its rows.
 #pragma once
 
 #include <string_view>
@@ -17,12 +17,16 @@ public:
     explicit NameTranslationParser(NamesTableHolder* namesTable);
 
     // Returns one record per row for the log and installs an equal, separately owned table.
-    // An empty text changes nothing. A row whose first or last field is empty is skipped: it
-    // would map an empty name, or map a name to nothing. A row without a comma maps a name
-    // to itself and is warned about: it is how a file separated by semicolons or tabs reads. A
-    // row whose chat name the bot would misread (a bracket, a mention) is skipped with a
-    // warning.
-    // Throws std::logic_error, leaving the table alone, for UTF-16 text and for a NUL byte.
+    // An empty text changes nothing. The text is decoded and cut as CsvText and CsvRecords
+    // say, with the separator the file itself uses. A row whose first or last field is empty
+    // is skipped: it would map an empty name, or map a name to nothing. A row without the
+    // separator maps a name to itself; it is warned about, and so is a quote nothing closes, a
+    // second row that gives an in-game name another chat name (the first row's stays) and a
+    // file read as Windows-1252.
+    // Throws std::logic_error, leaving the table alone, for bytes that are no text (see
+    // decodeCsvText), for a NUL byte in the decoded text, and for a text that gives no table:
+    // only blank lines, no row with a separator, or no row with both names. A row whose chat
+    // name the bot would misread (a bracket, a mention) is skipped with a warning.
     ParseResult parse(const std::string& text) override;
 
 private:

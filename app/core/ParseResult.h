@@ -1,5 +1,6 @@
 // What converting one import gives back: the records, warnings about entries that were
-// passed over, which the caller shows to the user, and for a history which kind it is.
+// passed over and warnings about the history as a whole, which the caller shows to the user,
+// and for a history which kind it is.
 #pragma once
 
 #include <optional>
@@ -14,6 +15,9 @@ namespace vemra::tallymark::tallymarker::parsers {
 struct ParseResult {
     data::EntryList entries;
     std::vector<std::string> warnings;
+    // Such as a names table that matched not one player: no entry was passed over for them,
+    // so they are no skipped entries.
+    std::vector<std::string> historyWarnings;
     // The kind the history's root element gave; empty for a names import.
     std::optional<XmlType> history;
 };

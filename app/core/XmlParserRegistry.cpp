@@ -183,7 +183,7 @@ XmlParserRegistry::XmlParserRegistry(const NamesTableHolder* namesTable, std::si
 ParseResult XmlParserRegistry::parseText(std::string_view xml, const ImportSource& source) const {
     RecordSink sink;
     ParseResult result;
-    result.history = convert(xml, source, sink, result.warnings);
+    result.history = convert(xml, source, sink, result.warnings, result.historyWarnings);
     result.entries = sink.takeEntries();
     return result;
 }
@@ -196,22 +196,24 @@ CommandsResult XmlParserRegistry::convertTextToCommands(std::string_view xml,
     // and costs no memory beyond the pages the commands touch.
     result.commands.reserve(xml.size() + 4096);
     CommandTextSink sink(result.commands);
-    result.history = convert(xml, source, sink, result.warnings);
+    result.history = convert(xml, source, sink, result.warnings, result.historyWarnings);
     return result;
 }
 
 XmlType XmlParserRegistry::convert(std::string_view bytes, const ImportSource& source, IEntrySink& sink,
-                                   std::vector<std::string>& warnings) const {
+                                   std::vector<std::string>& warnings,
+                                   std::vector<std::string>& historyWarnings) const {
     std::string decoded;
     const std::string_view xml = utf8TextOf(bytes, source, decoded);
     requireNoNul(xml, source);
-    if (const std::optional<XmlType> history = convertInPieces(xml, sink, warnings)) {
+    if (const std::optional<XmlType> history = convertInPieces(xml, sink, warnings, historyWarnings)) {
         return *history;
     }
     sink.clear();
     warnings.clear();
+    historyWarnings.clear();
     ++_wholeDocumentConversions;
-    return convertWhole(xml, source, sink, warnings);
+    return convertWhole(xml, source, sink, warnings, historyWarnings);
 }
 
 // Each piece is wrapped in the root's tags and parsed into one reused document, so the
@@ -219,7 +221,8 @@ XmlType XmlParserRegistry::convert(std::string_view bytes, const ImportSource& s
 // a piece that does not parse, a second root or an error in an entry, sends the export to
 // the whole-document conversion, which gives every error its text and line.
 std::optional<XmlType> XmlParserRegistry::convertInPieces(std::string_view xml, IEntrySink& sink,
-                                                          std::vector<std::string>& warnings) const {
+                                                          std::vector<std::string>& warnings,
+                                                          std::vector<std::string>& historyWarnings) const {
     const std::string_view trimmed = withoutTrailingWhiteSpace(xml);
     const std::vector<PlainHistory>& histories = plainHistories();
     const auto plain = std::find_if(histories.begin(), histories.end(), [&](const PlainHistory& kind) {
@@ -263,12 +266,13 @@ std::optional<XmlType> XmlParserRegistry::convertInPieces(std::string_view xml, 
     } catch (const std::exception&) {
         return std::nullopt;
     }
-    parser->finish(warnings);
+    parser->finish(historyWarnings);
     return plain->type;
 }
 
 XmlType XmlParserRegistry::convertWhole(std::string_view xml, const ImportSource& source, IEntrySink& sink,
-                                        std::vector<std::string>& warnings) const {
+                                        std::vector<std::string>& warnings,
+                                        std::vector<std::string>& historyWarnings) const {
     tinyxml2::XMLDocument document(false, tinyxml2::PRESERVE_WHITESPACE);
     parseInto(document, xml, source);
     // The root element decides, so a declaration, comments or a byte-order mark before it
@@ -285,7 +289,7 @@ XmlType XmlParserRegistry::convertWhole(std::string_view xml, const ImportSource
     }
     const std::unique_ptr<IXmlParser> parser = parserFor(*history, _namesTable);
     parser->convert(root.FirstChild(), sink, warnings);
-    parser->finish(warnings);
+    parser->finish(historyWarnings);
     return *history;
 }
 

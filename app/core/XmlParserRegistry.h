@@ -22,6 +22,7 @@ namespace vemra::tallymark::tallymarker::parsers {
 struct CommandsResult {
     std::string commands;
     std::vector<std::string> warnings;
+    std::vector<std::string> historyWarnings;
     // The kind the root element gave.
     XmlType history = XmlType::dkpHistory;
 };
@@ -48,15 +49,16 @@ public:
     std::size_t wholeDocumentConversions() const { return _wholeDocumentConversions.load(); }
 
 private:
-    // Fills `sink` and `warnings`, piece by piece when the export allows it, else from one
+    // Fills `sink` and the warnings, piece by piece when the export allows it, else from one
     // document of the whole text; the two give the same entries, warnings and errors.
     // Returns the kind of history the root element named.
     XmlType convert(std::string_view bytes, const ImportSource& source, IEntrySink& sink,
-                    std::vector<std::string>& warnings) const;
+                    std::vector<std::string>& warnings, std::vector<std::string>& historyWarnings) const;
     std::optional<XmlType> convertInPieces(std::string_view xml, IEntrySink& sink,
-                                           std::vector<std::string>& warnings) const;
+                                           std::vector<std::string>& warnings,
+                                           std::vector<std::string>& historyWarnings) const;
     XmlType convertWhole(std::string_view xml, const ImportSource& source, IEntrySink& sink,
-                         std::vector<std::string>& warnings) const;
+                         std::vector<std::string>& warnings, std::vector<std::string>& historyWarnings) const;
 
     const NamesTableHolder* _namesTable;
     std::size_t _pieceSize;

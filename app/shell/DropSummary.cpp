@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "app/shell/ConfirmationWarnings.h"
 #include "engine/platform/Log.h"
 
 namespace vemra::tallymark::scenes {
@@ -70,7 +71,7 @@ const char* DropSummary::title() const { return clipboardTookCommands ? "DKP" : 
 
 std::string DropSummary::text() const {
     return filesSentence(*this) + clipboardSentence(*this) + skippedEntriesLine(skippedEntries) +
-           failedLines(failed);
+           confirmationWarningLines(warnings) + failedLines(failed);
 }
 
 }  // namespace vemra::tallymark::scenes

@@ -20,6 +20,8 @@ struct DropSummary {
     std::vector<FailedFile> failed;
     // Entries the parsers passed over, in every export together.
     std::size_t skippedEntries = 0;
+    // The parsers' warnings, each after the name of its file, in drop order.
+    std::vector<std::string> warnings;
     // Set once the exports' commands have been offered to the clipboard.
     bool commandsOffered = false;
     bool clipboardTookCommands = false;
@@ -27,8 +29,8 @@ struct DropSummary {
 
     // "DKP" when the commands are on the clipboard, else "Error".
     const char* title() const;
-    // A sentence on the files and the clipboard, then the skipped entries and the failed files
-    // with their reasons, one to a line.
+    // A sentence on the files and the clipboard, then the skipped entries and the first
+    // warnings, then the failed files with their reasons, one to a line.
     std::string text() const;
 };
 

@@ -55,6 +55,8 @@ bool ExportScene::init() {
     ExportScreenObjects& objects = exportScreenObjects();
     objects.csvRegistry = std::make_unique<parsers::CsvParserRegistry>(&parsers::processNamesTable());
     objects.xmlRegistry = std::make_unique<parsers::XmlParserRegistry>(&parsers::processNamesTable());
+    // Before the first frame, so the screen never shows before its names are in.
+    exportScreenImportActions().importRememberedNames();
 
     addChild(engine::LayerColor::create(engine::ColorRGBA8::WHITE));
 

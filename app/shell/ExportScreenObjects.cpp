@@ -2,6 +2,7 @@
 
 #include "app/platform/Clipboard.h"
 #include "app/platform/FileChooser.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/MessageBox.h"
 
 namespace vemra::tallymark::scenes {
@@ -15,6 +16,9 @@ ExportScreenObjects withPlatformServices() {
     objects.showMessageBox = [](const std::string& text, const std::string& title) {
         engine::showMessageBox(text, title);
     };
+    if (engine::FileUtils* files = engine::FileUtils::instance()) {
+        objects.rememberedNames = std::make_unique<RememberedNames>(files->writableDirectory());
+    }
     return objects;
 }
 
@@ -31,6 +35,7 @@ ImportActions exportScreenImportActions() {
     services.fileChooser = objects.fileChooser.get();
     services.openClipboard = objects.openClipboard;
     services.showMessageBox = objects.showMessageBox;
+    services.rememberedNames = objects.rememberedNames.get();
     return ImportActions(std::move(services),
                          ImportConverters{&tallymarker::parsers::processNamesTable(),
                                           objects.csvRegistry.get(), objects.xmlRegistry.get()});

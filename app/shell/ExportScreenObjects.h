@@ -1,6 +1,6 @@
 // The objects that live beside the export screen for the whole run, one of each: the two
-// parser registries, the file dialog and the desktop services the imports use. Destroyed
-// when the program ends.
+// parser registries, the file dialog, the desktop services the imports use and the names
+// file remembered in the per-user folder. Destroyed when the program ends.
 #pragma once
 
 #include <functional>
@@ -23,6 +23,8 @@ struct ExportScreenObjects {
     std::unique_ptr<platform::IFileChooser> fileChooser;
     std::function<std::unique_ptr<platform::IClipboard>()> openClipboard;
     std::function<void(const std::string& text, const std::string& title)> showMessageBox;
+    // In the engine's writable directory; none when the program has no file service.
+    std::unique_ptr<RememberedNames> rememberedNames;
 };
 
 // Created with the platform's file dialog, clipboard and message boxes on first use.

@@ -3,13 +3,18 @@
 #include <algorithm>
 #include <cctype>
 #include <exception>
+#include <filesystem>
 #include <iterator>
 #include <optional>
 #include <string_view>
 #include <utility>
 
+#include <fmt/format.h>
+
+#include "app/core/ControlCharacters.h"
 #include "app/core/EntryTexts.h"
 #include "app/core/ImportFile.h"
+#include "app/shell/ConfirmationWarnings.h"
 #include "engine/platform/Log.h"
 
 namespace vemra::tallymark::scenes {
@@ -25,6 +30,7 @@ constexpr const char* kSelectedFileLog = "Selected file URL: %s.";
 constexpr const char* kDkpSelectedLog = "DKP entries XML selected: %s.";
 constexpr const char* kLootConfirmation = "DKP loot entries have been put in the clipboard.";
 constexpr const char* kDkpConfirmation = "DKP entries have been put in the clipboard.";
+constexpr const char* kNamesMissingWarning = "Name translation hasn't been imported yet";
 
 bool endsWithCsv(std::string_view path) {
     constexpr std::string_view kCsv = ".csv";
@@ -51,17 +57,26 @@ SortedDrop sortDrop(const std::vector<std::string>& paths) {
 
 void logFailure(const std::string& text) { engine::writeLog("Import failed: %s", text.c_str()); }
 
-// Replaces the names table and logs what was read; the error's text when the file cannot be.
-std::optional<std::string> readNames(const ImportConverters& converters, const std::string& path) {
+void logWarnings(const std::vector<std::string>& warnings) {
+    for (const std::string& warning : warnings) {
+        engine::writeLog("Warning: %s", warning.c_str());
+    }
+}
+
+// Replaces the names table and logs what was read and its warnings; the error's text when
+// the file cannot be read.
+std::optional<std::string> readNames(const ImportConverters& converters, const std::string& path,
+                                     std::vector<std::string>& warnings) {
     engine::writeLog(kSelectedFileLog, path.c_str());
     try {
         const data::EntryList entries =
             converters.csv->parse(parsers::readImportText(path), parsers::ImportSource::file(path),
-                                  parsers::CsvType::namesTranslation);
+                                  parsers::CsvType::namesTranslation, &warnings);
         engine::writeLog("Parsed data:\n%s", data::joinDescriptions(entries).c_str());
     } catch (const std::exception& error) {
         return error.what();
     }
+    logWarnings(warnings);
     return std::nullopt;
 }
 
@@ -83,11 +98,45 @@ HistoryRead readHistory(const ImportConverters& converters, const std::string& p
         return read;
     }
     engine::writeLog("Parsed data:\n%s", data::joinDescriptions(read.result.entries).c_str());
-    for (const std::string& warning : read.result.warnings) {
-        engine::writeLog("Warning: %s", warning.c_str());
-    }
+    logWarnings(read.result.warnings);
+    logWarnings(read.result.historyWarnings);
     return read;
 }
+
+// The warnings of a names import that was read, or empty when there were none: the names
+// import stays silent when everything was read.
+std::string namesWarningsText(const std::vector<std::string>& warnings) {
+    if (warnings.empty()) {
+        return {};
+    }
+    const std::string heading =
+        warnings.size() == 1 ? std::string("The names table is imported, with a warning:")
+                             : fmt::format("The names table is imported, with {} warnings:", warnings.size());
+    return heading + confirmationWarningLines(warnings);
+}
+
+// The remembered names file read again at start: the names button's parser, one log line.
+// The error's text, naming the file, when it cannot be read.
+std::optional<std::string> readRememberedNames(const ImportConverters& converters, const std::string& path) {
+    const std::string shownPath = parsers::escapeControlCharacters(path);
+    std::vector<std::string> warnings;
+    try {
+        const data::EntryList entries =
+            converters.csv->parse(parsers::readImportText(path), parsers::ImportSource::file(path),
+                                  parsers::CsvType::namesTranslation, &warnings);
+        engine::writeLog(
+            "Names read again from '%s', the names file imported last time: %zu rows, %zu warnings.",
+            shownPath.c_str(), entries.size(), warnings.size());
+    } catch (const std::exception& error) {
+        std::string reason = fmt::format(
+            "The names file imported last time, '{}', could not be read again: {}", shownPath, error.what());
+        engine::writeLog("%s", reason.c_str());
+        return reason;
+    }
+    return std::nullopt;
+}
+
+std::string fileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
 }  // namespace
 
@@ -123,10 +172,28 @@ void ImportActions::importDroppedFiles(const std::vector<std::string>& paths) {
     }
 }
 
-void ImportActions::importNamesFrom(const std::string& path) {
-    if (const std::optional<std::string> error = readNames(_converters, path)) {
-        reportError(*error);
+void ImportActions::importRememberedNames() {
+    if (_services.rememberedNames == nullptr) {
+        return;
     }
+    const std::optional<std::string> path = _services.rememberedNames->file.recall();
+    if (!path) {
+        engine::writeLog("No names file is remembered from an earlier run.");
+        return;
+    }
+    _services.rememberedNames->notReadAtStart = readRememberedNames(_converters, *path).value_or("");
+}
+
+void ImportActions::importNamesFrom(const std::string& path) {
+    std::vector<std::string> warnings;
+    if (const std::optional<std::string> error = readNames(_converters, path, warnings)) {
+        reportError(*error);
+        return;
+    }
+    if (const std::string text = namesWarningsText(warnings); !text.empty()) {
+        _services.showMessageBox(text, "Warning!");
+    }
+    rememberNamesFile(path);
 }
 
 void ImportActions::importHistory(const char* selectedLog, const char* confirmation) {
@@ -148,16 +215,25 @@ void ImportActions::importHistoryFrom(const std::string& path, const char* selec
         reportError("The commands could not be put on the clipboard; it still holds what it held before.");
         return;
     }
-    _services.showMessageBox(confirmation + skippedEntriesLine(read.result.warnings.size()), "DKP");
+    // A warning about the history as a whole skipped no entry, so it is shown, not counted.
+    std::string text = confirmation + skippedEntriesLine(read.result.warnings.size()) +
+                       confirmationWarningLines(read.result.warnings);
+    for (const std::string& warning : read.result.historyWarnings) {
+        text += "\n" + warning;
+    }
+    _services.showMessageBox(text, "DKP");
 }
 
 void ImportActions::readDroppedNames(const std::vector<std::string>& paths, DropSummary& summary) {
     for (const std::string& path : paths) {
-        if (std::optional<std::string> error = readNames(_converters, path)) {
+        // A drop's one box counts files; the names' own warnings stay in the log.
+        std::vector<std::string> warnings;
+        if (std::optional<std::string> error = readNames(_converters, path, warnings)) {
             logFailure(*error);
             summary.failed.push_back({path, std::move(*error)});
         } else {
             ++summary.imported;
+            rememberNamesFile(path);
         }
     }
 }
@@ -174,6 +250,9 @@ std::optional<data::EntryList> ImportActions::readDroppedExports(const std::vect
         }
         ++summary.imported;
         summary.skippedEntries += read.result.warnings.size();
+        for (const std::string& warning : read.result.warnings) {
+            summary.warnings.push_back(fileName(path) + ": " + warning);
+        }
         if (!entries) {
             entries.emplace();
         }
@@ -187,10 +266,28 @@ bool ImportActions::putOnClipboard(std::string commands) {
     return clipboard->setText(std::move(commands));
 }
 
-void ImportActions::warnWhenNamesAreMissing() {
-    if (*_converters.namesTable == nullptr) {
-        _services.showMessageBox("Name translation hasn't been imported yet", "Warning!");
+void ImportActions::rememberNamesFile(const std::string& path) {
+    if (_services.rememberedNames == nullptr) {
+        return;
     }
+    _services.rememberedNames->notReadAtStart.clear();
+    if (!_services.rememberedNames->file.remember(path)) {
+        engine::writeLog(
+            "The names file '%s' will not be read again at the next start: its path cannot be kept in '%s'.",
+            parsers::escapeControlCharacters(path).c_str(),
+            _services.rememberedNames->file.storePath().c_str());
+    }
+}
+
+void ImportActions::warnWhenNamesAreMissing() {
+    if (*_converters.namesTable != nullptr) {
+        return;
+    }
+    std::string text = kNamesMissingWarning;
+    if (_services.rememberedNames != nullptr && !_services.rememberedNames->notReadAtStart.empty()) {
+        text += "\n" + _services.rememberedNames->notReadAtStart;
+    }
+    _services.showMessageBox(text, "Warning!");
 }
 
 std::string ImportActions::askForFile() {

@@ -16,14 +16,27 @@
 #include "app/platform/IClipboard.h"
 #include "app/platform/IFileChooser.h"
 #include "app/shell/DropSummary.h"
+#include "app/shell/RememberedNamesFile.h"
 
 namespace vemra::tallymark::scenes {
+
+// The names file remembered for the next start, and what this start made of it.
+struct RememberedNames {
+    explicit RememberedNames(const std::string& directory) : file(directory) {}
+
+    RememberedNamesFile file;
+    // Why the remembered table could not be read at start; told with the warning about
+    // missing names until a names import succeeds.
+    std::string notReadAtStart;
+};
 
 struct ImportServices {
     platform::IFileChooser* fileChooser = nullptr;
     // A clipboard for one XML import, dropped right after use.
     std::function<std::unique_ptr<platform::IClipboard>()> openClipboard;
     std::function<void(const std::string& text, const std::string& title)> showMessageBox;
+    // Where a names import is remembered; none in a run that keeps nothing for the next.
+    RememberedNames* rememberedNames = nullptr;
 };
 
 // The registries and the names table the actions convert with; all must outlive the actions.
@@ -39,7 +52,8 @@ public:
 
     // The three buttons. Every failure ends in a box titled "Error" with its text and in the
     // log, and leaves the clipboard and the names table as they were; a cancelled dialog
-    // only leaves a log line.
+    // only leaves a log line. A names import that was read with warnings shows the first of
+    // them in a box titled "Warning!".
     void importNames();
     void importLoot();
     void importDkp();
@@ -52,6 +66,11 @@ public:
     // button does. When no export is read the clipboard keeps what it held.
     void importDroppedFiles(const std::vector<std::string>& paths);
 
+    // At start: reads the names file the last successful names import remembered, with the
+    // same parser and one log line. Shows nothing; when the file is gone or fails, the
+    // warning about missing names says why.
+    void importRememberedNames();
+
 private:
     void importNamesFrom(const std::string& path);
     void importHistory(const char* selectedLog, const char* confirmation);
@@ -63,6 +82,9 @@ private:
                                                                    DropSummary& summary);
     // False, with the reason logged, when the clipboard would not take the text.
     bool putOnClipboard(std::string commands);
+    // After a successful names import, so that a failed one leaves the remembered file as
+    // it was.
+    void rememberNamesFile(const std::string& path);
     void warnWhenNamesAreMissing();
     // The chosen path, or the empty text after a cancel or a dialog failure (both logged,
     // the failure also shown).

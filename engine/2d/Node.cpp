@@ -476,6 +476,7 @@ std::uint32_t Node::applyParentFlags(const Matrix4& parentTransform, std::uint32
     }
     if ((flags & (TransformDirty | ContentSizeDirty)) != 0) {
         Matrix4::multiply(parentTransform, nodeToParentTransform(), _modelViewTransform);
+        ++_modelViewVersion;
     }
     _transformUpdated = false;
     _contentSizeDirty = false;
@@ -487,6 +488,14 @@ void Node::visit(Renderer* renderer, const Matrix4& parentTransform, std::uint32
         return;
     }
     const std::uint32_t flags = applyParentFlags(parentTransform, parentFlags);
+    // A leaf's draw receives its matrix as an argument; the director's stack carries the
+    // matrix only down to children, so a leaf does not pay for pushing and popping it.
+    if (_children.empty()) {
+        if (isVisibleToVisitingCamera()) {
+            draw(renderer, _modelViewTransform, flags);
+        }
+        return;
+    }
     _director->pushMatrix(MatrixStackKind::ModelView);
     _director->loadMatrix(MatrixStackKind::ModelView, _modelViewTransform);
     visitChildrenAndDraw(renderer, flags);
@@ -499,12 +508,6 @@ void Node::visit() {
 
 void Node::visitChildrenAndDraw(Renderer* renderer, std::uint32_t flags) {
     const bool seen = isVisibleToVisitingCamera();
-    if (_children.empty()) {
-        if (seen) {
-            draw(renderer, _modelViewTransform, flags);
-        }
-        return;
-    }
     sortAllChildren();
     const std::size_t count = _children.size();
     std::size_t index = 0;

@@ -167,6 +167,8 @@ public:
     // The hook in which a node hands its render commands to the renderer; empty here.
     virtual void draw(Renderer* renderer, const Matrix4& transform, std::uint32_t flags);
     virtual void draw();
+    // The director's model-view stack holds this node's matrix while its children are
+    // visited; a node without children is drawn without touching the stack.
     virtual void visit(Renderer* renderer, const Matrix4& parentTransform, std::uint32_t parentFlags);
     virtual void visit();
 
@@ -246,6 +248,9 @@ public:
     virtual backend::ProgramState* programState() const { return _programState; }
 
     const Matrix4& modelViewTransform() const { return _modelViewTransform; }
+    // Changes whenever the visit rewrites modelViewTransform, so that what a node derives from
+    // the matrix can be kept until it changes.
+    std::uint32_t modelViewVersion() const { return _modelViewVersion; }
     bool isTransformUpdated() const { return _transformUpdated; }
 
     // Whether the screen point (in points, origin bottom-left) falls on rect, in the space of
@@ -253,11 +258,6 @@ public:
     // A worldToNode that cannot be inverted (a node scaled to nothing) never hits.
     static bool isScreenPointInRect(const Vector2D& point, const Camera* camera, const Matrix4& worldToNode,
                                     const Rect& rect, Vector3D* hit);
-
-    std::function<void()> onEnterCallback;
-    std::function<void()> onExitCallback;
-    std::function<void()> onEnterTransitionDoneCallback;
-    std::function<void()> onExitTransitionStartingCallback;
 
 protected:
     // Takes the director (creating it on first use) and retains its scheduler, action manager
@@ -280,9 +280,35 @@ protected:
     static void markDrawingChanged();
     Director* director() const { return _director; }
 
-    Matrix4 _modelViewTransform;
+    // The hot part: what the visit of every node reads in every frame, packed at the front of
+    // the object (after the reference count), the matrix on the cache line after it, so that
+    // a visit of a node that did not move touches one line of it.
+private:
+    int _localZOrder = 0;
+    float _globalZOrder = 0.0f;
+
+protected:
+    std::uint32_t _modelViewVersion = 0;
+
+private:
+    std::uint16_t _cameraMask = 1;
+    bool _visible = true;
+    bool _usesNormalizedPosition = false;
+    bool _normalizedPositionDirty = false;
+    bool _reorderChildDirty = false;
+
+protected:
     bool _transformUpdated = true;
     bool _contentSizeDirty = true;
+
+private:
+    RefVector<Node> _children;
+    Director* _director = nullptr;
+
+protected:
+    Matrix4 _modelViewTransform;
+
+    // The cold part.
     bool _transitionFinished = false;
     bool _running = false;
     std::uint8_t _displayedOpacity = 255;
@@ -321,8 +347,6 @@ private:
     Vector2D _position;
     float _positionZ = 0.0f;
     Vector2D _normalizedPosition;
-    bool _usesNormalizedPosition = false;
-    bool _normalizedPositionDirty = false;
     float _skewX = 0.0f;
     float _skewY = 0.0f;
     Vector2D _anchorPointInPoints;
@@ -336,11 +360,7 @@ private:
     std::unique_ptr<AdditionalTransform> _additionalTransform;
     mutable bool _additionalTransformDirty = false;
     std::uint32_t _orderOfArrival = 0;
-    int _localZOrder = 0;
-    float _globalZOrder = 0.0f;
-    RefVector<Node> _children;
     Node* _parent = nullptr;
-    Director* _director = nullptr;
     int _tag = kInvalidTag;
     std::string _name;
     std::uint32_t _nameHash = 0;
@@ -349,10 +369,14 @@ private:
     Scheduler* _scheduler = nullptr;
     ActionManager* _actionManager = nullptr;
     EventDispatcher* _eventDispatcher = nullptr;
-    bool _visible = true;
     bool _ignoresAnchorPoint = false;
-    bool _reorderChildDirty = false;
-    std::uint16_t _cameraMask = 1;
+
+public:
+    // Last in the object, away from the hot part.
+    std::function<void()> onEnterCallback;
+    std::function<void()> onExitCallback;
+    std::function<void()> onEnterTransitionDoneCallback;
+    std::function<void()> onExitTransitionStartingCallback;
 };
 
 // 32-bit FNV-1a, the hash that makes name lookups cheap.

@@ -10,6 +10,7 @@
 #include "engine/platform/Log.h"
 #include "engine/renderer/ProgramCache.h"
 #include "engine/renderer/Renderer.h"
+#include "engine/renderer/SharedProgramState.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/renderer/backend/ProgramState.h"
@@ -19,6 +20,19 @@
 namespace engine {
 
 namespace {
+
+bool isUsable(const backend::UniformLocation& uniform) {
+    const auto& location = uniform.location;
+    switch (uniform.shaderStage) {
+        case backend::ShaderStage::Vertex:
+            return location[0] >= 0;
+        case backend::ShaderStage::Fragment:
+            return location[1] >= 0;
+        case backend::ShaderStage::VertexAndFragment:
+            return location[0] >= 0 && location[1] >= 0;
+    }
+    return false;
+}
 
 // Two triangles over the quad's top-left, bottom-left, top-right, bottom-right corners.
 std::uint16_t quadIndices[6] = {0, 1, 2, 3, 2, 1};
@@ -70,6 +84,8 @@ Sprite::Sprite() {
     _triangles.indices = quadIndices;
     _triangles.vertexCount = 4;
     _triangles.indexCount = 6;
+    _worldTriangles = _triangles;
+    _worldTriangles.vertices = _worldQuad.data();
 }
 
 Sprite::~Sprite() {
@@ -99,6 +115,7 @@ bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated)
     for (PosColorTexVertex& vertex : _quad) {
         vertex.color = ColorRGBA8::WHITE;
     }
+    _worldQuadStale = true;
     setTexture(texture);
     if (_texture == nullptr) {
         return false;
@@ -147,16 +164,6 @@ Texture2D* Sprite::whiteTexture() {
 }
 
 void Sprite::setTexture(Texture2D* texture) {
-    const backend::ProgramType type = texture != nullptr && texture->hasAlphaTexture()
-                                          ? backend::ProgramType::SeparateAlphaTexture
-                                          : backend::ProgramType::PositionTextureColor;
-    if (programState() == nullptr || programState()->program()->programType() != type) {
-        if (backend::Program* program = backend::ProgramCache::instance()->builtinProgram(type)) {
-            auto* state = new backend::ProgramState(program);
-            setProgramState(state);
-            state->release();
-        }
-    }
     if (texture == nullptr) {
         texture = whiteTexture();
     }
@@ -170,7 +177,29 @@ void Sprite::setTexture(Texture2D* texture) {
         _texture = texture;
     }
     updateBlendFunc();
-    updateProgramStateTexture();
+    chooseProgramState();
+}
+
+// A state the sprite was given or asked for keeps its uniforms while the program fits and
+// only follows the texture; otherwise the sprite draws with the state every sprite of its
+// texture and program shares.
+void Sprite::chooseProgramState() {
+    const backend::ProgramType type = _texture != nullptr && _texture->hasAlphaTexture()
+                                          ? backend::ProgramType::SeparateAlphaTexture
+                                          : backend::ProgramType::PositionTextureColor;
+    const bool ownFits =
+        _ownsProgramState && _programState != nullptr && _programState->program()->programType() == type;
+    backend::Program* program = ownFits ? nullptr : backend::ProgramCache::instance()->builtinProgram(type);
+    if (program == nullptr) {
+        updateProgramStateTexture();
+        return;
+    }
+    backend::TextureBackend* texture = _texture != nullptr ? _texture->backendTexture() : nullptr;
+    Texture2D* alpha = _texture != nullptr ? _texture->alphaTexture() : nullptr;
+    SharedProgramState* shared =
+        SharedProgramState::acquire(program, texture, alpha != nullptr ? alpha->backendTexture() : nullptr);
+    installProgramState(shared, false);
+    shared->release();
 }
 
 void Sprite::setTexture(const std::string& fileName) {
@@ -180,22 +209,45 @@ void Sprite::setTexture(const std::string& fileName) {
     setTextureRect(_texture != nullptr ? Rect(Vector2D(), _texture->contentSize()) : Rect());
 }
 
-void Sprite::setProgramState(backend::ProgramState* state) {
+void Sprite::setProgramState(backend::ProgramState* state) { installProgramState(state, true); }
+
+backend::ProgramState* Sprite::programState() const {
+    // Logically const: the sprite draws the same until the caller writes to its copy.
+    return const_cast<Sprite*>(this)->ownProgramState();
+}
+
+backend::ProgramState* Sprite::ownProgramState() {
+    if (_programState == nullptr || _ownsProgramState) {
+        return _programState;
+    }
+    backend::ProgramState* own = _programState->clone();
+    installProgramState(own, true);
+    own->release();
+    return _programState;
+}
+
+// A state of the sprite's own is drawn alone: batched, the last command's state would draw
+// the whole batch and its uniforms would reach the other sprites or be lost.
+void Sprite::installProgramState(backend::ProgramState* state, bool owned) {
     Node::setProgramState(state);
+    _ownsProgramState = owned;
     _trianglesCommand.pipelineDescriptor().programState = state;
+    _trianglesCommand.setSkipBatching(owned);
+    _trianglesCommand.forgetMaterial();
     if (state == nullptr) {
         return;
     }
     _mvpLocation = state->uniformLocation(backend::BuiltinUniform::MvpMatrix);
     _textureLocation = state->uniformLocation(backend::BuiltinUniform::Texture);
     _alphaTextureLocation = state->uniformLocation(backend::BuiltinUniform::Texture1);
+    _mvpUsable = isUsable(_mvpLocation);
     setVertexLayout();
     updateProgramStateTexture();
     setMVPMatrixUniform();
 }
 
 void Sprite::setVertexLayout() {
-    backend::ProgramState* state = programState();
+    backend::ProgramState* state = _programState;
     backend::VertexLayout* layout = state->vertexLayout();
     layout->setAttribute("a_position", state->attributeLocation(backend::BuiltinAttribute::Position),
                          backend::VertexFormat::Float3, offsetof(PosColorTexVertex, position), false);
@@ -207,7 +259,7 @@ void Sprite::setVertexLayout() {
 }
 
 void Sprite::updateProgramStateTexture() {
-    backend::ProgramState* state = programState();
+    backend::ProgramState* state = _programState;
     if (state == nullptr || _texture == nullptr || _texture->backendTexture() == nullptr) {
         return;
     }
@@ -218,28 +270,27 @@ void Sprite::updateProgramStateTexture() {
     }
 }
 
+// Every sprite sharing a state writes the same projection, so the shared state is written
+// once per projection change; a state of the sprite's own is written at every draw, as a
+// hand-written matrix there is meant to be replaced.
 void Sprite::setMVPMatrixUniform() {
+    // The command's copy of the state pointer lies in the part of the sprite a draw reads
+    // anyway.
     backend::ProgramState* state = _trianglesCommand.pipelineDescriptor().programState;
-    if (state == nullptr) {
+    if (state == nullptr || !_mvpUsable) {
         return;
     }
-    const auto& location = _mvpLocation.location;
-    bool usable = false;
-    switch (_mvpLocation.shaderStage) {
-        case backend::ShaderStage::Vertex:
-            usable = location[0] >= 0;
-            break;
-        case backend::ShaderStage::Fragment:
-            usable = location[1] >= 0;
-            break;
-        case backend::ShaderStage::VertexAndFragment:
-            usable = location[0] >= 0 && location[1] >= 0;
-            break;
+    const Director* current = director();
+    if (!_ownsProgramState) {
+        auto* shared = static_cast<SharedProgramState*>(state);
+        const std::uint64_t generation = current->projectionGeneration();
+        if (shared->projectionGeneration() == generation) {
+            return;
+        }
+        shared->setProjectionGeneration(generation);
     }
-    if (usable) {
-        const Matrix4& projection = director()->topMatrix(MatrixStackKind::Projection);
-        state->setUniform(_mvpLocation, projection.m, sizeof projection.m);
-    }
+    const Matrix4& projection = current->topMatrix(MatrixStackKind::Projection);
+    state->setUniform(_mvpLocation, projection.m, sizeof projection.m);
 }
 
 void Sprite::updateBlendFunc() {
@@ -310,6 +361,7 @@ void Sprite::updateStretch() {
 }
 
 void Sprite::rebuildGeometry() {
+    _worldQuadStale = true;
     const Rect vertexRect(0.0f, 0.0f, _rect.size.width * _stretchFactor.x,
                           _rect.size.height * _stretchFactor.y);
     fillTextureCoords(_rect);
@@ -393,6 +445,7 @@ void Sprite::updateColor() {
     for (PosColorTexVertex& vertex : _quad) {
         vertex.color = color;
     }
+    _worldQuadStale = true;
 }
 
 void Sprite::draw(Renderer* renderer, const Matrix4& transform, std::uint32_t flags) {
@@ -410,8 +463,28 @@ void Sprite::draw(Renderer* renderer, const Matrix4& transform, std::uint32_t fl
     if (!_insideBounds) {
         return;
     }
-    _trianglesCommand.init(globalZOrder(), _texture, _blendFunc, _triangles, transform, flags);
+    if ((flags & kVisitFlagRenderAs3D) != 0) {
+        _trianglesCommand.init(globalZOrder(), _texture, _blendFunc, _triangles, transform, flags);
+    } else {
+        updateWorldQuad(transform);
+        _trianglesCommand.initTransformed(globalZOrder(), _texture, _blendFunc, _worldTriangles, transform,
+                                          flags);
+    }
     renderer->addCommand(&_trianglesCommand);
+}
+
+// The quad in the renderer's space is kept while neither the quad nor the matrix the visit
+// hands down changed, so a sprite that stays where it is costs the renderer only a copy.
+void Sprite::updateWorldQuad(const Matrix4& transform) {
+    const bool visitMatrix = &transform == &modelViewTransform();
+    if (visitMatrix && !_worldQuadStale && _worldQuadVersion == modelViewVersion()) {
+        return;
+    }
+    copyTransformedVertices(_quad.data(), static_cast<std::uint32_t>(_quad.size()), transform,
+                            _worldQuad.data());
+    _worldQuadVersion = modelViewVersion();
+    // A matrix from another caller says nothing about the next visit's.
+    _worldQuadStale = !visitMatrix;
 }
 
 }  // namespace engine

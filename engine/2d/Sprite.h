@@ -68,7 +68,14 @@ public:
     void setContentSize(const Size& size) override;
     void setOpacityModifyRGB(bool modify) override;
     bool isOpacityModifyRGB() const override { return _opacityModifyRGB; }
+    // The sprite draws with the state every sprite of its texture and built-in program shares
+    // until it is given one (setProgramState) or asked for one (programState): the state
+    // handed out is the sprite's own, a copy made on that first request, whose uniforms the
+    // caller may set for this sprite alone. A sprite with a state of its own is not batched
+    // with its neighbours.
     void setProgramState(backend::ProgramState* programState) override;
+    backend::ProgramState* programState() const override;
+    bool ownsProgramState() const { return _ownsProgramState; }
     void draw(Renderer* renderer, const Matrix4& transform, std::uint32_t flags) override;
 
     const std::array<PosColorTexVertex, 4>& quad() const { return _quad; }
@@ -85,6 +92,9 @@ protected:
 private:
     static Texture2D* whiteTexture();
     Rect clippedToTexture(const Rect& rect, bool rotated) const;
+    void chooseProgramState();
+    backend::ProgramState* ownProgramState();
+    void installProgramState(backend::ProgramState* state, bool owned);
     void setVertexLayout();
     void updateBlendFunc();
     void updateProgramStateTexture();
@@ -94,10 +104,24 @@ private:
     void fillTextureCoords(const Rect& rect);
     void fillVertexPositions(const Rect& vertexRect);
     void applyFlips();
+    void updateWorldQuad(const Matrix4& transform);
 
-    BlendFunc _blendFunc = BlendFunc::AlphaPremultiplied;
+    // The hot part: what the draw and the renderer read in every frame. The command starts a
+    // cache line of its own; its 2D batch data and the quad in the renderer's space follow it.
     Texture2D* _texture = nullptr;
+    BlendFunc _blendFunc = BlendFunc::AlphaPremultiplied;
+    std::uint32_t _worldQuadVersion = 0;
+    bool _worldQuadStale = true;
+    bool _insideBounds = true;
+    bool _ownsProgramState = false;
+    bool _mvpUsable = false;
     TrianglesCommand _trianglesCommand;
+    // The quad through the last model-view matrix, which 2D draws hand to the renderer.
+    std::array<PosColorTexVertex, 4> _worldQuad{};
+
+    // The cold part.
+    TriangleList _triangles;
+    TriangleList _worldTriangles;
     backend::UniformLocation _mvpLocation;
     backend::UniformLocation _textureLocation;
     backend::UniformLocation _alphaTextureLocation;
@@ -105,14 +129,12 @@ private:
     bool _rectRotated = false;
     bool _flippedX = false;
     bool _flippedY = false;
+    bool _opacityModifyRGB = false;
     Vector2D _stretchFactor{1.0f, 1.0f};
     Size _untrimmedSize;
     Vector2D _drawOffset;
     Vector2D _frameOffset;
     std::array<PosColorTexVertex, 4> _quad{};
-    TriangleList _triangles;
-    bool _opacityModifyRGB = false;
-    bool _insideBounds = true;
     std::string _fileName;
 };
 

@@ -44,6 +44,9 @@ constexpr std::array<const char*, static_cast<std::size_t>(Director::EventKind::
     "director_after_update",          "director_projection_changed",   "director_reset",
 };
 
+// Shared by every director of the process, so that generations never repeat.
+std::uint64_t projectionGenerationCounter = 0;
+
 const char* stackName(MatrixStackKind kind) {
     switch (kind) {
         case MatrixStackKind::Projection:
@@ -105,7 +108,8 @@ void Director::destroyInstance() {
     }
 }
 
-Director::Director(DirectorServices services) : _services(std::move(services)) {
+Director::Director(DirectorServices services)
+    : _services(std::move(services)), _projectionGeneration(++projectionGenerationCounter) {
     if (_services.clock == nullptr) {
         _services.clock = &systemClock();
     }
@@ -508,9 +512,13 @@ const std::vector<Matrix4>& Director::stack(MatrixStackKind kind) const {
 
 const Matrix4& Director::topMatrix(MatrixStackKind kind) const { return stack(kind).back(); }
 
-void Director::loadMatrix(MatrixStackKind kind, const Matrix4& matrix) { stack(kind).back() = matrix; }
+void Director::loadMatrix(MatrixStackKind kind, const Matrix4& matrix) {
+    noteMatrixChange(kind);
+    stack(kind).back() = matrix;
+}
 
 void Director::pushMatrix(MatrixStackKind kind) {
+    noteMatrixChange(kind);
     std::vector<Matrix4>& matrices = stack(kind);
     matrices.push_back(matrices.back());
 }
@@ -523,7 +531,14 @@ void Director::popMatrix(MatrixStackKind kind) {
                  stackName(kind));
         return;
     }
+    noteMatrixChange(kind);
     matrices.pop_back();
+}
+
+void Director::noteMatrixChange(MatrixStackKind kind) {
+    if (kind == MatrixStackKind::Projection) {
+        _projectionGeneration = ++projectionGenerationCounter;
+    }
 }
 
 void Director::resetMatrixStacks() {
@@ -533,6 +548,7 @@ void Director::resetMatrixStacks() {
         matrices.clear();
         matrices.push_back(Matrix4::IDENTITY);
     }
+    noteMatrixChange(MatrixStackKind::Projection);
 }
 
 Matrix4 Director::clipTransform() const {

@@ -142,6 +142,10 @@ public:
     void popMatrix(MatrixStackKind kind);
     void resetMatrixStacks();
     Matrix4 clipTransform() const;
+    // Changes whenever the top of the projection stack may have changed, and is never repeated
+    // in the process (not even by another director), so a user that wrote the projection into
+    // a uniform can tell whether it still holds the current one.
+    std::uint64_t projectionGeneration() const { return _projectionGeneration; }
 
     Scheduler* scheduler() const { return _scheduler; }
     ActionManager* actionManager() const { return _actionManager; }
@@ -183,6 +187,7 @@ private:
     void connectMainThreadQueueToView();
 
     std::vector<Matrix4>& stack(MatrixStackKind kind);
+    void noteMatrixChange(MatrixStackKind kind);
     const std::vector<Matrix4>& stack(MatrixStackKind kind) const;
 
     DirectorServices _services;
@@ -190,6 +195,7 @@ private:
     std::vector<Matrix4> _modelViewStack;
     std::vector<Matrix4> _textureStack;
     std::vector<Matrix4> _projectionStack;
+    std::uint64_t _projectionGeneration = 0;
     Scheduler* _scheduler = nullptr;
     ActionManager* _actionManager = nullptr;
     TextureCache* _textureCache = nullptr;

@@ -15,7 +15,6 @@ ProgramCache* sharedProgramCache = nullptr;
 ProgramCache* ProgramCache::instance() {
     if (!sharedProgramCache) {
         sharedProgramCache = new ProgramCache();
-        sharedProgramCache->addBuiltinPrograms();
     }
     return sharedProgramCache;
 }
@@ -33,28 +32,28 @@ ProgramCache::~ProgramCache() {
     ShaderCache::destroyInstance();
 }
 
-void ProgramCache::addBuiltinPrograms() {
+Program* ProgramCache::builtinProgram(ProgramType type) {
+    if (const auto found = _programs.find(type); found != _programs.end()) {
+        return found->second;
+    }
+    return addBuiltinProgram(type);
+}
+
+Program* ProgramCache::addBuiltinProgram(ProgramType type) {
     const Configuration* configuration = Configuration::instance();
     const shaders::LightCounts lights{configuration->maxDirectionalLights(), configuration->maxPointLights(),
                                       configuration->maxSpotLights()};
-    for (const ProgramType type : shaders::kBuiltinProgramOrder) {
-        const auto sources = shaders::builtinProgramSources(type, lights);
-        if (sources) {
-            addProgram(type, sources->vertex, sources->fragment);
-        }
+    const auto sources = shaders::builtinProgramSources(type, lights);
+    if (!sources) {
+        return nullptr;
     }
-}
-
-void ProgramCache::addProgram(ProgramType type, const std::string& vertexSource,
-                              const std::string& fragmentSource) {
-    Program* program = Device::instance()->newProgram(vertexSource, fragmentSource);
+    Program* program = Device::instance()->newProgram(sources->vertex, sources->fragment);
+    if (program == nullptr) {
+        return nullptr;
+    }
     program->setProgramType(type);
     _programs[type] = program;
-}
-
-Program* ProgramCache::builtinProgram(ProgramType type) const {
-    const auto found = _programs.find(type);
-    return found == _programs.end() ? nullptr : found->second;
+    return program;
 }
 
 }  // namespace engine::backend

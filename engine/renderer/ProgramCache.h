@@ -1,6 +1,9 @@
-// The built-in shader programs, compiled and linked together on first use.
+// The built-in shader programs, each compiled and linked the first time it is asked for: a
+// screen uses two or three of the thirty, and a compiled program costs start-up time and, on a
+// software driver, megabytes of generated code.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
 
@@ -14,15 +17,16 @@ public:
     // Releases every built-in program and the shader cache.
     static void destroyInstance();
 
-    // Null when the type is not a registered built-in.
-    Program* builtinProgram(ProgramType type) const;
+    // Built on first request; null when the type is not a registered built-in.
+    Program* builtinProgram(ProgramType type);
+    // How many built-in programs have been built so far.
+    std::size_t builtProgramCount() const { return _programs.size(); }
 
     ~ProgramCache();
 
 private:
     ProgramCache() = default;
-    void addBuiltinPrograms();
-    void addProgram(ProgramType type, const std::string& vertexSource, const std::string& fragmentSource);
+    Program* addBuiltinProgram(ProgramType type);
 
     std::map<ProgramType, Program*> _programs;
 };

@@ -64,8 +64,10 @@ protected:
     bool _skipBatching = false;
     bool _is3D = false;
     float _depth = 0.0f;
-    Matrix4 _modelView;
+    // Before the matrix, so that with the fields above it fills the command's first 64 bytes:
+    // a command that draws vertices already transformed is read without touching the matrix.
     backend::PipelineDescriptor _pipelineDescriptor;
+    Matrix4 _modelView;
 };
 
 }  // namespace engine

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <type_traits>
 
 #include "engine/platform/Log.h"
 #include "engine/renderer/CallbackCommand.h"
@@ -44,22 +48,21 @@ void sortByDepthFarthestFirst(std::vector<RenderCommand*>& commands) {
                      [](const RenderCommand* a, const RenderCommand* b) { return a->depth() > b->depth(); });
 }
 
-// One pass over the vertices: the position goes through the transform (w = 1) while colour and
-// texture coordinates are copied as they are.
-void copyTransformed(const PosColorTexVertex* source, std::uint32_t count, const Matrix4& transform,
-                     PosColorTexVertex* target) {
-    const float* m = transform.m;
-    for (std::uint32_t v = 0; v < count; ++v) {
-        const Vector3D& p = source[v].position;
-        target[v].position = Vector3D(m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12],
-                                      m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
-                                      m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]);
-        target[v].color = source[v].color;
-        target[v].texCoord = source[v].texCoord;
+// The vertex type has trivial copies and destruction, so zeroed memory from calloc holds its
+// objects as they are.
+PosColorTexVertex* zeroedVertices(std::size_t count) {
+    static_assert(std::is_trivially_copyable_v<PosColorTexVertex> &&
+                  std::is_trivially_destructible_v<PosColorTexVertex>);
+    void* memory = std::calloc(count, sizeof(PosColorTexVertex));
+    if (memory == nullptr) {
+        throw std::bad_alloc();
     }
+    return static_cast<PosColorTexVertex*>(memory);
 }
 
 }  // namespace
+
+void Renderer::FreeMemory::operator()(void* memory) const { std::free(memory); }
 
 void RenderQueue::clear() {
     negative.clear();
@@ -70,7 +73,7 @@ void RenderQueue::clear() {
 }
 
 Renderer::Renderer()
-    : _vertices(new PosColorTexVertex[kVertexBatchSize]()),
+    : _vertices(zeroedVertices(kVertexBatchSize)),
       _indices(new std::uint16_t[kIndexBatchSize]),
       _batches(kInitialBatchCapacity) {
     _queuedTriangles.reserve(64);
@@ -140,7 +143,7 @@ void Renderer::endFrame() {
 
 // A NaN global order is neither below nor above 0 and so lands with the 2D or 3D commands.
 void Renderer::addCommand(RenderCommand* command) {
-    RenderQueue& queue = _renderGroups[static_cast<std::size_t>(_commandGroupStack.back())];
+    RenderQueue& queue = *_currentQueue;
     const float order = command->globalOrder();
     if (order < 0.0f) {
         queue.negative.push_back(command);
@@ -180,12 +183,14 @@ void Renderer::pushGroup(int renderQueueId) {
         return;
     }
     _commandGroupStack.push_back(renderQueueId);
+    _currentQueue = &_renderGroups[static_cast<std::size_t>(renderQueueId)];
 }
 
 // Queue 0 stays at the bottom of the stack.
 void Renderer::popGroup() {
     if (_commandGroupStack.size() > 1) {
         _commandGroupStack.pop_back();
+        _currentQueue = &_renderGroups[static_cast<std::size_t>(_commandGroupStack.back())];
     }
 }
 
@@ -259,6 +264,7 @@ void Renderer::queueTriangles(TrianglesCommand& command) {
     _queuedTriangles.push_back(&command);
     _queuedTotalVertexCount += command.vertexCount();
     _queuedTotalIndexCount += command.indexCount();
+    appendToBatches(command);
 }
 
 // A group that is already playing, or that does not exist, would recurse or read past the
@@ -286,79 +292,83 @@ void Renderer::drawBatchedTriangles() {
     if (_queuedTriangles.empty()) {
         return;
     }
-    const unsigned lastBatch = fillBatches();
+    const unsigned lastBatch = _batch;
     _queuedTriangles.clear();
-    if (_vertexBuffer == nullptr || _commandBuffer == nullptr) {
-        return;
+    _batch = 0;
+    _batchMaterial = kNoMaterial;
+    if (_vertexBuffer != nullptr && _commandBuffer != nullptr) {
+        _vertexBuffer->updateData(_vertices.get(), _filledVertex * sizeof(PosColorTexVertex));
+        _indexBuffer->updateData(_indices.get(), _filledIndex * sizeof(std::uint16_t));
+        for (unsigned b = 0; b <= lastBatch; ++b) {
+            const TriangleBatch& batch = _batches[b];
+            beginRenderPass(*batch.command);
+            _commandBuffer->setVertexBuffer(_vertexBuffer);
+            _commandBuffer->setIndexBuffer(_indexBuffer);
+            _commandBuffer->setProgramState(batch.command->pipelineDescriptor().programState);
+            _commandBuffer->drawElements(backend::PrimitiveType::Triangle,
+                                         backend::IndexFormat::UnsignedShort, batch.indexCount,
+                                         batch.firstIndex * sizeof(std::uint16_t));
+            _commandBuffer->endRenderPass();
+            ++_drawnBatches;
+            _drawnVertices += batch.indexCount;
+        }
     }
-    _vertexBuffer->updateData(_vertices.get(), _filledVertex * sizeof(PosColorTexVertex));
-    _indexBuffer->updateData(_indices.get(), _filledIndex * sizeof(std::uint16_t));
-    for (unsigned b = 0; b <= lastBatch; ++b) {
-        const TriangleBatch& batch = _batches[b];
-        beginRenderPass(*batch.command);
-        _commandBuffer->setVertexBuffer(_vertexBuffer);
-        _commandBuffer->setIndexBuffer(_indexBuffer);
-        _commandBuffer->setProgramState(batch.command->pipelineDescriptor().programState);
-        _commandBuffer->drawElements(backend::PrimitiveType::Triangle, backend::IndexFormat::UnsignedShort,
-                                     batch.indexCount, batch.firstIndex * sizeof(std::uint16_t));
-        _commandBuffer->endRenderPass();
-        ++_drawnBatches;
-        _drawnVertices += batch.indexCount;
-    }
-}
-
-// Copies every queued command into the batch arrays (positions transformed, indices rebased onto
-// the batch) and splits them into batches of equal material. Returns the last batch's index.
-unsigned Renderer::fillBatches() {
-    unsigned batch = 0;
-    _batches[0] = TriangleBatch{};
-    std::uint32_t previousMaterial = kNoMaterial;
-    bool first = true;
     _filledVertex = 0;
     _filledIndex = 0;
+}
 
-    const auto startBatch = [&](TrianglesCommand* command) {
-        if (!first) {
-            ++batch;
-            _batches[batch].firstIndex = _batches[batch - 1].firstIndex + _batches[batch - 1].indexCount;
-        }
-        _batches[batch].command = command;
-        _batches[batch].indexCount = command->indexCount();
-    };
-
-    for (TrianglesCommand* command : _queuedTriangles) {
-        copyTransformed(command->vertices(), command->vertexCount(), command->modelView(),
-                        _vertices.get() + _filledVertex);
-        const std::uint16_t* source = command->indices();
-        std::uint16_t* indexTarget = _indices.get() + _filledIndex;
-        const auto base = static_cast<std::uint16_t>(_filledVertex);
-        for (std::uint32_t i = 0; i < command->indexCount(); ++i) {
-            indexTarget[i] = static_cast<std::uint16_t>(source[i] + base);
-        }
-        _filledVertex += command->vertexCount();
-        _filledIndex += command->indexCount();
-
-        if (command->skipBatching()) {
-            startBatch(command);
-            previousMaterial = kNoMaterial;
-        } else {
-            if (first || command->materialId() == previousMaterial) {
-                _batches[batch].indexCount += command->indexCount();
-                _batches[batch].command = command;
-            } else {
-                startBatch(command);
-            }
-            previousMaterial = command->materialId();
-        }
-        // The next command may start the batch after this one, so the array grows before its
-        // last slot is taken; by 40% so that a large frame does not reallocate at each batch
-        // nor double its memory.
-        if (batch + 1 >= _batches.size()) {
-            _batches.resize(static_cast<std::size_t>(static_cast<double>(_batches.size()) * 1.4));
-        }
-        first = false;
+// Copies a command into the batch arrays as it is queued, while the visit has just left it in
+// the cache (positions transformed, indices rebased onto the batch), and adds it to the batch
+// of its material or starts the next batch.
+void Renderer::appendToBatches(TrianglesCommand& command) {
+    const bool first = _queuedTriangles.size() == 1;
+    if (first) {
+        _batches[0] = TriangleBatch{};
     }
-    return batch;
+    PosColorTexVertex* vertexTarget = _vertices.get() + _filledVertex;
+    const PosColorTexVertex* vertexSource = command.vertices();
+    if (command.verticesTransformed()) {
+        for (std::uint32_t v = 0; v < command.vertexCount(); ++v) {
+            vertexTarget[v] = vertexSource[v];
+        }
+    } else {
+        copyTransformedVertices(vertexSource, command.vertexCount(), command.modelView(), vertexTarget);
+    }
+    const std::uint16_t* source = command.indices();
+    std::uint16_t* indexTarget = _indices.get() + _filledIndex;
+    const auto base = static_cast<std::uint16_t>(_filledVertex);
+    for (std::uint32_t i = 0; i < command.indexCount(); ++i) {
+        indexTarget[i] = static_cast<std::uint16_t>(source[i] + base);
+    }
+    _filledVertex += command.vertexCount();
+    _filledIndex += command.indexCount();
+
+    const auto startBatch = [&] {
+        if (!first) {
+            ++_batch;
+            _batches[_batch].firstIndex = _batches[_batch - 1].firstIndex + _batches[_batch - 1].indexCount;
+        }
+        _batches[_batch].command = &command;
+        _batches[_batch].indexCount = command.indexCount();
+    };
+    if (command.skipBatching()) {
+        startBatch();
+        _batchMaterial = kNoMaterial;
+    } else {
+        if (first || command.materialId() == _batchMaterial) {
+            _batches[_batch].indexCount += command.indexCount();
+            _batches[_batch].command = &command;
+        } else {
+            startBatch();
+        }
+        _batchMaterial = command.materialId();
+    }
+    // The next command may start the batch after this one, so the array grows before its
+    // last slot is taken; by 40% so that a large frame does not reallocate at each batch
+    // nor double its memory.
+    if (_batch + 1 >= _batches.size()) {
+        _batches.resize(static_cast<std::size_t>(static_cast<double>(_batches.size()) * 1.4));
+    }
 }
 
 void Renderer::drawCustomCommand(CustomCommand& command) {

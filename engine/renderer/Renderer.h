@@ -138,7 +138,7 @@ private:
     void queueTriangles(TrianglesCommand& command);
     void playGroup(int renderQueueId);
     void drawBatchedTriangles();
-    unsigned fillBatches();
+    void appendToBatches(TrianglesCommand& command);
     void drawCustomCommand(CustomCommand& command);
     void beginRenderPass(const RenderCommand& command);
     void runClear(unsigned flags, const ColorRGBAF& color, float depth, unsigned stencil);
@@ -154,10 +154,17 @@ private:
     std::vector<int> _commandGroupStack{0};
     // A deque, so that a queue created while another one plays does not move it.
     std::deque<RenderQueue> _renderGroups = std::deque<RenderQueue>(1);
+    // The queue on top of the group stack; a deque does not move its queues as it grows.
+    RenderQueue* _currentQueue = &_renderGroups.front();
     std::vector<int> _playingGroups;
     std::vector<TrianglesCommand*> _queuedTriangles;
 
-    std::unique_ptr<PosColorTexVertex[]> _vertices;
+    struct FreeMemory {
+        void operator()(void* memory) const;
+    };
+    // Zeroed by the system as pages are first touched: a small scene never makes the whole
+    // 1.5 MB resident.
+    std::unique_ptr<PosColorTexVertex[], FreeMemory> _vertices;
     std::unique_ptr<std::uint16_t[]> _indices;
     backend::Buffer* _vertexBuffer = nullptr;
     backend::Buffer* _indexBuffer = nullptr;
@@ -167,6 +174,10 @@ private:
     backend::DepthStencilDescriptor _depthStencilDescriptor;
 
     std::vector<TriangleBatch> _batches;
+    // The batch being filled and the material of its last command (all bits set after a
+    // command that skips batching).
+    unsigned _batch = 0;
+    std::uint32_t _batchMaterial = 0xFFFFFFFFu;
     unsigned _queuedTotalVertexCount = 0;
     unsigned _queuedTotalIndexCount = 0;
     unsigned _filledIndex = 0;

@@ -39,6 +39,19 @@ std::uint32_t computeMaterialId(const backend::TextureBackend* texture, backend:
     return XXH32(key.data(), key.size(), 0);
 }
 
+void copyTransformedVertices(const PosColorTexVertex* source, std::uint32_t count, const Matrix4& transform,
+                             PosColorTexVertex* target) {
+    const float* m = transform.m;
+    for (std::uint32_t v = 0; v < count; ++v) {
+        const Vector3D& p = source[v].position;
+        target[v].position = Vector3D(m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12],
+                                      m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+                                      m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]);
+        target[v].color = source[v].color;
+        target[v].texCoord = source[v].texCoord;
+    }
+}
+
 void TrianglesCommand::init(float globalOrder, const Texture2D* texture, const BlendFunc& blend,
                             const TriangleList& triangles, const Matrix4& modelView, unsigned flags) {
     init(globalOrder, texture != nullptr ? texture->backendTexture() : nullptr, blend, triangles, modelView,
@@ -48,13 +61,30 @@ void TrianglesCommand::init(float globalOrder, const Texture2D* texture, const B
 
 void TrianglesCommand::init(float globalOrder, backend::TextureBackend* texture, const BlendFunc& blend,
                             const TriangleList& triangles, const Matrix4& modelView, unsigned flags) {
+    _verticesTransformed = false;
+    _modelView = modelView;
+    prepare(globalOrder, texture, blend, triangles, modelView, flags);
+}
+
+void TrianglesCommand::initTransformed(float globalOrder, const Texture2D* texture, const BlendFunc& blend,
+                                       const TriangleList& triangles, const Matrix4& modelView,
+                                       unsigned flags) {
+    if (!_verticesTransformed) {
+        _verticesTransformed = true;
+        _modelView = Matrix4::IDENTITY;
+    }
+    prepare(globalOrder, texture != nullptr ? texture->backendTexture() : nullptr, blend, triangles,
+            modelView, flags);
+    _hasAlphaTexture = texture != nullptr && texture->hasAlphaTexture();
+}
+
+void TrianglesCommand::prepare(float globalOrder, backend::TextureBackend* texture, const BlendFunc& blend,
+                               const TriangleList& triangles, const Matrix4& modelView, unsigned flags) {
     RenderCommand::init(globalOrder, modelView, flags);
     _triangles = triangles;
     _triangles.indexCount -= _triangles.indexCount % 3;
-    _modelView = modelView;
-
     const backend::ProgramType programType = programTypeOfPipeline();
-    if (programType != _programType || texture != _texture || blend != _blendFunc) {
+    if (_materialStale || programType != _programType || texture != _texture || blend != _blendFunc) {
         applyMaterial(programType, texture, blend);
     }
 }
@@ -70,6 +100,7 @@ backend::ProgramType TrianglesCommand::programTypeOfPipeline() const {
 
 void TrianglesCommand::applyMaterial(backend::ProgramType programType, backend::TextureBackend* texture,
                                      const BlendFunc& blend) {
+    _materialStale = false;
     _programType = programType;
     _texture = texture;
     _blendFunc = blend;

@@ -21,6 +21,12 @@ class Texture2D;
 std::uint32_t computeMaterialId(const backend::TextureBackend* texture, backend::ProgramType programType,
                                 const BlendFunc& blend);
 
+// The renderer's batch copy: positions go through the transform (w = 1), colours and texture
+// coordinates are copied as they are. Nodes that keep their vertices in the renderer's space
+// use it too, so both give the same bits.
+void copyTransformedVertices(const PosColorTexVertex* source, std::uint32_t count, const Matrix4& transform,
+                             PosColorTexVertex* target);
+
 class TrianglesCommand : public RenderCommand {
 public:
     TrianglesCommand() : RenderCommand(RenderCommandKind::Triangles) {}
@@ -35,6 +41,17 @@ public:
     // marked as such.
     void init(float globalOrder, const Texture2D* texture, const BlendFunc& blend,
               const TriangleList& triangles, const Matrix4& modelView, unsigned flags);
+    // For vertices that are already in the renderer's space, transformed by modelView: the
+    // renderer copies them as they are, and the command's own modelView becomes the identity.
+    // modelView still gives a 3D command its depth.
+    void initTransformed(float globalOrder, const Texture2D* texture, const BlendFunc& blend,
+                         const TriangleList& triangles, const Matrix4& modelView, unsigned flags);
+    bool verticesTransformed() const { return _verticesTransformed; }
+
+    // The next init recomputes the material even if nothing it is made of changed: for a
+    // caller that changed what the material depends on behind the command's back (its
+    // program state or whether it batches).
+    void forgetMaterial() { _materialStale = true; }
 
     std::uint32_t materialId() const { return _materialId; }
     const TriangleList& triangles() const { return _triangles; }
@@ -54,8 +71,13 @@ protected:
     BlendFunc _blendFunc = BlendFunc::Disable;
     backend::ProgramType _programType = backend::ProgramType::Custom;
     backend::TextureBackend* _texture = nullptr;
+    bool _materialStale = false;
+    bool _verticesTransformed = false;
 
 private:
+    // Everything an init does but store modelView.
+    void prepare(float globalOrder, backend::TextureBackend* texture, const BlendFunc& blend,
+                 const TriangleList& triangles, const Matrix4& modelView, unsigned flags);
     backend::ProgramType programTypeOfPipeline() const;
     void applyMaterial(backend::ProgramType programType, backend::TextureBackend* texture,
                        const BlendFunc& blend);

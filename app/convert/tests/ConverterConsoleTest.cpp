@@ -11,7 +11,8 @@
 
 #include "app/convert/tests/ProgramRunner.h"
 #include "app/convert/tests/UnicodeNames.h"
-#include "app/core/tests/CoreTestSupport.h"
+#include "app/testing/CoreTestSupport.h"
+#include "engine/testing/TempDirectory.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ protected:
                                             std::string(directory.begin(), directory.end()), arguments);
     }
 
-    core::testing::TemporaryDirectory _directory;
+    engine::testing::TempDirectory _directory;
 };
 
 TEST_F(ConverterConsoleTest, CommandsShowChatNamesOutsideAscii) {

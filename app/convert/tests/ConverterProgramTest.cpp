@@ -6,7 +6,8 @@
 
 #include "app/convert/tests/ProgramRunner.h"
 #include "app/convert/tests/UnicodeNames.h"
-#include "app/core/tests/CoreTestSupport.h"
+#include "app/testing/CoreTestSupport.h"
+#include "engine/testing/TempDirectory.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ protected:
                                                                 arguments, _directory.path(), standardInput);
     }
 
-    core::testing::TemporaryDirectory _directory;
+    engine::testing::TempDirectory _directory;
 };
 
 TEST_F(ConverterProgramTest, ConvertsWithPathsRelativeToTheWorkingDirectory) {
@@ -110,6 +111,38 @@ TEST_F(ConverterProgramTest, UsageErrorAndHelpStatuses) {
     const ProgramRun help = start(kSamples, {"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.standardOutput.starts_with("Usage: pointbridge-convert"));
+}
+
+// The part options through the real program: part 2 alone, the count on standard error, and
+// a part past the last refused with the usage status.
+TEST_F(ConverterProgramTest, PrintsOnePartAndRefusesOnePastTheLast) {
+    const std::string commands = readFileBytes(kSamples + "/dkp-history.clipboard");
+    const ProgramRun second =
+        start(kSamples, {"--names", "names.csv", "--part-size", "120", "--part", "2", "dkp-history.xml"});
+    EXPECT_EQ(second.status, 0);
+    EXPECT_EQ(second.standardOutput,
+              "!dkp [add] [anna.k,bo_the_bold,zoe,aerwen,vova,zorya] [25] [-] [unknown]\n");
+    EXPECT_EQ(second.standardError, "info: part 2 of 5 (at most 120 characters each)\n");
+
+    const ProgramRun beyond = start(kSamples, {"--part", "2", "dkp-history.xml"});
+    EXPECT_EQ(beyond.status, 2);
+    EXPECT_EQ(beyond.standardOutput, "");
+    EXPECT_TRUE(beyond.standardError.starts_with(
+        "pointbridge-convert: --part 2 asks for a part past the last: the commands make 1 part\n"));
+}
+
+// The memory file through the real program: the second run of the same export prints
+// nothing and says why.
+TEST_F(ConverterProgramTest, ASecondRunWithTheSameMemoryPrintsNothing) {
+    const std::string sent = (_directory.path() / "sent-entries.txt").string();
+    const ProgramRun first = start(kSamples, {"--names", "names.csv", "--sent", sent, "loot-history.xml"});
+    EXPECT_EQ(first.status, 0);
+    EXPECT_EQ(first.standardOutput, readFileBytes(kSamples + "/loot-history.clipboard"));
+    EXPECT_EQ(first.standardError, "info: 0 of the 4 entries were printed before and are left out\n");
+    const ProgramRun second = start(kSamples, {"--names", "names.csv", "--sent", sent, "loot-history.xml"});
+    EXPECT_EQ(second.status, 0);
+    EXPECT_EQ(second.standardOutput, "");
+    EXPECT_EQ(second.standardError, "info: 4 of the 4 entries were printed before and are left out\n");
 }
 
 }  // namespace

@@ -8,7 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "app/convert/ConverterCommand.h"
-#include "app/core/tests/CoreTestSupport.h"
+#include "app/testing/CoreTestSupport.h"
+#include "engine/testing/TempDirectory.h"
 
 namespace converter = vemra::tallymark::converter;
 namespace core = vemra::tallymark::tallymarker;
@@ -42,7 +43,7 @@ TEST(ConverterTest, WritesExactlyTheClipboardBytes) {
 
 // UTF-8 paths open as such on every platform, the export's and the names table's alike.
 TEST(ConverterTest, OpensFilesWhoseNamesAreNotAscii) {
-    core::testing::TemporaryDirectory directory;
+    engine::testing::TempDirectory directory;
     const auto utf8Path = [](std::u8string_view name) { return std::filesystem::path(name); };
     const std::filesystem::path names = directory.path() / utf8Path(u8"Имена.csv");
     const std::filesystem::path xml = directory.path() / utf8Path(u8"Zoë-export.xml");
@@ -66,7 +67,7 @@ TEST(ConverterTest, WithoutNamesPlayersStayAsInTheExport) {
 }
 
 TEST(ConverterTest, WarningsGoToStandardError) {
-    core::testing::TemporaryDirectory directory;
+    engine::testing::TempDirectory directory;
     const std::string xml = directory.write(
         "export.xml",
         core::testing::dkpHistory(core::testing::historyEntry("Anna,Bo", "1,2,3", "DKP Adjust") +
@@ -81,7 +82,7 @@ TEST(ConverterTest, WarningsGoToStandardError) {
 }
 
 TEST(ConverterTest, FailuresWriteTheErrorAndNothingElse) {
-    core::testing::TemporaryDirectory directory;
+    engine::testing::TempDirectory directory;
     const std::string partly = directory.write(
         "partly.xml", core::testing::dkpHistory(core::testing::historyEntry("Anna", "1", "x") +
                                                 core::testing::historyEntry("Bo", "many", "x")));
@@ -140,20 +141,18 @@ TEST(ConverterTest, ADashReadsTheExportFromStandardInput) {
 }
 
 TEST(ConverterTest, NamesWarningsGoToStandardError) {
-    core::testing::TemporaryDirectory directory;
-    const std::string names = directory.write("names.csv", "anna.k;Anna\n");
+    engine::testing::TempDirectory directory;
+    const std::string names = directory.write("names.csv", "anna.k;Anna\nbo\n");
     const std::string xml = directory.write(
-        "export.xml", core::testing::dkpHistory(core::testing::historyEntry("Anna", "4", "DKP Adjust")));
+        "export.xml", core::testing::dkpHistory(core::testing::historyEntry("Cy", "4", "DKP Adjust")));
     const auto output = run({"--names", names, xml});
     EXPECT_EQ(output.status, converter::kSuccess);
-    EXPECT_EQ(output.standardOutput, "!dkp [add] [Anna] [4] [-] [DKP Adjust]\n");
-    EXPECT_EQ(
-        output.standardError,
-        "warning: names row 1 ('anna.k;Anna') has no comma, so it maps the name to itself; the file must "
-        "separate the chat name and the in-game name by a comma.\n"
-        "warning: Not one of the 1 player names in the export is an in-game name of the names table (1 "
-        "rows), "
-        "so every player keeps the name the export gives.\n");
+    EXPECT_EQ(output.standardOutput, "!dkp [add] [Cy] [4] [-] [DKP Adjust]\n");
+    EXPECT_EQ(output.standardError,
+              "warning: names row 2 ('bo') has no semicolon, so it maps the name to itself; the other rows "
+              "separate the chat name and the in-game name by a semicolon.\n"
+              "warning: Not one of the 1 player names in the export is an in-game name of the names table (2 "
+              "rows), so every player keeps the name the export gives.\n");
 }
 
 // Whatever the file utilities' search paths are: the messages name the file as it was given.
@@ -163,7 +162,7 @@ TEST(ConverterTest, RelativePathsAreTakenFromTheWorkingDirectory) {
     EXPECT_EQ(output.standardError,
               "error: The file 'no-such-export.xml' cannot be read: there is no such file.\n");
 
-    core::testing::TemporaryDirectory directory;
+    engine::testing::TempDirectory directory;
     directory.write("names.csv", readFileBytes(kSamples + "/names.csv"));
     directory.write("dkp-history.xml", readFileBytes(kSamples + "/dkp-history.xml"));
     const std::filesystem::path before = std::filesystem::current_path();
@@ -200,8 +199,9 @@ TEST(ConverterTest, UsageErrors) {
         EXPECT_EQ(output.standardOutput, "");
         EXPECT_EQ(output.standardError,
                   std::string("pointbridge-convert: ") + c.problem +
-                      "\nUsage: pointbridge-convert [--names NAMES.csv] [--describe] "
-                      "EXPORT.xml\nTry 'pointbridge-convert --help' for more information.\n");
+                      "\nUsage: pointbridge-convert [--names NAMES.csv] [--describe] [--part-size N] "
+                      "[--part K]\n                           [--sent FILE] EXPORT.xml\nTry "
+                      "'pointbridge-convert --help' for more information.\n");
     }
 }
 
@@ -212,7 +212,8 @@ TEST(ConverterTest, HelpExplainsTheContract) {
         EXPECT_EQ(output.status, converter::kSuccess);
         EXPECT_EQ(output.standardError, "");
         EXPECT_TRUE(output.standardOutput.starts_with(
-            "Usage: pointbridge-convert [--names NAMES.csv] [--describe] EXPORT.xml\n"));
+            "Usage: pointbridge-convert [--names NAMES.csv] [--describe] [--part-size N] [--part K]\n"
+            "                           [--sent FILE] EXPORT.xml\n"));
         for (const char* topic :
              {"--names NAMES.csv", "--describe", "Standard output", "standard error", "working directory",
               "Exit status", "  2  ", "'-' reads the export from standard input", "1 GiB"}) {

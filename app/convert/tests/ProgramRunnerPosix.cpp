@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "app/convert/tests/ProgramRunner.h"
-#include "app/core/tests/CoreTestSupport.h"
+#include "app/testing/CoreTestSupport.h"
 
 namespace vemra::tallymark::converter::testing {
 namespace {

@@ -1,18 +1,14 @@
 #include <windows.h>
 
 #include "app/convert/tests/ProgramRunner.h"
-#include "app/core/tests/CoreTestSupport.h"
+#include "app/testing/CoreTestSupport.h"
+#include "engine/testing/WideText.h"
 
 namespace vemra::tallymark::converter::testing {
 namespace {
 
-std::wstring wideFromUtf8(const std::string& utf8) {
-    const int length =
-        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
-    return wide;
-}
+using engine::testing::utf8FromWide;
+using engine::testing::wideFromUtf8;
 
 // Quoting as the C runtime's argument splitter undoes it: backslashes double only before a
 // quote.
@@ -30,15 +26,6 @@ std::wstring quoted(const std::wstring& argument) {
     }
     result.append(backslashes * 2, L'\\');
     return result + L"\"";
-}
-
-std::string utf8FromWide(const std::wstring& wide) {
-    const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                           nullptr, nullptr);
-    std::string utf8(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), length, nullptr,
-                        nullptr);
-    return utf8;
 }
 
 std::wstring commandLineOf(const std::string& program, const std::vector<std::string>& arguments) {

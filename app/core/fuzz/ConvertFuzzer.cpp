@@ -27,33 +27,11 @@ struct Outcome {
     std::string error;
 };
 
-// Through the records, as the window converts, with the export parsed in pieces of
-// `pieceSize` bytes where it can be.
-Outcome convert(std::string_view input, std::size_t pieceSize) {
-    Outcome outcome;
-    core::parsers::NamesTableHolder names;
-    const std::size_t nul = input.find('\0');
-    try {
-        if (nul != std::string_view::npos) {
-            const auto table =
-                core::parsers::NameTranslationParser(&names).parse(std::string(input.substr(0, nul)));
-            outcome.warnings = table.warnings;
-        }
-        const std::string_view xml = nul == std::string_view::npos ? input : input.substr(nul + 1);
-        const auto result = core::parsers::XmlParserRegistry(&names, pieceSize)
-                                .parseText(xml, core::parsers::ImportSource::file("fuzz.xml"));
-        outcome.converted = true;
-        outcome.commands = core::data::joinCommands(result.entries);
-        outcome.descriptions = core::data::joinDescriptions(result.entries);
-        outcome.warnings.insert(outcome.warnings.end(), result.warnings.begin(), result.warnings.end());
-    } catch (const std::exception& error) {
-        outcome.error = error.what();
-    }
-    return outcome;
-}
-
-// Straight into command text, as the converter converts.
-Outcome convertToText(std::string_view input, std::size_t pieceSize) {
+// Imports the names table when the input has one, then hands the export to `convertXml`,
+// which fills the outcome from a registry that parses in pieces of `pieceSize` bytes where it
+// can. What either step throws becomes the outcome's error.
+template <typename ConvertXml>
+Outcome convertWith(std::string_view input, std::size_t pieceSize, ConvertXml convertXml) {
     Outcome outcome;
     core::parsers::NamesTableHolder names;
     const std::size_t nul = input.find('\0');
@@ -64,15 +42,39 @@ Outcome convertToText(std::string_view input, std::size_t pieceSize) {
                                    .warnings;
         }
         const std::string_view xml = nul == std::string_view::npos ? input : input.substr(nul + 1);
-        auto result = core::parsers::XmlParserRegistry(&names, pieceSize)
-                          .convertTextToCommands(xml, core::parsers::ImportSource::file("fuzz.xml"));
+        core::parsers::XmlParserRegistry registry(&names, pieceSize);
+        convertXml(registry, xml, outcome);
         outcome.converted = true;
-        outcome.commands = std::move(result.commands);
-        outcome.warnings.insert(outcome.warnings.end(), result.warnings.begin(), result.warnings.end());
     } catch (const std::exception& error) {
         outcome.error = error.what();
     }
     return outcome;
+}
+
+template <typename Warnings>
+void appendWarnings(Outcome& outcome, const Warnings& warnings) {
+    outcome.warnings.insert(outcome.warnings.end(), warnings.begin(), warnings.end());
+}
+
+// Through the records, as the window converts.
+Outcome convert(std::string_view input, std::size_t pieceSize) {
+    return convertWith(input, pieceSize, [](auto& registry, std::string_view xml, Outcome& outcome) {
+        const auto result = registry.parseText(xml, core::parsers::ImportSource::file("fuzz.xml"));
+        outcome.commands = core::data::joinCommands(result.entries);
+        outcome.descriptions = core::data::joinDescriptions(result.entries);
+        appendWarnings(outcome, result.warnings);
+        appendWarnings(outcome, result.historyWarnings);
+    });
+}
+
+// Straight into command text, as the converter converts.
+Outcome convertToText(std::string_view input, std::size_t pieceSize) {
+    return convertWith(input, pieceSize, [](auto& registry, std::string_view xml, Outcome& outcome) {
+        auto result = registry.convertTextToCommands(xml, core::parsers::ImportSource::file("fuzz.xml"));
+        outcome.commands = std::move(result.commands);
+        appendWarnings(outcome, result.warnings);
+        appendWarnings(outcome, result.historyWarnings);
+    });
 }
 
 bool sameCommands(const Outcome& a, const Outcome& b) {

@@ -8,7 +8,7 @@
 #include "app/core/ExportEncoding.h"
 #include "app/core/Utf8.h"
 #include "app/core/XmlParserRegistry.h"
-#include "app/core/tests/CoreTestSupport.h"
+#include "app/testing/CoreTestSupport.h"
 
 namespace core = vemra::tallymark::tallymarker;
 using core::parsers::ExportEncoding;

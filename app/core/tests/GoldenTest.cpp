@@ -6,7 +6,7 @@
 #include "app/core/EntryTexts.h"
 #include "app/core/ImportFile.h"
 #include "app/core/XmlParserRegistry.h"
-#include "app/core/tests/CoreTestSupport.h"
+#include "app/testing/CoreTestSupport.h"
 
 namespace core = vemra::tallymark::tallymarker;
 using core::testing::readFileBytes;

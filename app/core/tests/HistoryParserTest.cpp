@@ -8,7 +8,7 @@
 #include "app/core/DataEntry.h"
 #include "app/core/EntryTexts.h"
 #include "app/core/XmlParserRegistry.h"
-#include "app/core/tests/CoreTestSupport.h"
+#include "app/testing/CoreTestSupport.h"
 
 namespace core = vemra::tallymark::tallymarker;
 using core::testing::dkpHistory;
@@ -531,6 +531,7 @@ TEST_F(HistoryParserTest, WarningsShowControlCharactersEscaped) {
                                         "'A\\x1b]0;pwned\\x07,B\\u2028'."}));
 }
 
+// The warning is about the table and the history, not about an entry: no entry is skipped.
 TEST_F(HistoryParserTest, ATableThatTranslatesNoPlayerIsWarnedAbout) {
     const std::string points = dkpHistory(historyEntry("Anna,Bo,", "1", "x") + historyEntry("Bo", "2", "x"));
     const std::string loot = lootHistory(lootEntry("Anna", "Sword", "1", "1"));
@@ -538,18 +539,20 @@ TEST_F(HistoryParserTest, ATableThatTranslatesNoPlayerIsWarnedAbout) {
         "Not one of the 3 player names in the export is an in-game name of the names table (2 rows), so "
         "every "
         "player keeps the name the export gives.";
-    EXPECT_TRUE(convert(points).warnings.empty());
+    EXPECT_TRUE(convert(points).historyWarnings.empty());
 
     _names = core::testing::namesTableOf({{"Annathil", "anna.k"}, {"Bodrak", "bo"}});
-    EXPECT_EQ(convert(points).warnings, std::vector<std::string>{warning});
-    EXPECT_EQ(convert(loot).warnings,
+    EXPECT_EQ(convert(points).historyWarnings, std::vector<std::string>{warning});
+    EXPECT_TRUE(convert(points).warnings.empty());
+    EXPECT_EQ(convert(points).entries.size(), 2U);
+    EXPECT_EQ(convert(loot).historyWarnings,
               std::vector<std::string>{
                   "Not one of the 1 player names in the export is an in-game name of the names "
                   "table (2 rows), so every player keeps the name the export gives."});
-    EXPECT_TRUE(convert(dkpHistory("")).warnings.empty());
+    EXPECT_TRUE(convert(dkpHistory("")).historyWarnings.empty());
 
     _names = core::testing::namesTableOf({{"bo", "Bo"}});
-    EXPECT_TRUE(convert(points).warnings.empty());
+    EXPECT_TRUE(convert(points).historyWarnings.empty());
 }
 
 }  // namespace

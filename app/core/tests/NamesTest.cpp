@@ -1,4 +1,5 @@
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -8,7 +9,7 @@
 
 #include "app/core/NameTranslationParser.h"
 #include "app/core/NamesTable.h"
-#include "app/core/tests/CoreTestSupport.h"
+#include "app/testing/CoreTestSupport.h"
 
 namespace core = vemra::tallymark::tallymarker;
 
@@ -43,12 +44,11 @@ TEST(NameTranslationParserTest, RowsOfTheFile) {
         {"two rows", "Anna,Annathil\r\nBo,Bodrak", {{"Anna", "Annathil"}, {"Bo", "Bodrak"}}},
         {"final line break", "Anna,Annathil\r\nBo,Bodrak\r\n", {{"Anna", "Annathil"}, {"Bo", "Bodrak"}}},
         {"middle field ignored", "Anna,x,Annathil", {{"Anna", "Annathil"}}},
-        {"single field", "Annathil", {{"Annathil", "Annathil"}}},
         {"header is an ordinary row",
          "discordName,inGameName\nAnna,Annathil",
          {{"discordName", "inGameName"}, {"Anna", "Annathil"}}},
         {"spaces kept", "Anna, Annathil", {{"Anna", " Annathil"}}},
-        {"quotes are ordinary", "\"Anna\",\"Annathil\"", {{"\"Anna\"", "\"Annathil\""}}},
+        {"quotes are unquoted", "\"Anna\",\"Annathil\"", {{"Anna", "Annathil"}}},
         {"LF only and blank lines",
          "\n\nAnna,Annathil\n\n\r\nBo,Bodrak\r\r",
          {{"Anna", "Annathil"}, {"Bo", "Bodrak"}}},
@@ -64,7 +64,6 @@ TEST(NameTranslationParserTest, RowsOfTheFile) {
            "Annathil"}}},
         {"empty last field skipped", "Anna,\r\nBo,Bodrak", {{"Bo", "Bodrak"}}},
         {"empty first field skipped", ",Annathil\r\nBo,Bodrak", {{"Bo", "Bodrak"}}},
-        {"lone comma skipped", ",\nBo,x,", {}},
         {"non-ASCII names", "zoe,Zoë\r\nvova,Владимир", {{"zoe", "Zoë"}, {"vova", "Владимир"}}},
     };
     for (const Case& c : cases) {
@@ -93,7 +92,7 @@ TEST(NameTranslationParserTest, EachImportReplacesTheWholeTable) {
     const core::parsers::NamesTable* second = holder.get();
     EXPECT_TRUE(parser.parse("").entries.empty());
     EXPECT_EQ(holder.get(), second);
-    EXPECT_TRUE(parser.parse("\xEF\xBB\xBF").entries.empty());
+    EXPECT_THROW(parser.parse("\xEF\xBB\xBF"), std::logic_error);
     EXPECT_EQ(holder.get(), second);
 }
 

@@ -16,8 +16,9 @@
 #include "app/core/EntryTexts.h"
 #include "app/core/ImportFile.h"
 #include "app/core/XmlParserRegistry.h"
-#include "app/core/tests/CoreTestSupport.h"
-#include "engine/platform/tests/LogCapture.h"
+#include "app/testing/CoreTestSupport.h"
+#include "engine/testing/LogCapture.h"
+#include "engine/testing/TempDirectory.h"
 
 namespace core = vemra::tallymark::tallymarker;
 using core::parsers::ImportSource;
@@ -40,7 +41,7 @@ protected:
         return core::data::joinCommands(_registry.parseText(bytes, ImportSource::file("export.xml")).entries);
     }
 
-    core::testing::TemporaryDirectory _directory;
+    engine::testing::TempDirectory _directory;
     core::parsers::NamesTableHolder _names;
     core::parsers::XmlParserRegistry _registry{&_names};
 };
@@ -488,7 +489,7 @@ protected:
         return _registry.parse(text, ImportSource::file("names.csv"), type, warnings);
     }
 
-    core::testing::TemporaryDirectory _directory;
+    engine::testing::TempDirectory _directory;
     core::parsers::NamesTableHolder _names;
     core::parsers::CsvParserRegistry _registry{&_names};
 };
@@ -537,31 +538,22 @@ TEST_F(CsvParserRegistryTest, RefusedTextsLeaveTheTableAlone) {
                                   "The file '" + missing + "' cannot be read: there is no such file.");
 }
 
-TEST_F(CsvParserRegistryTest, FilesThatWouldTranslateNothingAreWarnedAboutOrRefused) {
+TEST_F(CsvParserRegistryTest, RowsThatLikelyMeanSomethingElseAreWarnedAbout) {
     struct Case {
         const char* name;
         std::string bytes;
         std::vector<std::string> warnings;
     };
     const Case cases[] = {
-        {"semicolons",
-         "anna.k;Anna\r\nbo;Bo\r\n",
-         {"names row 1 ('anna.k;Anna') has no comma, so it maps the name to itself; the file must separate "
-          "the chat "
-          "name and the in-game name by a comma.",
-          "names row 2 ('bo;Bo') has no comma, so it maps the name to itself; the file must separate the "
-          "chat name "
-          "and the in-game name by a comma."}},
-        {"tabs, blank lines counted",
+        {"tabs in a comma file, blank lines counted",
          "anna.k,Anna\n\n\nbo\tBo",
-         {"names row 4 ('bo\\x09Bo') has no comma, so it maps the name to itself; the file must separate the "
-          "chat "
-          "name and the in-game name by a comma."}},
-        {"quoted fields read as they stand", "\"anna.k\",\"Anna\"", {}},
+         {"names row 4 ('bo\\x09Bo') has no comma, so it maps the name to itself; the other rows "
+          "separate the chat name and the in-game name by a comma."}},
+        {"quoted fields", "\"anna.k\",\"Anna\"", {}},
         {"old Mac line breaks",
          "a,A\rb;B",
-         {"names row 2 ('b;B') has no comma, so it maps the name to itself; the "
-          "file must separate the chat name and the in-game name by a comma."}},
+         {"names row 2 ('b;B') has no comma, so it maps the name to itself; the other rows separate the chat "
+          "name and the in-game name by a comma."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -569,17 +561,47 @@ TEST_F(CsvParserRegistryTest, FilesThatWouldTranslateNothingAreWarnedAboutOrRefu
         parseText(c.bytes, core::parsers::CsvType::namesTranslation, &warnings);
         EXPECT_EQ(warnings, c.warnings);
     }
+}
 
-    parseText("anna.k,Anna");
-    const core::parsers::NamesTable* before = _names.get();
+// What a spreadsheet on Windows in a European locale saves: semicolons and the code page.
+TEST_F(CsvParserRegistryTest, ASemicolonFileInWindows1252Translates) {
+    std::vector<std::string> warnings;
+    parseText("discordName;inGameName\r\nzoe;Zo\xEB\r\naerwen;\xC6rwen\r\n",
+              core::parsers::CsvType::namesTranslation, &warnings);
+    EXPECT_EQ(core::parsers::translateName("Zoë", &_names), "zoe");
+    EXPECT_EQ(core::parsers::translateName("Ærwen", &_names), "aerwen");
+    ASSERT_EQ(warnings.size(), 1U);
+    EXPECT_TRUE(warnings[0].starts_with("The names CSV is not UTF-8 text, so it was read as Windows-1252"))
+        << warnings[0];
+}
+
+TEST_F(CsvParserRegistryTest, UnicodeTextAndFilesWithoutATable) {
     for (const char* mark : {"\xFF\xFE", "\xFE\xFF"}) {
         SCOPED_TRACE(static_cast<int>(static_cast<unsigned char>(mark[0])));
-        const std::string utf16 = std::string(mark) + std::string("a\0,\0A\0", 6);
-        expectError<std::logic_error>(
-            [&] { parseText(utf16); },
-            "The names CSV is UTF-16 text (it starts with a UTF-16 byte-order mark); save it as UTF-8 and "
-            "import it "
-            "again.");
+        const bool littleEndian = mark[0] == '\xFF';
+        const std::string utf16 =
+            std::string(mark) + (littleEndian ? std::string("a\0;\0A\0", 6) : std::string("\0a\0;\0A", 6));
+        parseText(utf16);
+        EXPECT_EQ(core::parsers::translateName("A", &_names), "a");
+    }
+
+    const core::parsers::NamesTable* before = _names.get();
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"only a UTF-16 byte-order mark", "\xFF\xFE", "CSV is empty."},
+        {"blank lines", "\r\n\r\n",
+         "The names CSV holds only blank lines, so it has no names; the names table in use stays as it was."},
+        {"no separator", "anna\r\nbo",
+         "No row of the names CSV has a comma, a semicolon or a tab between a chat name and an in-game name, "
+         "so it has no names; the names table in use stays as it was."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectError<std::logic_error>([&] { parseText(c.bytes); }, c.error);
         EXPECT_EQ(_names.get(), before);
     }
 }

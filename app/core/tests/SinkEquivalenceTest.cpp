@@ -11,7 +11,7 @@
 #include "app/core/EntryTexts.h"
 #include "app/core/NameTranslationParser.h"
 #include "app/core/XmlParserRegistry.h"
-#include "app/core/tests/CoreTestSupport.h"
+#include "app/testing/CoreTestSupport.h"
 
 namespace core = vemra::tallymark::tallymarker;
 using core::testing::dkpHistory;
@@ -23,7 +23,8 @@ using core::testing::sourcePath;
 
 namespace {
 
-// Everything a conversion tells its caller: the commands and warnings, or the error.
+// Everything a conversion tells its caller: the commands and warnings (those about the history
+// as a whole last), or the error.
 struct Outcome {
     std::string commands;
     std::vector<std::string> warnings;
@@ -61,6 +62,8 @@ Outcome throughRecords(const core::parsers::XmlParserRegistry& registry, const s
         auto result = registry.parseText(xml, core::parsers::ImportSource::file("export.xml"));
         outcome.commands = core::data::joinCommands(result.entries);
         outcome.warnings = std::move(result.warnings);
+        outcome.warnings.insert(outcome.warnings.end(), result.historyWarnings.begin(),
+                                result.historyWarnings.end());
     });
 }
 
@@ -69,6 +72,8 @@ Outcome throughText(const core::parsers::XmlParserRegistry& registry, const std:
         auto result = registry.convertTextToCommands(xml, core::parsers::ImportSource::file("export.xml"));
         outcome.commands = std::move(result.commands);
         outcome.warnings = std::move(result.warnings);
+        outcome.warnings.insert(outcome.warnings.end(), result.historyWarnings.begin(),
+                                result.historyWarnings.end());
     });
 }
 

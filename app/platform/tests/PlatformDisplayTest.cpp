@@ -16,14 +16,14 @@
 #include "app/platform/Clipboard.h"
 #include "app/platform/FileChooser.h"
 #include "app/platform/linux/X11SelectionLimit.h"
-#include "app/platform/tests/X11ClipboardManager.h"
-#include "app/platform/tests/X11ClipboardReader.h"
+#include "app/testing/X11ClipboardManager.h"
+#include "app/testing/X11ClipboardReader.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
-#include "engine/base/tests/NullGraphics.h"
 #include "engine/platform/GLViewImpl.h"
 #include "engine/platform/MessageBox.h"
-#include "engine/platform/tests/LogCapture.h"
+#include "engine/testing/DirectorWindow.h"
+#include "engine/testing/LogCapture.h"
 
 // Last: Xlib's macros would break the engine's headers.
 #include <gdk/gdkx.h>
@@ -128,28 +128,22 @@ gboolean answerMessageBox(gpointer data) {
 class PlatformDisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::setMessageBoxSink([this](const std::string& text, const std::string& title) {
-            startupBoxes += title + ": " + text + "\n";
-        });
-        engine::testing::createDirectorWithoutGpu();
-        view = engine::GLViewImpl::createWithRect("Pointbridge", engine::Rect(0, 0, 900, 480), 1.0f);
+        // The boxes these tests show are the desktop's own: only the window's start is collected.
+        engine::testing::collectMessageBoxes(startupBoxes);
+        engine::testing::openWindowWithoutGpu("Pointbridge", 900, 480, startupBoxes, view);
         engine::setMessageBoxSink(nullptr);
-        ASSERT_NE(view, nullptr) << "the window cannot open (is there an X display?) " << startupBoxes;
-        engine::Director::instance()->setView(view);
+        if (HasFatalFailure()) return;
         script.programWindow =
             static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(view->nativeWindow()));
     }
 
-    void TearDown() override {
-        engine::Director::destroyInstance();
-        engine::AutoreleasePoolStack::instance().currentPool()->drain();
-    }
+    void TearDown() override { engine::testing::closeWindowWithoutGpu(); }
 
     std::optional<std::string> clipboardSeenByAnotherProgram() {
         return testing::readClipboardWithXclip([] { glfwPollEvents(); });
     }
 
-    std::string startupBoxes;
+    std::vector<std::string> startupBoxes;
     engine::GLViewImpl* view = nullptr;
     DialogScript script;
 };

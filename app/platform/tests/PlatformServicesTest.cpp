@@ -9,7 +9,7 @@
 #include "app/platform/Clipboard.h"
 #include "app/platform/FileChooser.h"
 #include "app/platform/FileFilters.h"
-#include "engine/platform/tests/LogCapture.h"
+#include "engine/testing/LogCapture.h"
 
 #if !defined(_WIN32)
 #include "app/platform/linux/FileChooserLinux.h"

@@ -5,14 +5,14 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/platform/Clipboard.h"
 #include "app/platform/FileChooser.h"
-#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
-#include "engine/base/tests/NullGraphics.h"
 #include "engine/platform/GLViewImpl.h"
 #include "engine/platform/MessageBox.h"
+#include "engine/testing/DirectorWindow.h"
 
 namespace vemra::tallymark::platform {
 namespace {
@@ -54,22 +54,15 @@ BOOL CALLBACK findDialog(HWND window, LPARAM data) {
 class PlatformWindowsDisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::setMessageBoxSink([this](const std::string& text, const std::string& title) {
-            startupBoxes += title + ": " + text + "\n";
-        });
-        engine::testing::createDirectorWithoutGpu();
-        view = engine::GLViewImpl::createWithRect("Pointbridge", engine::Rect(0, 0, 900, 480), 1.0f);
+        // The boxes these tests show are the desktop's own: only the window's start is collected.
+        engine::testing::collectMessageBoxes(startupBoxes);
+        engine::testing::openWindowWithoutGpu("Pointbridge", 900, 480, startupBoxes, view);
         engine::setMessageBoxSink(nullptr);
-        ASSERT_NE(view, nullptr) << "the window cannot open " << startupBoxes;
-        engine::Director::instance()->setView(view);
     }
 
-    void TearDown() override {
-        engine::Director::destroyInstance();
-        engine::AutoreleasePoolStack::instance().currentPool()->drain();
-    }
+    void TearDown() override { engine::testing::closeWindowWithoutGpu(); }
 
-    std::string startupBoxes;
+    std::vector<std::string> startupBoxes;
     engine::GLViewImpl* view = nullptr;
 };
 

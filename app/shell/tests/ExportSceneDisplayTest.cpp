@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -12,13 +13,12 @@
 #include "app/core/ImportFile.h"
 #include "app/core/NamesTable.h"
 #include "app/shell/ExportScreenObjects.h"
-#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
 #include "engine/base/EventDispatcher.h"
-#include "engine/base/tests/NullGraphics.h"
 #include "engine/platform/GLViewImpl.h"
 #include "engine/platform/MessageBox.h"
-#include "engine/platform/tests/LogCapture.h"
+#include "engine/testing/DirectorWindow.h"
+#include "engine/testing/LogCapture.h"
 
 namespace vemra::tallymark::scenes {
 namespace {
@@ -44,15 +44,12 @@ struct RecordingClipboard final : platform::IClipboard {
 class ExportSceneDisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::setMessageBoxSink([this](const std::string& text, const std::string& title) {
-            startupBoxes += title + ": " + text + "\n";
-        });
-        director = engine::testing::createDirectorWithoutGpu();
-        engine::GLViewImpl* view =
-            engine::GLViewImpl::createWithRect("Pointbridge", engine::Rect(0, 0, 900, 480), 1.0f);
+        engine::testing::collectMessageBoxes(startupBoxes);
+        engine::GLViewImpl* view = nullptr;
+        engine::testing::openWindowWithoutGpu("Pointbridge", 900, 480, startupBoxes, view);
         engine::setMessageBoxSink(nullptr);
-        ASSERT_NE(view, nullptr) << "the window cannot open (is there an X display?) " << startupBoxes;
-        director->setView(view);
+        if (HasFatalFailure()) return;
+        director = engine::Director::instance();
         view->setDesignResolution(450.0f, 240.0f, engine::ResolutionPolicy::Cover);
 
         ExportScreenObjects& objects = exportScreenObjects();
@@ -62,6 +59,12 @@ protected:
             std::exchange(objects.showMessageBox, [this](const std::string& text, const std::string& title) {
                 boxes.push_back(title + ": " + text);
             });
+        // Each test starts with nothing remembered from an earlier one.
+        const std::filesystem::path remembered =
+            std::filesystem::path(::testing::TempDir()) / "export-scene-user";
+        std::filesystem::remove_all(remembered);
+        savedRememberedNames =
+            std::exchange(objects.rememberedNames, std::make_unique<RememberedNames>(remembered.string()));
         tallymarker::parsers::processNamesTable().reset();
     }
 
@@ -70,10 +73,10 @@ protected:
         if (objects.openClipboard && savedClipboard) {
             objects.openClipboard = std::move(savedClipboard);
             objects.showMessageBox = std::move(savedBoxes);
+            objects.rememberedNames = std::move(savedRememberedNames);
         }
         tallymarker::parsers::processNamesTable().reset();
-        engine::Director::destroyInstance();
-        engine::AutoreleasePoolStack::instance().currentPool()->drain();
+        engine::testing::closeWindowWithoutGpu();
     }
 
     void drop(std::vector<std::string> paths) {
@@ -81,12 +84,13 @@ protected:
     }
 
     engine::testing::LogCapture logCapture;
-    std::string startupBoxes;
+    std::vector<std::string> startupBoxes;
     engine::Director* director = nullptr;
     std::string clipboard = "older text";
     std::vector<std::string> boxes;
     decltype(ExportScreenObjects::openClipboard) savedClipboard;
     decltype(ExportScreenObjects::showMessageBox) savedBoxes;
+    decltype(ExportScreenObjects::rememberedNames) savedRememberedNames;
 };
 
 TEST_F(ExportSceneDisplayTest, InitMakesRegistriesOverTheProcessNamesTable) {
@@ -116,6 +120,19 @@ TEST_F(ExportSceneDisplayTest, AScreenThatIsNotRunningHearsNoDrops) {
     ASSERT_NE(ExportScene::create(), nullptr);
     drop({kSamples + "dkp-history.xml"});
     EXPECT_EQ(clipboard, "older text");
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ExportSceneDisplayTest, ANewScreenReadsTheNamesTheLastNamesImportRemembered) {
+    director->runWithScene(ExportScene::create());
+    director->runFrame();
+    drop({kSamples + "names.csv"});
+    tallymarker::parsers::processNamesTable().reset();
+    logCapture.clear();
+    ASSERT_NE(ExportScene::create(), nullptr);
+    EXPECT_NE(tallymarker::parsers::processNamesTable(), nullptr);
+    EXPECT_TRUE(logCapture.text().starts_with("Names read again from '" + kSamples + "names.csv'"))
+        << logCapture.text();
     EXPECT_TRUE(boxes.empty());
 }
 

@@ -1,11 +1,13 @@
 #include "app/shell/ImportActions.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -13,7 +15,8 @@
 #include <vector>
 
 #include "app/core/EntryTexts.h"
-#include "engine/platform/tests/LogCapture.h"
+#include "app/core/ImportFile.h"
+#include "engine/testing/LogCapture.h"
 
 namespace vemra::tallymark::scenes {
 namespace {
@@ -91,6 +94,7 @@ protected:
         services.showMessageBox = [this](const std::string& text, const std::string& title) {
             desktop.events.push_back("box " + title + ": " + text);
         };
+        services.rememberedNames = remembered.get();
         return ImportActions(std::move(services), ImportConverters{&names, &csv, &xml});
     }
 
@@ -116,6 +120,8 @@ protected:
     const std::string& log() const { return logCapture.text(); }
 
     engine::testing::LogCapture logCapture;
+    // None unless a test remembers names in a folder of its own.
+    std::unique_ptr<RememberedNames> remembered;
     Desktop desktop;
     FakeFileChooser chooser{desktop};
     parsers::NamesTableHolder names;
@@ -195,8 +201,14 @@ TEST_F(ImportActionsTest, SkippedEntriesAreCountedInTheConfirmationAndListedInTh
         "historyentry>"
         "</dkphistory>");
     click(&ImportActions::importDkp, history);
-    EXPECT_EQ(desktop.boxes(), (std::vector<std::string>{"DKP: DKP entries have been put in the clipboard.\n"
-                                                         "2 entries were skipped; the log lists them."}));
+    EXPECT_EQ(desktop.boxes(),
+              (std::vector<std::string>{
+                  "DKP: DKP entries have been put in the clipboard.\n"
+                  "2 entries were skipped; the log lists them.\n"
+                  "historyentry 1 skipped: its dkp '10,20' holds 2 values for the 3 players of playerstring "
+                  "'Anna,Bo,Cy'.\n"
+                  "historyentry 3 skipped: its dkp '1,2,3' holds 3 values for the 2 players of playerstring "
+                  "'Bo,Zo\xC3\xAB'."}));
     EXPECT_NE(log().find("Warning: historyentry 1 skipped"), std::string::npos) << log();
     EXPECT_NE(log().find("Warning: historyentry 3 skipped"), std::string::npos) << log();
     EXPECT_EQ(desktop.clipboard, "!dkp [add] [anna.k] [5] [-] [unknown]\n");
@@ -217,7 +229,9 @@ TEST_F(ImportActionsTest, TheConfirmationGivesThePathOfTheLogFileWhereTheLogGoes
     engine::stopLogFile();
     EXPECT_EQ(desktop.boxes(), (std::vector<std::string>{"DKP: DKP entries have been put in the clipboard.\n"
                                                          "1 entry was skipped; the log lists it:\n" +
-                                                         logPath}));
+                                                         logPath +
+                                                         "\nhistoryentry 2 skipped: its dkp '1,2' holds 2 "
+                                                         "values for the 1 players of playerstring 'Bo'."}));
     EXPECT_NE(readFile(logPath).find("Warning: historyentry 2 skipped"), std::string::npos)
         << readFile(logPath);
 }
@@ -266,6 +280,79 @@ TEST_F(ImportActionsTest, ConversionErrorsAreShownAndLeaveClipboardAndNamesTable
         EXPECT_EQ(names.get(), namesBefore);
         EXPECT_NE(log().find("Import failed: " + c.error + "\n"), std::string::npos) << log();
     }
+}
+
+TEST_F(ImportActionsTest, NamesWarningsAreShownInOneBoxAfterTheImport) {
+    const std::string oneWarning = writeTemporary("cp1252-names.csv", "zoe;Zo\xEB\r\n");
+    click(&ImportActions::importNames, oneWarning);
+    EXPECT_EQ(
+        desktop.boxes(),
+        (std::vector<std::string>{
+            "Warning!: The names table is imported, with a warning:\nThe names CSV is not UTF-8 text, so "
+            "it was read as Windows-1252, the code page of a spreadsheet's CSV on Windows; if a name "
+            "looks wrong, save the file as UTF-8 and import it again."}));
+    EXPECT_EQ(parsers::translateName("Zo\xC3\xAB", &names), "zoe");
+
+    desktop.events.clear();
+    logCapture.clear();
+    click(&ImportActions::importNames, writeTemporary("doubtful-names.csv", "a;A\nB\nC\nD\nE\nF\nG\n"));
+    const auto noSemicolon = [](int row, char name) {
+        return fmt::format(
+            "names row {} ('{}') has no semicolon, so it maps the name to itself; the other rows "
+            "separate the chat name and the in-game name by a semicolon.",
+            row, name);
+    };
+    EXPECT_EQ(
+        desktop.events,
+        (std::vector<std::string>{
+            "dialog", fmt::format("box Warning!: The names table is imported, with 6 warnings:\n{}\n{}\n{}"
+                                  "\n{}\n{}\nand 1 more",
+                                  noSemicolon(2, 'B'), noSemicolon(3, 'C'), noSemicolon(4, 'D'),
+                                  noSemicolon(5, 'E'), noSemicolon(6, 'F'))}));
+    EXPECT_NE(log().find("Warning: " + noSemicolon(7, 'G') + "\n"), std::string::npos) << log();
+    EXPECT_EQ(parsers::translateName("A", &names), "a");
+}
+
+TEST_F(ImportActionsTest, NamesFilesThatGiveNoTableKeepTheTableInUse) {
+    importSampleNames();
+    const parsers::NamesTable* namesBefore = names.get();
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"blank lines", "\r\n\n\r\n",
+         "The names CSV holds only blank lines, so it has no names; the names table in use stays as it was."},
+        {"no separator", "anna.k\nbo\n",
+         "No row of the names CSV has a comma, a semicolon or a tab between a chat name and an in-game name, "
+         "so "
+         "it has no names; the names table in use stays as it was."},
+        {"UTF-16 without a byte-order mark", std::string("a\0,\0A\0\r\0\n\0", 10),
+         "The names CSV looks like UTF-16 text without a byte-order mark (every other byte is a NUL byte). "
+         "Save "
+         "it as UTF-8, or as UTF-16 with a byte-order mark, and import it again."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop.events.clear();
+        click(&ImportActions::importNames, writeTemporary("refused-names.csv", c.bytes));
+        EXPECT_EQ(desktop.events, (std::vector<std::string>{"dialog", "box Error: " + c.error}));
+        EXPECT_EQ(names.get(), namesBefore);
+        EXPECT_EQ(parsers::translateName("Anna", &names), "anna.k");
+    }
+}
+
+TEST_F(ImportActionsTest, ATableThatMatchesNobodyIsShownButNotCountedAsSkipped) {
+    click(&ImportActions::importNames, writeTemporary("other-guild.csv", "x.y,Xandor\r\n"));
+    desktop.events.clear();
+    click(&ImportActions::importLoot, kSamples + "loot-history.xml");
+    ASSERT_EQ(desktop.boxes().size(), 1U);
+    const std::string box = desktop.boxes()[0];
+    EXPECT_TRUE(box.starts_with("DKP: DKP loot entries have been put in the clipboard.\nNot one of the "))
+        << box;
+    EXPECT_EQ(box.find("skipped"), std::string::npos) << box;
+    EXPECT_NE(log().find("Warning: Not one of the "), std::string::npos) << log();
 }
 
 TEST_F(ImportActionsTest, CancelledDialogOnlyLogsAndDialogFailureIsAnError) {
@@ -320,8 +407,13 @@ TEST_F(ImportActionsTest, FilesDroppedTogetherAreOneImportWithOneBox) {
         "historyentry>"
         "</dkphistory>");
     importSampleNames();
-    const std::string skippingCommands = tallymarker::data::joinCommands(
-        xml.parseText(readFile(skipping), parsers::ImportSource::file(skipping)).entries);
+    const parsers::ParseResult skippingResult =
+        xml.parseText(readFile(skipping), parsers::ImportSource::file(skipping));
+    const std::string skippingCommands = tallymarker::data::joinCommands(skippingResult.entries);
+    std::string skippingWarnings;
+    for (const std::string& warning : skippingResult.warnings) {
+        skippingWarnings += "two-skipped.xml: " + warning + "\n";
+    }
     const parsers::NamesTableHolder noNames;
     const parsers::XmlParserRegistry untranslated(&noNames);
     const std::string untranslatedCommands =
@@ -364,7 +456,8 @@ TEST_F(ImportActionsTest, FilesDroppedTogetherAreOneImportWithOneBox) {
          {skipping, skipping},
          {"clipboard",
           "box DKP: 2 files imported; 2 commands have been put in the clipboard.\n4 entries were "
-          "skipped; the log lists them."},
+          "skipped; the log lists them.\n" +
+              skippingWarnings + skippingWarnings.substr(0, skippingWarnings.size() - 1)},
          skippingCommands + skippingCommands,
          true},
         {"every file failing keeps the clipboard",
@@ -456,6 +549,290 @@ TEST_F(ImportActionsTest, FiftyImportsOfTheSamplesGiveTheSameClipboardEachTime) 
         ASSERT_EQ(desktop.clipboard, loot);
     }
 }
+
+// A history whose every entry is skipped: its dkp holds three values for two players.
+std::string historyWithSkippedEntries(int count) {
+    std::string xml = "<dkphistory>";
+    for (int entry = 0; entry < count; ++entry) {
+        xml +=
+            "<historyentry><playerstring>Anna,Bo</playerstring><dkp>1,2,3</dkp><reason>r</reason></"
+            "historyentry>";
+    }
+    return xml + "</dkphistory>";
+}
+
+TEST_F(ImportActionsTest, TheConfirmationListsTheFirstFiveWarningsThenHowManyMore) {
+    importSampleNames();
+    struct Case {
+        const char* name;
+        int skipped;
+        const char* more;
+    };
+    const Case cases[] = {
+        {"five, all in full", 5, ""},
+        {"six, one more", 6, "\nand 1 more"},
+        {"many", 40, "\nand 35 more"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string history = writeTemporary("skipped.xml", historyWithSkippedEntries(c.skipped));
+        const std::vector<std::string> warnings =
+            xml.parseText(readFile(history), parsers::ImportSource::file(history)).warnings;
+        ASSERT_EQ(warnings.size(), static_cast<std::size_t>(c.skipped));
+        EXPECT_EQ(warnings[4],
+                  "historyentry 5 skipped: its dkp '1,2,3' holds 3 values for the 2 players of playerstring "
+                  "'Anna,Bo'.");
+        std::string firstFive;
+        std::string firstFiveDropped;
+        for (std::size_t index = 0; index < 5; ++index) {
+            firstFive += "\n" + warnings[index];
+            firstFiveDropped += "\nskipped.xml: " + warnings[index];
+        }
+        const std::string skippedLine =
+            "\n" + std::to_string(c.skipped) + " entries were skipped; the log lists them.";
+
+        desktop.events.clear();
+        click(&ImportActions::importDkp, history);
+        EXPECT_EQ(desktop.boxes(),
+                  (std::vector<std::string>{"DKP: DKP entries have been put in the clipboard." + skippedLine +
+                                            firstFive + c.more}));
+
+        desktop.events.clear();
+        actions().importDroppedFiles({history});
+        EXPECT_EQ(
+            desktop.boxes(),
+            (std::vector<std::string>{"DKP: 1 file imported; 0 commands have been put in the clipboard." +
+                                      skippedLine + firstFiveDropped + c.more}));
+    }
+}
+
+TEST(RememberedNamesFileTest, AnyPathComesBackAsItWasWrittenAndDamagedStoresGiveNone) {
+    std::string everyByte;
+    for (int byte = 1; byte < 256; ++byte) {
+        everyByte += static_cast<char>(byte);
+    }
+    struct Path {
+        const char* name;
+        std::string path;
+    };
+    const Path paths[] = {
+        {"plain", "/home/anna/names.csv"},
+        {"Windows", "C:/Users/Anna Maria/Gilde (alt)/names.csv"},
+        {"not UTF-8", "/home/\xE9t\xE9/Namen \xFF.csv"},
+        {"line breaks and a percent sign", "/tmp/a\nb\r%41%.csv"},
+        {"every byte but zero", everyByte},
+        {"a zero byte", std::string("/tmp/a\0b.csv", 12)},
+    };
+    for (const Path& p : paths) {
+        SCOPED_TRACE(p.name);
+        const std::string text = rememberedNamesText(p.path);
+        EXPECT_EQ(pathFromRememberedNamesText(text), p.path);
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << text;
+    }
+    EXPECT_EQ(rememberedNamesText("/tmp/\xC3\xA9 a.csv"),
+              "Pointbridge remembered names file 1\n/tmp/%C3%A9%20a.csv\n");
+
+    struct Damaged {
+        const char* name;
+        std::string text;
+    };
+    const Damaged damaged[] = {
+        {"empty", ""},
+        {"header alone", "Pointbridge remembered names file 1\n"},
+        {"empty path", "Pointbridge remembered names file 1\n\n"},
+        {"another format", "Pointbridge remembered names file 2\n/tmp/a.csv\n"},
+        {"no final line break", "Pointbridge remembered names file 1\n/tmp/a.csv"},
+        {"a second line", "Pointbridge remembered names file 1\n/tmp/a.csv\n/tmp/b.csv\n"},
+        {"a byte that is always encoded", "Pointbridge remembered names file 1\n/tmp/a b.csv\n"},
+        {"not a hexadecimal digit", "Pointbridge remembered names file 1\n/tmp/%G1.csv\n"},
+        {"lower-case digits are not written", "Pointbridge remembered names file 1\n/tmp/%c3%a9.csv\n"},
+        {"cut escape", "Pointbridge remembered names file 1\n/tmp/a%4\n"},
+    };
+    for (const Damaged& d : damaged) {
+        SCOPED_TRACE(d.name);
+        EXPECT_EQ(pathFromRememberedNamesText(d.text), std::nullopt);
+    }
+}
+
+// Names remembered in a folder of the test's own, over actions that start again as the
+// program does: a new names table and a new memory over the same folder.
+class RememberedNamesTest : public ImportActionsTest {
+protected:
+    void SetUp() override {
+        // ctest runs every test in a process of its own, side by side.
+        root = std::filesystem::path(::testing::TempDir()) /
+               (std::string("remembered-names-") +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root / "user");
+        std::filesystem::create_directories(root / "files");
+        namesFile = (root / "files" / "names.csv").string();
+        std::filesystem::copy_file(kSamples + "names.csv", namesFile);
+        remembered = std::make_unique<RememberedNames>((root / "user").string());
+    }
+
+    void restart() {
+        names.reset();
+        remembered = std::make_unique<RememberedNames>((root / "user").string());
+        desktop.events.clear();
+        logCapture.clear();
+        actions().importRememberedNames();
+    }
+
+    std::size_t namesRows(const std::string& path) {
+        parsers::NamesTableHolder scratch;
+        return parsers::CsvParserRegistry(&scratch)
+            .parse(readFile(path), parsers::ImportSource::file(path), parsers::CsvType::namesTranslation)
+            .size();
+    }
+
+    std::filesystem::path root;
+    std::string namesFile;
+};
+
+TEST_F(RememberedNamesTest, NamesImportedOnceTranslateAfterARestartWithoutAnotherImport) {
+    struct Case {
+        const char* name;
+        bool dropped;
+    };
+    for (const Case c : {Case{"names button", false}, Case{"names dropped on the window", true}}) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        if (c.dropped) {
+            actions().importDroppedFiles({namesFile});
+        } else {
+            click(&ImportActions::importNames, namesFile);
+        }
+        restart();
+        EXPECT_TRUE(desktop.events.empty()) << desktop.events.front();
+        EXPECT_EQ(log(), "Names read again from '" + namesFile + "', the names file imported last time: " +
+                             std::to_string(namesRows(namesFile)) + " rows, 0 warnings.\n");
+        ASSERT_NE(names, nullptr);
+        click(&ImportActions::importDkp, kSamples + "dkp-history.xml");
+        EXPECT_EQ(desktop.events,
+                  (std::vector<std::string>{"dialog", "clipboard",
+                                            "box DKP: DKP entries have been put in the clipboard."}));
+        EXPECT_EQ(desktop.clipboard, readFile(kSamples + "dkp-history.clipboard"));
+    }
+}
+
+TEST_F(RememberedNamesTest, AChangedNamesFileIsReadAsItIsNow) {
+    click(&ImportActions::importNames, namesFile);
+    std::ofstream(namesFile, std::ios::binary | std::ios::trunc) << "anna.new,Anna\n";
+    restart();
+    click(&ImportActions::importLoot,
+          writeTemporary("anna-loot.xml",
+                         "<loothistory><lootentry><player>Anna</player><itemname>Axe</"
+                         "itemname><itemnumber>12</itemnumber><cost>5</cost></"
+                         "lootentry></loothistory>"));
+    ASSERT_TRUE(desktop.clipboard.has_value());
+    EXPECT_NE(desktop.clipboard->find("[anna.new]"), std::string::npos) << *desktop.clipboard;
+}
+
+TEST_F(RememberedNamesTest, ANamesFileThatCannotBeReadAtStartShowsNothingUntilTheWarningSaysWhy) {
+    struct Case {
+        const char* name;
+        std::function<void()> breakIt;
+        bool unreadable;
+    };
+    const Case cases[] = {
+        {"the file is gone", [this] { std::filesystem::remove(namesFile); }, true},
+        {"the file is emptied", [this] { std::ofstream(namesFile, std::ios::trunc).flush(); }, false},
+        {"its folder is a file now",
+         [this] {
+             std::filesystem::remove_all(root / "files");
+             std::ofstream(root / "files") << "in the way";
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        click(&ImportActions::importNames, namesFile);
+        c.breakIt();
+        const std::string reason =
+            "The names file imported last time, '" + namesFile + "', could not be read again: " +
+            (c.unreadable ? "The file '" + namesFile + "' cannot be read: there is no such file."
+                          : std::string("CSV is empty."));
+        restart();
+        EXPECT_TRUE(desktop.events.empty()) << desktop.events.front();
+        EXPECT_NE(log().find(reason + "\n"), std::string::npos) << log();
+        EXPECT_EQ(names, nullptr);
+
+        for (int history = 0; history < 2; ++history) {
+            desktop.events.clear();
+            click(&ImportActions::importDkp, kSamples + "dkp-history.xml");
+            EXPECT_EQ(desktop.boxes().front(),
+                      "Warning!: Name translation hasn't been imported yet\n" + reason);
+        }
+        // The next successful names import ends the reason.
+        click(&ImportActions::importNames, kSamples + "names.csv");
+        names.reset();
+        desktop.events.clear();
+        click(&ImportActions::importDkp, kSamples + "dkp-history.xml");
+        EXPECT_EQ(desktop.boxes().front(), "Warning!: Name translation hasn't been imported yet");
+    }
+}
+
+TEST_F(RememberedNamesTest, AFailedNamesImportKeepsTheFileRememberedBefore) {
+    click(&ImportActions::importNames, namesFile);
+    click(&ImportActions::importNames, writeTemporary("empty-names.csv", ""));
+    click(&ImportActions::importNames, (root / "files" / "absent.csv").string());
+    actions().importDroppedFiles({writeTemporary("empty-names.csv", "")});
+    restart();
+    EXPECT_TRUE(log().starts_with("Names read again from '" + namesFile + "'")) << log();
+    EXPECT_NE(names, nullptr);
+}
+
+TEST_F(RememberedNamesTest, AFolderThatCannotHoldTheStoreLeavesTheImportWorkingAndNothingRemembered) {
+    // A file where the folder should be: no write and no read can pass it, even for root.
+    std::filesystem::remove_all(root / "user");
+    std::ofstream(root / "user") << "in the way";
+    remembered = std::make_unique<RememberedNames>((root / "user").string());
+
+    click(&ImportActions::importNames, namesFile);
+    EXPECT_EQ(desktop.events, (std::vector<std::string>{"dialog"}));
+    EXPECT_NE(names, nullptr);
+    EXPECT_NE(log().find("The names file '" + namesFile +
+                         "' will not be read again at the next start: its path "
+                         "cannot be kept in '" +
+                         remembered->file.storePath() + "'.\n"),
+              std::string::npos)
+        << log();
+
+    restart();
+    EXPECT_EQ(log(), "No names file is remembered from an earlier run.\n");
+    click(&ImportActions::importDkp, kSamples + "dkp-history.xml");
+    EXPECT_EQ(desktop.boxes().front(), "Warning!: Name translation hasn't been imported yet");
+}
+
+TEST_F(RememberedNamesTest, ADamagedStoreIsLoggedAndPassedOver) {
+    click(&ImportActions::importNames, namesFile);
+    std::ofstream(remembered->file.storePath(), std::ios::binary | std::ios::trunc) << "garbage\n";
+    restart();
+    EXPECT_TRUE(desktop.events.empty());
+    EXPECT_NE(log().find("RememberedNamesFile::recall: '" + remembered->file.storePath() +
+                         "' is damaged (not a remembered path); it is passed over\n"),
+              std::string::npos)
+        << log();
+    EXPECT_EQ(names, nullptr);
+    click(&ImportActions::importDkp, kSamples + "dkp-history.xml");
+    EXPECT_EQ(desktop.boxes().front(), "Warning!: Name translation hasn't been imported yet");
+    // The next names import writes a sound store over it.
+    click(&ImportActions::importNames, namesFile);
+    restart();
+    EXPECT_NE(names, nullptr);
+}
+
+#if !defined(_WIN32)
+TEST_F(RememberedNamesTest, ANamesFileWhoseNameIsNotUtf8IsFoundAgain) {
+    const std::string odd = (root / "files" / "Namen \xE9t\xE9\n%20.csv").string();
+    std::filesystem::copy_file(namesFile, odd);
+    click(&ImportActions::importNames, odd);
+    restart();
+    EXPECT_NE(names, nullptr) << log();
+}
+#endif
 
 }  // namespace
 }  // namespace vemra::tallymark::scenes

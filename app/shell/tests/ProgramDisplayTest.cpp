@@ -7,9 +7,9 @@
 #include <string>
 #include <thread>
 
-#include "app/shell/tests/ChildProcess.h"
-#include "app/shell/tests/X11ScreenResources.h"
-#include "app/shell/tests/X11WindowProbe.h"
+#include "app/testing/ChildProcess.h"
+#include "app/testing/X11ScreenResources.h"
+#include "app/testing/X11WindowProbe.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/shell/tests/ChildProcess.h"
+#include "app/testing/ChildProcess.h"
 
 namespace {
 

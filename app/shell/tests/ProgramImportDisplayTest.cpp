@@ -11,11 +11,11 @@
 #include <thread>
 #include <vector>
 
-#include "app/platform/tests/X11ClipboardManager.h"
-#include "app/platform/tests/X11ClipboardReader.h"
-#include "app/shell/tests/ChildProcess.h"
-#include "app/shell/tests/X11DragSource.h"
-#include "app/shell/tests/X11WindowProbe.h"
+#include "app/testing/ChildProcess.h"
+#include "app/testing/X11ClipboardManager.h"
+#include "app/testing/X11ClipboardReader.h"
+#include "app/testing/X11DragSource.h"
+#include "app/testing/X11WindowProbe.h"
 
 namespace vemra::tallymark::testing {
 namespace {
@@ -63,7 +63,37 @@ fs::path copySample(const std::string& sample, const std::string& name) {
     return target;
 }
 
+// The environment of a program whose per-user folders are the test's own and start empty: what
+// the program remembers stays out of the real user's folders, and reaches only a restart that
+// is given the same environment.
+std::vector<std::string> privateUserFolders(const std::string& name) {
+    const fs::path home = fs::path(::testing::TempDir()) / ("pointbridge-home-" + name);
+    fs::remove_all(home);
+    fs::create_directories(home);
+    return {"ASAN_OPTIONS=detect_leaks=0", "HOME=" + home.string(),
+            "XDG_DATA_HOME=" + (home / "data").string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
+            "XDG_CACHE_HOME=" + (home / "cache").string()};
+}
+
+// Where the program keeps the names file's path under those folders.
+fs::path rememberedNamesStore(const std::string& name) {
+    return fs::path(::testing::TempDir()) / ("pointbridge-home-" + name) / "data" / "pointbridge" /
+           "remembered-names.txt";
+}
+
 // Runs a shell command line and tells whether it succeeded.
+// Whether the process has GTK mapped: the program loads it with its first dialog only.
+bool mapsGtk(long processId) {
+    std::ifstream maps("/proc/" + std::to_string(processId) + "/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        if (line.find("/libgtk-3.so") != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
 
 // A fresh per-user folder for one run of the program, so that its log file is the test's.
@@ -173,7 +203,7 @@ TEST(ProgramImportDisplayTest, EachButtonAtItsPlaceImportsTheFileTypedIntoTheDia
     }
     const fs::path names = directory / "names.csv";
 
-    ChildProcess program(POINTBRIDGE_EXECUTABLE, {"ASAN_OPTIONS=detect_leaks=0"});
+    ChildProcess program(POINTBRIDGE_EXECUTABLE, privateUserFolders("clicks"));
     ASSERT_TRUE(program.started());
     const std::optional<ProbedWindow> window =
         probe.waitForWindow("Pointbridge", program.processId(), kPatience);
@@ -193,12 +223,15 @@ TEST(ProgramImportDisplayTest, EachButtonAtItsPlaceImportsTheFileTypedIntoTheDia
         {"DKP button", 360, directory / "dkp-history.xml", true},
         {"loot button", 240, directory / "loot-history.xml", true},
     };
+    // GTK comes with the first dialog, which still opens and answers.
+    EXPECT_FALSE(mapsGtk(program.processId())) << "GTK is loaded before any dialog opened";
     std::string expected;
     for (const Click& click : clicks) {
         SCOPED_TRACE(click.name);
         const std::optional<ProbedWindow> dialog =
             clickForDialog(probe, program.processId(), *window, click.y);
         ASSERT_TRUE(dialog.has_value()) << "no open dialog appeared";
+        EXPECT_TRUE(mapsGtk(program.processId()));
         ASSERT_TRUE(typeIntoDialog(*dialog, click.file));
         if (!click.confirms) {
             std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -228,7 +261,7 @@ TEST(ProgramImportDisplayTest, DroppedFilesPutTheConverterOutputOnAClipboardThat
     const fs::path roster = fs::path(::testing::TempDir()) / "pointbridge drops \xC3\xA9" / "roster.xml";
     std::ofstream(roster) << "<guildroster/>";
 
-    ChildProcess program(POINTBRIDGE_EXECUTABLE, {"ASAN_OPTIONS=detect_leaks=0"});
+    ChildProcess program(POINTBRIDGE_EXECUTABLE, privateUserFolders("drops"));
     ASSERT_TRUE(program.started());
     const std::optional<ProbedWindow> window =
         probe.waitForWindow("Pointbridge", program.processId(), kPatience);
@@ -299,9 +332,7 @@ TEST(ProgramImportDisplayTest, DragSourcesThatCloseBeforeTheWindowAnswersLeaveTh
     const fs::path dkp = copySample("dkp-history.xml", "dkp-history.xml");
     const fs::path loot = copySample("loot-history.xml", "loot-history.xml");
 
-    const fs::path dataHome = freshDataHome("pointbridge-vanished-drag-sources");
-    ChildProcess program(POINTBRIDGE_EXECUTABLE,
-                         {"ASAN_OPTIONS=detect_leaks=0", "XDG_DATA_HOME=" + dataHome.string()});
+    ChildProcess program(POINTBRIDGE_EXECUTABLE, privateUserFolders("closing-sources"));
     ASSERT_TRUE(program.started());
     const std::optional<ProbedWindow> window =
         probe.waitForWindow("Pointbridge", program.processId(), kPatience);
@@ -465,6 +496,62 @@ TEST(ProgramImportDisplayTest, OtherProgramsPasteTheCommandsWhileTheConfirmation
     }
     probe.requestClose(*window);
     EXPECT_EQ(program.wait(), 0) << program.output();
+}
+
+TEST(ProgramImportDisplayTest, ARestartWithARememberedNamesFileTranslatesWithoutANewNamesImport) {
+    const X11ClipboardManager manager;
+    ASSERT_TRUE(manager.running()) << "no X display, or another clipboard manager runs";
+    X11WindowProbe probe;
+    ASSERT_TRUE(probe.connected()) << "no X display";
+    const fs::path names = copySample("names.csv", "Gildenamen \xD0\x98\xD0\xBC\xD0\xB5\xD0\xBD\xD0\xB0.csv");
+    const fs::path dkp = copySample("dkp-history.xml", "dkp-history.xml");
+    const std::vector<std::string> environment = privateUserFolders("restart");
+
+    struct Run {
+        const char* name;
+        std::vector<std::string> drop;
+        std::vector<std::string> boxes;
+    };
+    // The names go in by a drop in the first run only. In the second, a warning about missing
+    // names would come before the confirmation and hold it back.
+    const Run runs[] = {
+        {"first run: the names import", {names.string()}, {}},
+        {"second run: the export alone", {dkp.string()}, {"DKP"}},
+    };
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.name);
+        ChildProcess program(POINTBRIDGE_EXECUTABLE, environment);
+        ASSERT_TRUE(program.started());
+        const std::optional<ProbedWindow> window =
+            probe.waitForWindow("Pointbridge", program.processId(), kPatience);
+        ASSERT_TRUE(window.has_value()) << "no window titled Pointbridge appeared";
+        ASSERT_EQ(dropFilesOnWindow(window->id, run.drop, kPatience), "");
+        for (const std::string& title : run.boxes) {
+            const std::optional<ProbedWindow> box =
+                probe.waitForWindow(title, program.processId(), kPatience);
+            ASSERT_TRUE(box.has_value()) << "no box titled " << title << " appeared";
+            probe.requestClose(*box);
+        }
+        if (run.boxes.empty()) {
+            // A names drop shows nothing; the store tells when it has been read.
+            const auto deadline = std::chrono::steady_clock::now() + kPatience;
+            while (!fs::exists(rememberedNamesStore("restart")) &&
+                   std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            ASSERT_TRUE(fs::exists(rememberedNamesStore("restart")));
+        } else {
+            EXPECT_EQ(readClipboardWithXclip([] {}), converterOutput(names, dkp));
+        }
+        probe.requestClose(*window);
+        EXPECT_EQ(program.wait(), 0) << program.output();
+        if (!run.boxes.empty()) {
+            EXPECT_NE(program.output().find("Names read again from '" + names.string() +
+                                            "', the names file imported last time: "),
+                      std::string::npos)
+                << program.output();
+        }
+    }
 }
 
 }  // namespace

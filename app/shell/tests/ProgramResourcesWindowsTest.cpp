@@ -11,7 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/testing/WideText.h"
+
 namespace {
+
+using engine::testing::wideFromUtf8;
 
 // The resource types by number: the RT_ names are narrow without UNICODE.
 const LPCWSTR kIconType = MAKEINTRESOURCEW(3);
@@ -31,14 +35,6 @@ const Program kPrograms[] = {
     {POINTBRIDGE_WINDOW_PROGRAM, "pointbridge", L"Pointbridge"},
     {POINTBRIDGE_CONVERTER_PROGRAM, "pointbridge-convert", L"Pointbridge converter"},
 };
-
-std::wstring wideFromUtf8(const std::string& utf8) {
-    const int length =
-        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
-    return wide;
-}
 
 class ProgramResourcesWindowsTest : public ::testing::TestWithParam<Program> {
 protected:

@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "app/shell/AppDelegate.h"
-#include "app/shell/tests/X11WindowProbe.h"
+#include "app/testing/X11WindowProbe.h"
 #include "engine/base/Director.h"
 #include "engine/base/EventCustom.h"
 #include "engine/base/EventDispatcher.h"

@@ -3,7 +3,8 @@
 # each button at its place in the window, answers Wine's file dialog by typing a Z:\ path,
 # closes the message boxes by keys and reads the clipboard with xclip while the program runs
 # (Wine serves its clipboard only as long as the program lives). Every clipboard text must
-# equal what the Windows converter prints for the same files.
+# equal what the Windows converter prints for the same files. A second start must translate
+# with the names the first one imported.
 #
 # Usage: program-under-wine.sh WINE_RUN PREFIX POINTBRIDGE_EXE CONVERTER_EXE SAMPLES_DIR
 # Needs DISPLAY (the test command's Xvfb), openbox, xdotool and xclip.
@@ -154,12 +155,38 @@ expect_clipboard() {
   fail "the clipboard after $what does not equal the converter's output ($(cmp "$work/clipboard" "$expected" 2>&1 || true))"
 }
 
+start_program() {
+  LC_ALL=C.UTF-8 "$wine_run" "$prefix" "$program" >"$work/program.log" 2>&1 &
+  program_pid=$!
+  window="$(wait_for_window Pointbridge)" || fail "no window titled Pointbridge appeared"
+}
+
+close_program() {
+  timeout 10 xdotool windowactivate --sync "$window" || fail "the program's window did not take the focus"
+  xdotool key alt+F4
+  local deadline=$((SECONDS + patience)) status=0
+  while kill -0 "$program_pid" 2>/dev/null && ((SECONDS < deadline)); do
+    sleep 0.1
+  done
+  kill -0 "$program_pid" 2>/dev/null && fail "the program did not end within ${patience} s of Alt+F4"
+  wait "$program_pid" || status=$?
+  program_pid=""
+  ((status == 0)) || fail "the program ended with status $status: $(cat "$work/program.log")"
+}
+
+# The names file the program remembers in the user's local application data, inside the
+# prefix; an earlier run's would translate the first export.
+remembered_names_stores() {
+  compgen -G "$prefix/drive_c/users/*/AppData/Local/pointbridge/remembered-names.txt" || true
+}
+while read -r store; do
+  [[ -n "$store" ]] && rm -f "$store"
+done < <(remembered_names_stores)
+
 openbox >/dev/null 2>&1 &
 window_manager=$!
 
-LC_ALL=C.UTF-8 "$wine_run" "$prefix" "$program" >"$work/program.log" 2>&1 &
-program_pid=$!
-window="$(wait_for_window Pointbridge)" || fail "no window titled Pointbridge appeared"
+start_program
 
 # The buttons of the 900 x 480 window, from the top: names, loot, DKP.
 names_y=120
@@ -192,15 +219,15 @@ close_box_by_key DKP
 converter_output "$work/expected-named-dkp" --names "$names" "$dkp"
 expect_clipboard "$work/expected-named-dkp" "the DKP button after the names"
 
-timeout 10 xdotool windowactivate --sync "$window" || fail "the program's window did not take the focus"
-xdotool key alt+F4
-deadline=$((SECONDS + patience))
-while kill -0 "$program_pid" 2>/dev/null && ((SECONDS < deadline)); do
-  sleep 0.1
-done
-kill -0 "$program_pid" 2>/dev/null && fail "the program did not end within ${patience} s of Alt+F4"
-status=0
-wait "$program_pid" || status=$?
-program_pid=""
-((status == 0)) || fail "the program ended with status $status: $(cat "$work/program.log")"
-echo "the window's three buttons put the converter's output on the clipboard"
+close_program
+[[ -n "$(remembered_names_stores)" ]] || fail "the names import left no remembered-names.txt in the local application data"
+
+# A restart reads the remembered names again: no warning before the dialog, and the export's
+# players get their chat names without a new names import.
+start_program
+dialog="$(click_for Open "$window" "$dkp_y")" || fail "clicking the DKP button after a restart opened no dialog (a warning about missing names?)"
+type_into_dialog "$dialog" "$dkp"
+close_box_by_key DKP
+expect_clipboard "$work/expected-named-dkp" "the DKP button after a restart with remembered names"
+close_program
+echo "the window's three buttons put the converter's output on the clipboard, and the names outlive a restart"

@@ -1,5 +1,5 @@
 #include "engine/2d/LabelAtlas.h"
-#include "engine/base/tests/DirectorWindow.h"
+#include "engine/testing/DirectorWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -7,14 +7,12 @@
 #include <vector>
 
 #include "engine/2d/Scene.h"
-#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
 #include "engine/platform/GLViewImpl.h"
-#include "engine/platform/MessageBox.h"
-#include "engine/platform/tests/LogCapture.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureAtlas.h"
+#include "engine/testing/LogCapture.h"
 
 namespace engine {
 namespace {
@@ -36,7 +34,7 @@ Texture2D* glyphSheet(bool premultiplied) {
 class LabelAtlasDisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setMessageBoxSink([this](const std::string& text, const std::string&) { boxes.push_back(text); });
+        testing::collectMessageBoxes(boxes);
         director = Director::instance();
         testing::openDirectorWindow(*director, "label atlas test", 200, 100, boxes, view);
         if (HasFatalFailure()) return;

@@ -12,13 +12,11 @@
 #include "engine/2d/MenuItem.h"
 #include "engine/2d/Scene.h"
 #include "engine/2d/Sprite.h"
-#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
-#include "engine/base/tests/DirectorWindow.h"
 #include "engine/platform/GLViewImpl.h"
-#include "engine/platform/MessageBox.h"
-#include "engine/platform/tests/LogCapture.h"
 #include "engine/renderer/Texture2D.h"
+#include "engine/testing/DirectorWindow.h"
+#include "engine/testing/LogCapture.h"
 
 namespace engine {
 namespace {
@@ -40,9 +38,7 @@ struct InkBox {
 class LabelDisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setMessageBoxSink([this](const std::string& text, const std::string& title) {
-            boxes.push_back(title + ": " + text);
-        });
+        testing::collectMessageBoxes(boxes);
         director = Director::instance();
         testing::openDirectorWindow(*director, "label test", kWidth, kHeight, boxes, view);
         if (HasFatalFailure()) return;

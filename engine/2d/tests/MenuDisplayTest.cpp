@@ -9,12 +9,10 @@
 #include "engine/2d/Menu.h"
 #include "engine/2d/MenuItem.h"
 #include "engine/2d/Scene.h"
-#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
-#include "engine/base/tests/NullGraphics.h"
 #include "engine/platform/GLViewImpl.h"
-#include "engine/platform/MessageBox.h"
-#include "engine/platform/tests/X11Input.h"
+#include "engine/testing/DirectorWindow.h"
+#include "engine/testing/X11Input.h"
 
 namespace engine {
 namespace {
@@ -25,15 +23,10 @@ namespace {
 class MenuDisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setMessageBoxSink([this](const std::string& text, const std::string& title) {
-            boxes.push_back(title + ": " + text);
-        });
-        testing::createDirectorWithoutGpu();
-        view = GLViewImpl::createWithRect("Pointbridge", Rect(0, 0, 900, 480), 1.0f);
-        ASSERT_NE(view, nullptr) << "no window: "
-                                 << (boxes.empty() ? "is there an X display?" : boxes.front());
+        testing::collectMessageBoxes(boxes);
+        testing::openWindowWithoutGpu("Pointbridge", 900, 480, boxes, view);
+        if (HasFatalFailure()) return;
         Director* director = Director::instance();
-        director->setView(view);
         view->setDesignResolution(450, 240, ResolutionPolicy::Contain);
         Scene* scene = Scene::create();
         Menu* menu = Menu::create();
@@ -49,11 +42,7 @@ protected:
         director->runFrame();
     }
 
-    void TearDown() override {
-        Director::destroyInstance();
-        AutoreleasePoolStack::instance().currentPool()->drain();
-        setMessageBoxSink(nullptr);
-    }
+    void TearDown() override { testing::closeWindowWithoutGpu(); }
 
     // Runs frames until the condition holds; the bound only keeps a broken test from hanging.
     bool runFramesUntil(const std::function<bool()>& condition) {

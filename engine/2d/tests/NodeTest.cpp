@@ -9,7 +9,7 @@
 #include "engine/2d/Scene.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
-#include "engine/base/tests/NullGraphics.h"
+#include "engine/testing/NullGraphics.h"
 
 namespace engine {
 namespace {

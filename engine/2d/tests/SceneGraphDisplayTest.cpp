@@ -1,5 +1,4 @@
 #include <GL/glew.h>
-#include <png.h>
 
 #include <gtest/gtest.h>
 
@@ -13,18 +12,23 @@
 #include "engine/2d/Layer.h"
 #include "engine/2d/Scene.h"
 #include "engine/2d/Sprite.h"
-#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Configuration.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
-#include "engine/base/tests/DirectorWindow.h"
 #include "engine/image/Image.h"
 #include "engine/platform/GLViewImpl.h"
-#include "engine/platform/MessageBox.h"
 #include "engine/platform/SystemFontDefinition.h"
-#include "engine/platform/tests/LogCapture.h"
+#include "engine/renderer/ProgramCache.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/renderer/SharedProgramState.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
+#include "engine/renderer/backend/ProgramState.h"
+#include "engine/renderer/backend/Texture.h"
+#include "engine/testing/DirectorWindow.h"
+#include "engine/testing/LogCapture.h"
+#include "engine/testing/PngFile.h"
+#include "engine/testing/TempDirectory.h"
 
 namespace engine {
 namespace {
@@ -47,44 +51,20 @@ Texture2D* solidTexture(int width, int height, std::array<unsigned char, 4> rgba
     return ok ? texture : nullptr;
 }
 
-void writePng(const std::string& path, int width, int height, std::array<unsigned char, 4> rgba) {
-    std::vector<unsigned char> pixels;
-    for (int i = 0; i < width * height; ++i) {
-        pixels.insert(pixels.end(), rgba.begin(), rgba.end());
-    }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGBA;
-    ASSERT_NE(png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr), 0) << path;
-}
-
 // A real window and the standard director drawing into it with a 2D projection over a
 // 400 x 200 view.
 class SceneGraphDisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setMessageBoxSink([this](const std::string& text, const std::string& title) {
-            boxes.push_back(title + ": " + text);
-        });
+        testing::collectMessageBoxes(boxes);
         director = Director::instance();
         testing::openDirectorWindow(*director, "scene graph test", kWidth, kHeight, boxes, view);
         if (HasFatalFailure()) return;
         scene = Scene::create();
         director->runWithScene(scene);
-        directory =
-            std::filesystem::temp_directory_path() /
-            ("pointbridge-scenegraph-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(directory);
     }
 
-    void TearDown() override {
-        testing::closeDirectorWindow(director, view);
-        std::error_code ignored;
-        std::filesystem::remove_all(directory, ignored);
-    }
+    void TearDown() override { testing::closeDirectorWindow(director, view); }
 
     // Runs one frame and reads the pixel from the frame it showed (origin bottom left). Mesa's
     // software swap copies the back buffer out and leaves it as it was; the front buffer of a
@@ -108,7 +88,7 @@ protected:
     Director* director = nullptr;
     GLViewImpl* view = nullptr;
     Scene* scene = nullptr;
-    std::filesystem::path directory;
+    testing::TempDirectory temp;
 };
 
 TEST_F(SceneGraphDisplayTest, ColourLayerFillsItsRectangle) {
@@ -277,6 +257,71 @@ TEST_F(SceneGraphDisplayTest, SpriteColoursFollowOpacityAndPremultiplication) {
     EXPECT_EQ(premultiplied->quad()[0].color, ColorRGBA8(128, 128, 128, 128));
 }
 
+// The first frame builds only the programs its nodes draw with, and a program built when its
+// first node needs it draws what an eagerly built one would.
+TEST_F(SceneGraphDisplayTest, TheFirstFrameBuildsOnlyTheProgramsItDrawsWith) {
+    backend::ProgramCache::destroyInstance();
+    EXPECT_EQ(backend::ProgramCache::instance()->builtProgramCount(), 0u);
+    scene->addChild(LayerColor::create(ColorRGBA8::WHITE));
+    Sprite* sprite = Sprite::createWithTexture(solidTexture(4, 4, {0, 0, 255, 255}, false));
+    sprite->setScale(10);
+    sprite->setPosition(100, 50);
+    scene->addChild(sprite);
+
+    expectNear(frameAndRead(100, 50), {0, 0, 255});
+    expectNear(frameAndRead(300, 150), {255, 255, 255});
+    backend::ProgramCache* cache = backend::ProgramCache::instance();
+    EXPECT_EQ(cache->builtProgramCount(), 2u) << "the colour layer's and the sprite's";
+    for (const backend::ProgramType type :
+         {backend::ProgramType::PositionColor, backend::ProgramType::PositionTextureColor}) {
+        SCOPED_TRACE(static_cast<unsigned>(type));
+        ASSERT_NE(cache->builtinProgram(type), nullptr);
+    }
+    EXPECT_EQ(cache->builtProgramCount(), 2u);
+}
+
+// Sprites of one texture draw with one shared program state and batch into one draw; the
+// sprite asked for its state gets a copy of its own, whose texture binding changes only that
+// sprite's pixels and which draws alone while the others still batch.
+TEST_F(SceneGraphDisplayTest, SpritesShareOneProgramStateUntilOneAsksForItsOwn) {
+    Texture2D* white = solidTexture(4, 4, {255, 255, 255, 255}, false);
+    Texture2D* red = solidTexture(4, 4, {255, 0, 0, 255}, false);
+    // Kept past the frames' pool drains: the state holds only the backend texture.
+    red->retain();
+    const std::size_t statesBefore = SharedProgramState::liveCount();
+    const Vector2D places[] = {{50, 50}, {150, 50}, {250, 50}};
+    std::vector<Sprite*> sprites;
+    for (const Vector2D& place : places) {
+        Sprite* sprite = Sprite::createWithTexture(white);
+        sprite->setScale(10);
+        sprite->setPosition(place);
+        scene->addChild(sprite);
+        sprites.push_back(sprite);
+    }
+    EXPECT_EQ(SharedProgramState::liveCount(), statesBefore + 1) << "one state for the three sprites";
+    expectNear(frameAndRead(150, 50), {255, 255, 255});
+    EXPECT_EQ(director->renderer()->drawnBatches(), 1u);
+
+    // The last sprite is the one that differs, so the first two can still share a draw.
+    Sprite* different = sprites[2];
+    EXPECT_FALSE(different->ownsProgramState());
+    backend::ProgramState* own = different->programState();
+    ASSERT_NE(own, nullptr);
+    EXPECT_TRUE(different->ownsProgramState());
+    EXPECT_EQ(different->programState(), own) << "the copy is made once";
+    own->setTexture(own->uniformLocation(backend::BuiltinUniform::Texture), 0, red->backendTexture());
+
+    expectNear(frameAndRead(250, 50), {255, 0, 0});
+    EXPECT_EQ(director->renderer()->drawnBatches(), 2u)
+        << "the first two sprites batch, the third draws alone";
+    for (const int x : {50, 150}) {
+        SCOPED_TRACE(x);
+        expectNear(frameAndRead(x, 50), {255, 255, 255});
+        EXPECT_FALSE(sprites[x == 50 ? 0 : 1]->ownsProgramState());
+    }
+    red->release();
+}
+
 TEST_F(SceneGraphDisplayTest, PlainSpritesShareTheCachedWhiteTexture) {
     TextureCache* cache = director->textureCache();
     ASSERT_EQ(cache->textureForKey(Sprite::kWhiteTextureKey), nullptr);
@@ -293,11 +338,8 @@ TEST_F(SceneGraphDisplayTest, PlainSpritesShareTheCachedWhiteTexture) {
 TEST_F(SceneGraphDisplayTest, TextureCacheHitsReturnTheSameTexture) {
     TextureCache* cache = director->textureCache();
     EXPECT_EQ(cache->description(), "<TextureCache | Number of textures = 0>");
-    const std::string path = (directory / "red.png").string();
-    writePng(path, 8, 4, {255, 0, 0, 255});
-    if (HasFatalFailure()) {
-        return;
-    }
+    const std::string path = (temp.path() / "red.png").string();
+    ASSERT_TRUE(testing::writeSolidPng(path, 8, 4, {255, 0, 0, 255}));
     Texture2D* texture = cache->addImage(path);
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->pixelsWide(), 8);
@@ -369,15 +411,12 @@ TEST_F(SceneGraphDisplayTest, TextTexturesHoldTheRasterizedText) {
 
 TEST_F(SceneGraphDisplayTest, AsynchronousLoadsDeliverOnTheMainThread) {
     TextureCache* cache = director->textureCache();
-    const std::string good = (directory / "good.png").string();
-    const std::string bad = (directory / "bad.png").string();
-    const std::string unbound = (directory / "unbound.png").string();
-    writePng(good, 4, 4, {0, 255, 0, 255});
-    writePng(unbound, 2, 2, {0, 0, 255, 255});
+    const std::string good = (temp.path() / "good.png").string();
+    const std::string bad = (temp.path() / "bad.png").string();
+    const std::string unbound = (temp.path() / "unbound.png").string();
+    ASSERT_TRUE(testing::writeSolidPng(good, 4, 4, {0, 255, 0, 255}));
+    ASSERT_TRUE(testing::writeSolidPng(unbound, 2, 2, {0, 0, 255, 255}));
     std::ofstream(bad, std::ios::binary) << "\x89PNG\r\n\x1a\n not really a png";
-    if (HasFatalFailure()) {
-        return;
-    }
 
     const std::thread::id mainThread = std::this_thread::get_id();
     struct Delivery {
@@ -391,7 +430,7 @@ TEST_F(SceneGraphDisplayTest, AsynchronousLoadsDeliverOnTheMainThread) {
             deliveries.push_back({name, texture, std::this_thread::get_id() == mainThread});
         };
     };
-    cache->addImageAsync((directory / "missing.png").string(), record("missing"));
+    cache->addImageAsync((temp.path() / "missing.png").string(), record("missing"));
     ASSERT_EQ(deliveries.size(), 1u) << "a missing file is reported at once";
     EXPECT_EQ(deliveries[0].texture, nullptr);
 
@@ -423,11 +462,8 @@ TEST_F(SceneGraphDisplayTest, AsynchronousLoadsDeliverOnTheMainThread) {
 
 TEST_F(SceneGraphDisplayTest, QuittingDropsPendingRequestsAndTheCacheCanStartAgain) {
     TextureCache* cache = director->textureCache();
-    const std::string path = (directory / "pending.png").string();
-    writePng(path, 64, 64, {1, 2, 3, 255});
-    if (HasFatalFailure()) {
-        return;
-    }
+    const std::string path = (temp.path() / "pending.png").string();
+    ASSERT_TRUE(testing::writeSolidPng(path, 64, 64, {1, 2, 3, 255}));
     int delivered = 0;
     for (int i = 0; i < 8; ++i) {
         cache->addImageAsync(path, [&](Texture2D*) { ++delivered; });

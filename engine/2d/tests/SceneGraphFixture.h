@@ -6,7 +6,7 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
-#include "engine/base/tests/NullGraphics.h"
+#include "engine/testing/NullGraphics.h"
 
 namespace engine::testing {
 

@@ -9,14 +9,12 @@
 #include "engine/2d/LabelAtlas.h"
 #include "engine/2d/Layer.h"
 #include "engine/2d/Scene.h"
-#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
 #include "engine/base/tests/DirectorTestDoubles.h"
-#include "engine/base/tests/DirectorWindow.h"
 #include "engine/platform/GLViewImpl.h"
-#include "engine/platform/MessageBox.h"
 #include "engine/renderer/RendererGraphics.h"
 #include "engine/renderer/TextureCache.h"
+#include "engine/testing/DirectorWindow.h"
 
 namespace engine {
 namespace {
@@ -31,7 +29,7 @@ constexpr std::array<const char*, 7> kLetterG{".###.", "#...#", "#....", "#.###"
 class DirectorStatsDisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setMessageBoxSink([this](const std::string& text, const std::string&) { boxes.push_back(text); });
+        testing::collectMessageBoxes(boxes);
         DirectorServices services;
         services.clock = &clock;
         services.makeGraphics = [] { return std::make_unique<RendererGraphics>(); };

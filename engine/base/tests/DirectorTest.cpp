@@ -27,7 +27,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/Log.h"
-#include "engine/platform/tests/LogCapture.h"
+#include "engine/testing/LogCapture.h"
 
 namespace {
 

@@ -19,9 +19,9 @@
 #include "engine/base/EventMouse.h"
 #include "engine/base/EventTouch.h"
 #include "engine/base/Touch.h"
-#include "engine/base/tests/NullGraphics.h"
 #include "engine/platform/Log.h"
-#include "engine/platform/tests/LogCapture.h"
+#include "engine/testing/LogCapture.h"
+#include "engine/testing/NullGraphics.h"
 
 namespace engine {
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/base/Configuration.h"
 #include "engine/image/tests/ImageFixtures.h"
 #include "engine/image/tests/ImageTestSupport.h"
-#include "engine/platform/tests/LogCapture.h"
+#include "engine/testing/LogCapture.h"
 
 namespace engine {
 namespace {

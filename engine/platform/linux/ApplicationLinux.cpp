@@ -1,10 +1,10 @@
-#include <gio/gio.h>
-
 #include <array>
 
 #include "engine/platform/Application.h"
 #include "engine/platform/ApplicationLocale.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/linux/GtkModule.h"
+#include "engine/platform/linux/GtkModuleEntries.h"
 
 #ifndef POINTBRIDGE_VERSION
 #error "POINTBRIDGE_VERSION must name the build's version"
@@ -33,16 +33,15 @@ Platform Application::targetPlatform() { return Platform::Linux; }
 std::string Application::version() { return POINTBRIDGE_VERSION; }
 
 // The URL goes to the desktop's default handler for its scheme as one argument, never
-// through a shell, so no character in it can become part of a command.
+// through a shell, so no character in it can become part of a command. GIO does it, from the
+// GTK dialogs module.
 bool Application::openUrl(const std::string& url) {
-    GError* error = nullptr;
-    const bool opened = g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error) != FALSE;
+    auto* open =
+        reinterpret_cast<detail::GtkModuleOpenUrl*>(detail::gtkModuleSymbol(detail::kGtkModuleOpenUrl));
+    std::string reason = "the GTK dialogs module cannot be loaded";
+    const bool opened = open != nullptr && open(url, reason);
     if (!opened) {
-        writeLog("Application::openUrl: cannot open '%s': %s", url.c_str(),
-                 error != nullptr ? error->message : "no handler for the URL");
-    }
-    if (error != nullptr) {
-        g_error_free(error);
+        writeLog("Application::openUrl: cannot open '%s': %s", url.c_str(), reason.c_str());
     }
     return opened;
 }

@@ -9,7 +9,7 @@
 #include "engine/base/Director.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
-#include "engine/platform/tests/LogCapture.h"
+#include "engine/testing/LogCapture.h"
 
 namespace {
 

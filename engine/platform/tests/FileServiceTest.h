@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/tests/LogCapture.h"
-#include "engine/platform/tests/TempDirectory.h"
+#include "engine/testing/LogCapture.h"
+#include "engine/testing/TempDirectory.h"
 
 namespace engine::testing {
 
@@ -22,7 +22,7 @@ protected:
     }
     void TearDown() override { FileUtils::destroyInstance(); }
 
-    std::string root() const { return temp.path(); }
+    std::string root() const { return temp.root(); }
 
     FileUtils* files = nullptr;
     TempDirectory temp;

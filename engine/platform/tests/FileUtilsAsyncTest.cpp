@@ -11,8 +11,8 @@
 #include "engine/base/Scheduler.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
-#include "engine/platform/tests/LogCapture.h"
-#include "engine/platform/tests/TempDirectory.h"
+#include "engine/testing/LogCapture.h"
+#include "engine/testing/TempDirectory.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ protected:
         scheduler->update(0.0f);
     }
 
-    std::string root() const { return temp.path(); }
+    std::string root() const { return temp.root(); }
 
     FileUtils* files = nullptr;
     engine::Scheduler* scheduler = nullptr;

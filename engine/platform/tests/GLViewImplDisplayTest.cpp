@@ -15,7 +15,6 @@
 #include "engine/2d/Camera.h"
 #include "engine/2d/Node.h"
 #include "engine/2d/Scene.h"
-#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
 #include "engine/base/EventCustom.h"
 #include "engine/base/EventDispatcher.h"
@@ -24,10 +23,10 @@
 #include "engine/base/EventListenerMouse.h"
 #include "engine/base/EventListenerTouch.h"
 #include "engine/base/Touch.h"
-#include "engine/base/tests/NullGraphics.h"
-#include "engine/platform/MessageBox.h"
 #include "engine/platform/TextInputDispatcher.h"
-#include "engine/platform/tests/X11Input.h"
+#include "engine/testing/DirectorWindow.h"
+#include "engine/testing/NullGraphics.h"
+#include "engine/testing/X11Input.h"
 
 namespace engine {
 namespace {
@@ -43,20 +42,11 @@ std::array<unsigned char, 4> centrePixel(int width, int height) {
 class GLViewImplDisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setMessageBoxSink([this](const std::string& text, const std::string& title) {
-            boxes.push_back(title + ": " + text);
-        });
-        testing::createDirectorWithoutGpu();
-        view = GLViewImpl::createWithRect("Pointbridge", Rect(0, 0, 900, 480), 1.0f);
-        ASSERT_NE(view, nullptr) << (boxes.empty() ? "" : boxes.front());
-        Director::instance()->setView(view);
+        testing::collectMessageBoxes(boxes);
+        testing::openWindowWithoutGpu("Pointbridge", 900, 480, boxes, view);
     }
 
-    void TearDown() override {
-        Director::destroyInstance();
-        AutoreleasePoolStack::instance().currentPool()->drain();
-        setMessageBoxSink(nullptr);
-    }
+    void TearDown() override { testing::closeWindowWithoutGpu(); }
 
     // Polls until the condition holds; the bound only keeps a broken test from hanging.
     bool pollUntil(const std::function<bool()>& condition) {
@@ -363,9 +353,7 @@ TEST_F(GLViewImplDisplayTest, AWindowThatDoesNotFollowTheContentScaleKeepsItsFra
 // played here through the window's own callback.
 TEST(GLViewImplContentScaleDisplayTest, AReportedScaleSizesTheFrameFromTheAskedSizeAndKeepsTheDesign) {
     std::vector<std::string> boxes;
-    setMessageBoxSink([&boxes](const std::string& text, const std::string& title) {
-        boxes.push_back(title + ": " + text);
-    });
+    testing::collectMessageBoxes(boxes);
     testing::createDirectorWithoutGpu();
     WindowOptions options;
     options.followContentScale = true;
@@ -400,9 +388,7 @@ TEST(GLViewImplContentScaleDisplayTest, AReportedScaleSizesTheFrameFromTheAskedS
     contentScale(view->window(), 0.0f, 0.0f);
     EXPECT_EQ(view->frameSize(), Size(450, 240)) << "a scale of zero is no scale";
 
-    Director::destroyInstance();
-    AutoreleasePoolStack::instance().currentPool()->drain();
-    setMessageBoxSink(nullptr);
+    testing::closeWindowWithoutGpu();
 }
 
 TEST_F(GLViewImplDisplayTest, KeyRepeatReachesTextInputButIsNoKeyboardEvent) {

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "engine/base/Director.h"
-#include "engine/base/tests/NullGraphics.h"
 #include "engine/platform/GLViewImpl.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/MessageBox.h"
+#include "engine/testing/NullGraphics.h"
 
 namespace engine {
 namespace {

@@ -14,8 +14,8 @@
 #include "engine/base/EventListenerTouch.h"
 #include "engine/base/EventTouch.h"
 #include "engine/base/Touch.h"
-#include "engine/base/tests/NullGraphics.h"
 #include "engine/platform/GLViewImpl.h"
+#include "engine/testing/NullGraphics.h"
 
 namespace engine {
 namespace {

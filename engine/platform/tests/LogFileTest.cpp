@@ -7,8 +7,8 @@
 
 #include "engine/platform/Log.h"
 #include "engine/platform/LogFile.h"
-#include "engine/platform/tests/LogCapture.h"
-#include "engine/platform/tests/TempDirectory.h"
+#include "engine/testing/LogCapture.h"
+#include "engine/testing/TempDirectory.h"
 
 namespace {
 
@@ -31,8 +31,8 @@ protected:
     // the same.
     engine::testing::LogCapture capture;
     engine::testing::TempDirectory directory;
-    const std::string path = directory.path() + "pointbridge.log";
-    const std::string previousPath = directory.path() + "pointbridge.previous.log";
+    const std::string path = directory.root() + "pointbridge.log";
+    const std::string previousPath = directory.root() + "pointbridge.previous.log";
 };
 
 TEST_F(LogFileTest, LinesGoToTheFileAsUtf8AndARestartAppends) {
@@ -132,7 +132,7 @@ TEST_F(LogFileTest, AFileThatCannotBeOpenedIsLoggedAndTheLogGoesOnWithoutIt) {
 TEST_F(LogFileTest, AFolderNamedInAnyScriptHoldsTheLogAndItsPreviousOne) {
     // A user folder under a name such as "Владимир Zoë".
     const std::string folder =
-        directory.path() + "\xD0\x92\xD0\xBB\xD0\xB0\xD0\xB4\xD0\xB8\xD0\xBC\xD0\xB8\xD1\x80 Zo\xC3\xAB/";
+        directory.root() + "\xD0\x92\xD0\xBB\xD0\xB0\xD0\xB4\xD0\xB8\xD0\xBC\xD0\xB8\xD1\x80 Zo\xC3\xAB/";
     std::filesystem::create_directories(fileSystemPath(folder));
     ASSERT_TRUE(engine::startLogFile(folder + "pointbridge.log", 40));
     engine::writeLog("first line of thirty bytes...");

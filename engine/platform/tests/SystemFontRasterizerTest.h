@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "engine/platform/SystemFontRasterizer.h"
-#include "engine/platform/tests/LogCapture.h"
+#include "engine/testing/LogCapture.h"
 
 namespace engine::testing {
 

@@ -1,5 +1,4 @@
 #include <GLFW/glfw3.h>
-#include <png.h>
 
 #include <gtest/gtest.h>
 
@@ -8,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
-#include "engine/base/tests/NullGraphics.h"
 #include "engine/image/Image.h"
 #include "engine/platform/GLViewImpl.h"
-#include "engine/platform/MessageBox.h"
-#include "engine/platform/tests/LogCapture.h"
+#include "engine/testing/DirectorWindow.h"
+#include "engine/testing/LogCapture.h"
+#include "engine/testing/PngFile.h"
+#include "engine/testing/TempDirectory.h"
 
 // Xlib's macros (None, Success, Bool) clash with names above: it comes last.
 #define GLFW_EXPOSE_NATIVE_X11
@@ -51,52 +50,25 @@ std::vector<unsigned long> windowIconProperty(GLFWwindow* window) {
     return result;
 }
 
-void writePng(const std::string& path, int width, int height, std::array<unsigned char, 4> rgba) {
-    std::vector<unsigned char> pixels;
-    for (int i = 0; i < width * height; ++i) {
-        pixels.insert(pixels.end(), rgba.begin(), rgba.end());
-    }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGBA;
-    ASSERT_NE(png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr), 0) << path;
-}
-
 class WindowIconDisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setMessageBoxSink([this](const std::string& text, const std::string&) { boxes.push_back(text); });
-        testing::createDirectorWithoutGpu();
-        view = GLViewImpl::createWithRect("icon test", Rect(0, 0, 100, 100), 1.0f);
-        ASSERT_NE(view, nullptr) << "no window (run under xvfb-run -a): "
-                                 << (boxes.empty() ? "" : boxes.front());
-        Director::instance()->setView(view);
-        directory = std::filesystem::temp_directory_path() /
-                    ("pointbridge-icon-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                     "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(directory);
+        testing::collectMessageBoxes(boxes);
+        testing::openWindowWithoutGpu("icon test", 100, 100, boxes, view);
     }
-    void TearDown() override {
-        Director::destroyInstance();
-        AutoreleasePoolStack::instance().currentPool()->drain();
-        setMessageBoxSink(nullptr);
-        std::error_code ignored;
-        std::filesystem::remove_all(directory, ignored);
-    }
+    void TearDown() override { testing::closeWindowWithoutGpu(); }
 
     std::vector<std::string> boxes;
     GLViewImpl* view = nullptr;
-    std::filesystem::path directory;
+    testing::TempDirectory temp;
 };
 
 TEST_F(WindowIconDisplayTest, DecodedFilesBecomeTheIconAndTheOthersAreLeftOut) {
-    const std::string small = (directory / "small.png").string();
-    const std::string large = (directory / "large.png").string();
-    const std::string broken = (directory / "broken.png").string();
-    writePng(small, 2, 2, {255, 0, 0, 255});
-    writePng(large, 4, 3, {0, 0, 255, 128});
+    const std::string small = (temp.path() / "small.png").string();
+    const std::string large = (temp.path() / "large.png").string();
+    const std::string broken = (temp.path() / "broken.png").string();
+    ASSERT_TRUE(testing::writeSolidPng(small, 2, 2, {255, 0, 0, 255}));
+    ASSERT_TRUE(testing::writeSolidPng(large, 4, 3, {0, 0, 255, 128}));
     {
         std::FILE* file = std::fopen(broken.c_str(), "wb");
         ASSERT_NE(file, nullptr);
@@ -121,14 +93,14 @@ TEST_F(WindowIconDisplayTest, DecodedFilesBecomeTheIconAndTheOthersAreLeftOut) {
 }
 
 TEST_F(WindowIconDisplayTest, NothingThatDecodesKeepsTheIcon) {
-    const std::string good = (directory / "good.png").string();
-    writePng(good, 2, 2, {0, 255, 0, 255});
+    const std::string good = (temp.path() / "good.png").string();
+    ASSERT_TRUE(testing::writeSolidPng(good, 2, 2, {0, 255, 0, 255}));
     view->setIcon(good);
     const std::vector<unsigned long> before = windowIconProperty(view->window());
     ASSERT_FALSE(before.empty());
 
     testing::LogCapture log;
-    view->setIcon((directory / "missing.png").string());
+    view->setIcon((temp.path() / "missing.png").string());
     EXPECT_EQ(windowIconProperty(view->window()), before);
     EXPECT_NE(
         log.text().find("GLViewImpl::setIconImages: none of 0 image(s) can be an icon; the icon stays as it "

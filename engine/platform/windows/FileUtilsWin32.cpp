@@ -433,7 +433,7 @@ void FileUtilsWin32::listFilesRecursively(const std::string& directory, std::vec
         return;
     }
     forEachEntry(resolved, "FileUtils::listFilesRecursively",
-                 [&](std::string entryPath, const wchar_t* name, DWORD attributes) {
+                 [&](const std::string& entryPath, const wchar_t* name, DWORD attributes) {
                      if (isDotEntry(name)) {
                          return;
                      }

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/platform/Log.h"
-#include "engine/platform/tests/LogCapture.h"
 #include "engine/renderer/PixelFormatConversion.h"
+#include "engine/testing/LogCapture.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/platform/Log.h"
-#include "engine/platform/tests/LogCapture.h"
 #include "engine/renderer/QuadCommand.h"
 #include "engine/renderer/tests/RecordingBackend.h"
+#include "engine/testing/LogCapture.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "engine/platform/Log.h"
-#include "engine/platform/tests/LogCapture.h"
 #include "engine/renderer/CallbackCommand.h"
 #include "engine/renderer/CustomCommand.h"
 #include "engine/renderer/RenderCamera.h"
 #include "engine/renderer/TrianglesCommand.h"
 #include "engine/renderer/tests/RecordingBackend.h"
+#include "engine/testing/LogCapture.h"
 
 namespace {
 

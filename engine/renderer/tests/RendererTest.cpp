@@ -10,7 +10,6 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/platform/Log.h"
-#include "engine/platform/tests/LogCapture.h"
 #include "engine/renderer/CallbackCommand.h"
 #include "engine/renderer/CustomCommand.h"
 #include "engine/renderer/QuadCommand.h"
@@ -18,6 +17,7 @@
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/RendererGraphics.h"
 #include "engine/renderer/tests/RecordingBackend.h"
+#include "engine/testing/LogCapture.h"
 
 namespace {
 

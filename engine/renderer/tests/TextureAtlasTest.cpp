@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/tests/LogCapture.h"
+#include "engine/testing/LogCapture.h"
 
 namespace engine {
 namespace {

@@ -11,8 +11,8 @@
 
 #include "engine/base/Scheduler.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/tests/TempDirectory.h"
 #include "engine/renderer/Texture2D.h"
+#include "engine/testing/TempDirectory.h"
 
 namespace engine {
 namespace {
@@ -52,16 +52,19 @@ TEST_F(TextureCacheTest, FailedDecodesAreDeliveredAsNoTextureOnTheMainThread) {
                                  (std::this_thread::get_id() == mainThread ? " main" : " worker"));
         };
     };
-    cache->addImageAsync(directory.path() + "missing.png", record("missing"));
+    cache->addImageAsync(directory.root() + "missing.png", record("missing"));
     EXPECT_EQ(deliveries, (std::vector<std::string>{"missing null main"})) << "reported at once";
 
-    cache->addImageAsync(directory.path() + "broken.png", record("first"));
-    cache->addImageAsync(directory.path() + "broken.png", record("second"), "second");
-    cache->addImageAsync(directory.path() + "broken.png", record("unbound"), "unbound");
+    cache->addImageAsync(directory.root() + "broken.png", record("first"));
+    cache->addImageAsync(directory.root() + "broken.png", record("second"), "second");
+    cache->addImageAsync(directory.root() + "broken.png", record("unbound"), "unbound");
     cache->unbindImageAsync("unbound");
     runFramesUntil(deliveries, 3);
-    for (int frame = 0; frame < 10; ++frame) {
+    // The unbound request's decode may still be running on the loader; it delivers nothing,
+    // but the delivery step lasts until it is done.
+    for (int frame = 0; frame < 1000 && scheduler->isScheduledEveryFrame(cache); ++frame) {
         scheduler->update(1.0f / 60.0f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_EQ(deliveries,
               (std::vector<std::string>{"missing null main", "first null main", "second null main"}));
@@ -72,14 +75,14 @@ TEST_F(TextureCacheTest, FailedDecodesAreDeliveredAsNoTextureOnTheMainThread) {
 TEST_F(TextureCacheTest, QuitDropsPendingRequestsAndDestructionJoinsTheLoader) {
     int delivered = 0;
     for (int i = 0; i < 16; ++i) {
-        cache->addImageAsync(directory.path() + "broken.png", [&](Texture2D*) { ++delivered; });
+        cache->addImageAsync(directory.root() + "broken.png", [&](Texture2D*) { ++delivered; });
     }
     cache->waitForQuit();
     scheduler->update(1.0f / 60.0f);
     EXPECT_EQ(delivered, 0);
     EXPECT_FALSE(scheduler->isScheduledEveryFrame(cache));
 
-    cache->addImageAsync(directory.path() + "broken.png", [&](Texture2D*) { ++delivered; });
+    cache->addImageAsync(directory.root() + "broken.png", [&](Texture2D*) { ++delivered; });
     // Destroyed with the request in flight: the destructor stops and joins the loader.
 }
 

@@ -1,4 +1,5 @@
-// The program cache builds all built-in programs at once and shares their shader stages.
+// The program cache builds each built-in program on its first request and shares their shader
+// stages.
 #include <gtest/gtest.h>
 
 #include "engine/base/Configuration.h"
@@ -57,8 +58,25 @@ TEST_F(ProgramCacheGLTest, LitProgramsCarryTheConfiguredLightCounts) {
     }
 }
 
+TEST_F(ProgramCacheGLTest, ProgramsAreBuiltOnTheirFirstRequestOnly) {
+    ProgramCache* cache = ProgramCache::instance();
+    EXPECT_EQ(cache->builtProgramCount(), 0u);
+    Program* sprites = cache->builtinProgram(ProgramType::PositionTextureColor);
+    ASSERT_NE(sprites, nullptr);
+    EXPECT_NE(static_cast<ProgramGL*>(sprites)->handler(), 0u);
+    EXPECT_EQ(cache->builtProgramCount(), 1u);
+    EXPECT_EQ(cache->builtinProgram(ProgramType::PositionTextureColor), sprites);
+    EXPECT_EQ(cache->builtinProgram(ProgramType::Custom), nullptr);
+    EXPECT_EQ(cache->builtProgramCount(), 1u) << "an unregistered type builds nothing";
+}
+
 TEST_F(ProgramCacheGLTest, TheSpriteVertexStageIsCompiledOnceForAllItsPrograms) {
-    ProgramCache::instance();
+    for (const ProgramType type :
+         {ProgramType::PositionTextureColor, ProgramType::TextureColorAlphaTest, ProgramType::TextAlpha,
+          ProgramType::TextEffect, ProgramType::TextDistanceFieldGlow, ProgramType::TextDistanceField,
+          ProgramType::SeparateAlphaTexture, ProgramType::SeparateAlphaTextureGray, ProgramType::GrayScale}) {
+        ASSERT_NE(ProgramCache::instance()->builtinProgram(type), nullptr);
+    }
     ShaderModule* shared =
         ShaderCache::instance()->newShaderModule(ShaderStage::Vertex, shaders::positionTextureColorVert);
     // One reference held by the shader cache and one by each of the nine programs of types 6 to

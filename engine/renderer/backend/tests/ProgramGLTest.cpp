@@ -4,7 +4,6 @@
 #include <set>
 #include <string>
 
-#include "engine/platform/tests/LogCapture.h"
 #include "engine/renderer/backend/Device.h"
 #include "engine/renderer/backend/ProgramState.h"
 #include "engine/renderer/backend/ShaderCache.h"
@@ -12,6 +11,7 @@
 #include "engine/renderer/backend/opengl/ShaderModuleGL.h"
 #include "engine/renderer/backend/tests/GLContextFixture.h"
 #include "engine/renderer/shaders/BuiltinProgramSources.h"
+#include "engine/testing/LogCapture.h"
 
 namespace engine::backend {
 namespace {

@@ -4,10 +4,10 @@
 #include <array>
 #include <cstring>
 
-#include "engine/platform/tests/LogCapture.h"
 #include "engine/renderer/backend/ProgramState.h"
 #include "engine/renderer/backend/VertexLayout.h"
 #include "engine/renderer/backend/tests/FakeBackendObjects.h"
+#include "engine/testing/LogCapture.h"
 
 namespace engine::backend {
 namespace {

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/platform/tests/LogCapture.h"
 #include "engine/renderer/backend/Device.h"
 #include "engine/renderer/backend/opengl/TextureGL.h"
 #include "engine/renderer/backend/tests/GLContextFixture.h"
+#include "engine/testing/LogCapture.h"
 
 namespace engine::backend {
 namespace {

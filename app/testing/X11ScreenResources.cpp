@@ -1,4 +1,4 @@
-#include "app/shell/tests/X11ScreenResources.h"
+#include "app/testing/X11ScreenResources.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

@@ -1,4 +1,4 @@
-#include "app/platform/tests/X11ClipboardManager.h"
+#include "app/testing/X11ClipboardManager.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

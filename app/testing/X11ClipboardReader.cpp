@@ -1,4 +1,4 @@
-#include "app/platform/tests/X11ClipboardReader.h"
+#include "app/testing/X11ClipboardReader.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,4 +1,4 @@
-#include "app/shell/tests/X11WindowProbe.h"
+#include "app/testing/X11WindowProbe.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

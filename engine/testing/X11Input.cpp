@@ -1,4 +1,4 @@
-#include "engine/platform/tests/X11Input.h"
+#include "engine/testing/X11Input.h"
 
 #include <GLFW/glfw3.h>
 #define GLFW_EXPOSE_NATIVE_X11

@@ -1,4 +1,4 @@
-#include "app/shell/tests/ChildProcess.h"
+#include "app/testing/ChildProcess.h"
 
 #include <spawn.h>
 #include <sys/wait.h>

@@ -1,0 +1,8 @@
+// The message box's entry point in the GTK dialogs module.
+#include "engine/platform/MessageBox.h"
+#include "engine/platform/linux/GtkModuleEntries.h"
+
+extern "C" void pointbridge_gtk_show_message_box(const std::string& text, const std::string& title,
+                                                 engine::MessageBoxKind kind) {
+    engine::detail::showPlatformMessageBox(text, title, kind);
+}
