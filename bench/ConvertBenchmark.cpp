@@ -15,6 +15,7 @@
 #include <tinyxml2.h>
 
 #include "app/core/EntryTexts.h"
+#include "app/core/ImportFile.h"
 #include "app/core/NameTranslationParser.h"
 #include "app/core/XmlParserRegistry.h"
 #include "bench/GeneratedHistory.h"
@@ -68,7 +69,8 @@ void BM_ConvertToClipboardText(benchmark::State& state) {
     std::size_t commandBytes = 0;
     std::size_t records = 0;
     for (auto _ : state) {
-        const parsers::ParseResult result = registry.parseText(bytes, "generated");
+        const parsers::ParseResult result =
+            registry.parseText(bytes, parsers::ImportSource::file("generated"));
         const std::string commands = data::joinCommands(result.entries);
         commandBytes = commands.size();
         records = result.entries.size();
@@ -84,7 +86,8 @@ void BM_ConvertToCommandTextSink(benchmark::State& state) {
     const parsers::NamesTableHolder names = rosterTable();
     const parsers::XmlParserRegistry registry(&names);
     for (auto _ : state) {
-        const parsers::CommandsResult result = registry.convertTextToCommands(bytes, "generated");
+        const parsers::CommandsResult result =
+            registry.convertTextToCommands(bytes, parsers::ImportSource::file("generated"));
         benchmark::DoNotOptimize(result.commands.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
@@ -95,7 +98,8 @@ void BM_ConvertFileToClipboardText(benchmark::State& state) {
     const parsers::NamesTableHolder names = rosterTable();
     const parsers::XmlParserRegistry registry(&names);
     for (auto _ : state) {
-        const parsers::ParseResult result = registry.parse(path);
+        const parsers::ParseResult result =
+            registry.parseText(parsers::readImportText(path), parsers::ImportSource::file(path));
         benchmark::DoNotOptimize(data::joinCommands(result.entries).data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * history().size()));

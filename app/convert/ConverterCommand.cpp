@@ -1,11 +1,9 @@
 #include "app/convert/ConverterCommand.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <exception>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -164,8 +162,9 @@ std::optional<UsageProblem> readOptions(std::span<const std::string_view> argume
     return std::nullopt;
 }
 
-// The registries take paths as they are; the converter's paths mean what they mean in the
-// shell that started it.
+// The memory file is kept through the file utilities, which would look for a relative path
+// along their search paths; the converter's paths mean what they mean in the shell that
+// started it.
 std::string absoluteFromWorkingDirectory(const std::string& path) {
     if (path.empty()) {
         return path;
@@ -177,45 +176,26 @@ std::string absoluteFromWorkingDirectory(const std::string& path) {
     return std::string(absolute.begin(), absolute.end());
 }
 
-// Standard input, read to its end, within the size limit of every import: the read stops one
-// byte past the limit, so an endless input ends too. It is read in chunks joined once it has
-// ended: a growing text would copy itself again and again, seconds for an endless input.
-std::string readStandardInput(std::FILE* input) {
-    constexpr std::size_t kMostRead = static_cast<std::size_t>(parsers::kImportSizeLimit) + 1;
-    constexpr std::size_t kChunk = std::size_t{1} << 20;
-    std::vector<std::unique_ptr<char[]>> chunks;
-    std::size_t total = 0;
-    std::size_t inLastChunk = 0;
-    for (;;) {
-        chunks.push_back(std::make_unique_for_overwrite<char[]>(kChunk));
-        const std::size_t wanted = std::min(kChunk, kMostRead - total);
-        inLastChunk = std::fread(chunks.back().get(), 1, wanted, input);
-        total += inLastChunk;
-        if (total == kMostRead) {
-            parsers::throwImportTooLarge(std::string(kStandardInputPath));
-        }
-        if (inLastChunk < wanted) {
-            break;
-        }
+// Paths are read as they are given, so a relative one means what it means in the shell that
+// started the converter.
+std::string readInput(const std::string& path, std::FILE* standardInput) {
+    if (path != kStandardInputPath) {
+        return parsers::readImportText(path);
     }
-    if (std::ferror(input) != 0) {
+    parsers::ImportFile input = parsers::readImportStream(standardInput);
+    if (input.status == parsers::ImportStatus::readFailed) {
         throw std::runtime_error("standard input could not be read");
     }
-    std::string bytes;
-    bytes.reserve(total);
-    for (std::size_t index = 0; index < chunks.size(); ++index) {
-        bytes.append(chunks[index].get(), index + 1 < chunks.size() ? kChunk : inLastChunk);
+    if (input.status != parsers::ImportStatus::read) {
+        throw std::logic_error(parsers::importFailureText(input.status, path));
     }
-    return bytes;
+    return std::move(input.bytes);
 }
 
 parsers::ParseResult parseExport(const std::string& exportPath, const parsers::NamesTableHolder& names,
                                  std::FILE* standardInput) {
-    const parsers::XmlParserRegistry registry(&names);
-    if (exportPath == kStandardInputPath) {
-        return registry.parseText(readStandardInput(standardInput), exportPath);
-    }
-    return registry.parse(absoluteFromWorkingDirectory(exportPath));
+    return parsers::XmlParserRegistry(&names).parseText(readInput(exportPath, standardInput),
+                                                        parsers::ImportSource::file(exportPath));
 }
 
 // The descriptions come from the records; the commands are written straight from the
@@ -224,14 +204,13 @@ parsers::CommandsResult convertExport(const std::string& exportPath, bool descri
                                       const parsers::NamesTableHolder& names, std::FILE* standardInput) {
     if (describe) {
         parsers::ParseResult records = parseExport(exportPath, names, standardInput);
-        return {data::joinDescriptions(records.entries), std::move(records.warnings),
-                std::move(records.historyWarnings)};
+        return {.commands = data::joinDescriptions(records.entries),
+                .warnings = std::move(records.warnings),
+                .historyWarnings = std::move(records.historyWarnings),
+                .history = *records.history};
     }
-    const parsers::XmlParserRegistry registry(&names);
-    if (exportPath == kStandardInputPath) {
-        return registry.convertTextToCommands(readStandardInput(standardInput), exportPath);
-    }
-    return registry.convertToCommands(absoluteFromWorkingDirectory(exportPath));
+    return parsers::XmlParserRegistry(&names).convertTextToCommands(readInput(exportPath, standardInput),
+                                                                    parsers::ImportSource::file(exportPath));
 }
 
 // The commands of the entries the memory file does not list, and the memory file told
@@ -263,7 +242,8 @@ ConverterOutput convert(const Options& options, std::FILE* standardInput) {
         parsers::NamesTableHolder names;
         if (options.namesPath) {
             std::vector<std::string> namesWarnings;
-            parsers::CsvParserRegistry(&names).parse(absoluteFromWorkingDirectory(*options.namesPath),
+            parsers::CsvParserRegistry(&names).parse(parsers::readImportText(*options.namesPath),
+                                                     parsers::ImportSource::file(*options.namesPath),
                                                      parsers::CsvType::namesTranslation, &namesWarnings);
             addWarnings(namesWarnings, output.standardError);
         }

@@ -24,9 +24,8 @@ struct ConverterOutput {
     std::string standardError;
 };
 
-// `arguments` excludes the program name. Relative paths are resolved against the working
-// directory here, before the registries see them. An export path of "-" reads
-// `standardInput`.
+// `arguments` excludes the program name. Relative paths are taken from the working
+// directory. An export path of "-" reads `standardInput`.
 ConverterOutput runConverter(std::span<const std::string_view> arguments, std::FILE* standardInput = stdin);
 
 }  // namespace vemra::tallymark::converter

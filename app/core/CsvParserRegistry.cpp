@@ -5,7 +5,6 @@
 #include <fmt/format.h>
 
 #include "app/core/ControlCharacters.h"
-#include "app/core/ImportFile.h"
 #include "app/core/NameTranslationParser.h"
 
 namespace vemra::tallymark::tallymarker::parsers {
@@ -25,23 +24,20 @@ bool isOnlyByteOrderMark(std::string_view bytes) {
 
 CsvParserRegistry::CsvParserRegistry(NamesTableHolder* namesTable) : _namesTable(namesTable) {}
 
-data::EntryList CsvParserRegistry::parse(const std::string& path, CsvType type,
+data::EntryList CsvParserRegistry::parse(const std::string& text, const ImportSource& source, CsvType type,
                                          std::vector<std::string>* warnings) const {
-    // A read that stopped early gives nothing: half a names table would silently leave the
-    // rest of the players untranslated.
-    const ImportFile file = readImportFile(path);
-    if (file.status == ImportStatus::tooLarge) {
-        throwImportTooLarge(path);
-    }
-    if (file.bytes.empty() || isOnlyByteOrderMark(file.bytes)) {
+    if (text.empty() || isOnlyByteOrderMark(text)) {
         throw std::logic_error("CSV is empty.");
     }
     if (type != CsvType::namesTranslation) {
-        throw std::logic_error(fmt::format("No parser for CSV of type '{}' from file '{}'", csvTypeText(type),
-                                           escapeControlCharacters(path)));
+        throw std::logic_error(
+            source.isFile()
+                ? fmt::format("No parser for CSV of type '{}' from file '{}'", csvTypeText(type),
+                              escapeControlCharacters(source.name()))
+                : fmt::format("No parser for CSV of type '{}' from {}", csvTypeText(type), source.phrase()));
     }
     NameTranslationParser parser(_namesTable);
-    ParseResult result = parser.parse(file.bytes);
+    ParseResult result = parser.parse(text);
     if (warnings != nullptr) {
         warnings->insert(warnings->end(), result.warnings.begin(), result.warnings.end());
     }

@@ -1,4 +1,5 @@
-// Reads a CSV import and runs the parser for the requested kind.
+// Runs the parser of the requested kind over the text of a CSV import. Reading the text is the
+// step before (ImportFile.h), so a file and a paste import alike.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "app/core/DataEntry.h"
+#include "app/core/ImportSource.h"
 #include "app/core/NamesTable.h"
 
 namespace vemra::tallymark::tallymarker::parsers {
@@ -22,10 +24,10 @@ class CsvParserRegistry {
 public:
     explicit CsvParserRegistry(NamesTableHolder* namesTable);
 
-    // The file is read through engine::FileUtils. Throws std::logic_error when it is missing,
-    // unreadable, empty or above the import size limit, or when no parser reads `type`.
-    // Warnings about doubtful rows are appended to `warnings` when it is given.
-    data::EntryList parse(const std::string& path, CsvType type,
+    // `source` names the text in messages. Throws std::logic_error when the text is empty or
+    // when no parser reads `type`; the parser's own errors pass through. Warnings about
+    // doubtful rows are appended to `warnings` when it is given.
+    data::EntryList parse(const std::string& text, const ImportSource& source, CsvType type,
                           std::vector<std::string>* warnings = nullptr) const;
 
 private:

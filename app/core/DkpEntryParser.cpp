@@ -15,7 +15,6 @@ namespace vemra::tallymark::tallymarker::parsers {
 
 namespace {
 
-constexpr const char* kEntryElement = "historyentry";
 constexpr const char* kPlayersElement = "playerstring";
 constexpr const char* kDkpElement = "dkp";
 constexpr const char* kReasonElement = "reason";
@@ -42,9 +41,9 @@ DkpEntryParser::DkpEntryParser(const NamesTableHolder* namesTable)
 
 void DkpEntryParser::convert(const tinyxml2::XMLNode* firstNode, IEntrySink& sink,
                              std::vector<std::string>& warnings) {
-    forEachEntry(firstNode, kEntryElement, _entriesSeen,
+    forEachEntry(firstNode, entryElementOf(XmlType::dkpHistory), _entriesSeen,
                  [&](const tinyxml2::XMLElement& entry, const EntryPosition& position) {
-                     sink.startEntry(kEntryElement, entry);
+                     sink.startEntry(entryElementOf(XmlType::dkpHistory), entry);
                      convertEntry(entry, position, sink, warnings);
                  });
 }

@@ -12,6 +12,7 @@
 #include "app/core/IXmlParser.h"
 #include "app/core/NamesTable.h"
 #include "app/core/XmlEntryFields.h"
+#include "app/core/XmlType.h"
 
 namespace vemra::tallymark::tallymarker::parsers {
 

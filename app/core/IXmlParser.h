@@ -8,7 +8,6 @@
 #include <tinyxml2.h>
 
 #include "app/core/EntrySink.h"
-#include "app/core/ParseResult.h"
 
 namespace vemra::tallymark::tallymarker::parsers {
 
@@ -16,11 +15,9 @@ class IXmlParser {
 public:
     virtual ~IXmlParser() = default;
 
-    // The records of the entries from `firstNode` on; `firstNode` may be null (an empty root).
-    virtual ParseResult parse(const tinyxml2::XMLNode* firstNode);
-
-    // Hands every entry from `firstNode` on to `sink`. Called again with the next part of the
-    // same history (a document holding the following entries), it counts the entries on.
+    // Hands every entry from `firstNode` on to `sink`; `firstNode` may be null (an empty
+    // root). Called again with the next part of the same history (a document holding the
+    // following entries), it counts the entries on.
     virtual void convert(const tinyxml2::XMLNode* firstNode, IEntrySink& sink,
                          std::vector<std::string>& warnings) = 0;
     // Adds the warnings about the history as a whole, once its last part is converted; they

@@ -14,7 +14,6 @@ namespace vemra::tallymark::tallymarker::parsers {
 
 namespace {
 
-constexpr const char* kEntryElement = "lootentry";
 constexpr const char* kItemNumberElement = "itemnumber";
 constexpr const char* kTimestampElement = "timestamp";
 constexpr const char* kCostElement = "cost";
@@ -35,9 +34,9 @@ LootHistoryParser::LootHistoryParser(const NamesTableHolder* namesTable) : _tran
 
 void LootHistoryParser::convert(const tinyxml2::XMLNode* firstNode, IEntrySink& sink,
                                 std::vector<std::string>& warnings) {
-    forEachEntry(firstNode, kEntryElement, _entriesSeen,
+    forEachEntry(firstNode, entryElementOf(XmlType::lootHistory), _entriesSeen,
                  [&](const tinyxml2::XMLElement& entry, const EntryPosition& position) {
-                     sink.startEntry(kEntryElement, entry);
+                     sink.startEntry(entryElementOf(XmlType::lootHistory), entry);
                      convertEntry(entry, position, sink, warnings);
                  });
 }

@@ -6,6 +6,8 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include <fmt/format.h>
 #include <tinyxml2.h>
@@ -13,18 +15,21 @@
 #include "app/core/ControlCharacters.h"
 #include "app/core/DkpEntryParser.h"
 #include "app/core/ExportEncoding.h"
-#include "app/core/ImportFile.h"
 #include "app/core/LootHistoryParser.h"
 #include "app/core/Utf8.h"
 #include "app/core/XmlEpilog.h"
+#include "engine/platform/Log.h"
 
 namespace vemra::tallymark::tallymarker::parsers {
 
 namespace {
 
-[[noreturn]] void throwMissingFirstElement(const std::string& path) {
-    throw std::logic_error(
-        fmt::format("Missing first element of XML under path '{}'.", escapeControlCharacters(path)));
+[[noreturn]] void throwMissingFirstElement(const ImportSource& source) {
+    if (source.isFile()) {
+        throw std::logic_error(fmt::format("Missing first element of XML under path '{}'.",
+                                           escapeControlCharacters(source.name())));
+    }
+    throw std::logic_error(fmt::format("Missing first element of XML in {}.", source.phrase()));
 }
 
 int lineAt(std::string_view xml, std::size_t offset) {
@@ -32,54 +37,88 @@ int lineAt(std::string_view xml, std::size_t offset) {
            static_cast<int>(std::count(xml.begin(), xml.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
 }
 
-[[noreturn]] void throwNotWellFormed(const std::string& path, std::string_view cause, int line) {
-    throw std::logic_error(fmt::format("The file '{}' is not well-formed XML: {} at line {}.",
-                                       escapeControlCharacters(path), cause, line));
+[[noreturn]] void throwNotWellFormed(const ImportSource& source, std::string_view cause, int line) {
+    throw std::logic_error(
+        fmt::format("{} is not well-formed XML: {} at line {}.", source.sentenceStart(), cause, line));
+}
+
+// What the library's error means, as a reader of the file would put it.
+std::string_view wordsFor(tinyxml2::XMLError error) {
+    switch (error) {
+        case tinyxml2::XML_ERROR_PARSING_ELEMENT:
+            return "a tag that is cut short or badly written";
+        case tinyxml2::XML_ERROR_PARSING_ATTRIBUTE:
+            return "a badly written attribute (each needs a name, '=' and a value in quotes, once in a tag)";
+        case tinyxml2::XML_ERROR_PARSING_TEXT:
+            return "text that runs on to the end with no tag after it";
+        case tinyxml2::XML_ERROR_PARSING_CDATA:
+            return "a CDATA section with no ']]>' to close it";
+        case tinyxml2::XML_ERROR_PARSING_COMMENT:
+            return "a comment with no '-->' to close it";
+        case tinyxml2::XML_ERROR_PARSING_DECLARATION:
+            return "a declaration with no '?>' to close it";
+        case tinyxml2::XML_ERROR_PARSING_UNKNOWN:
+            return "markup beginning with '<!' that is not closed";
+        case tinyxml2::XML_ERROR_MISMATCHED_ELEMENT:
+            return "a closing tag that does not match the element it closes";
+        case tinyxml2::XML_ERROR_PARSING:
+            return "an element that is never closed, or a '<' that begins no tag";
+        case tinyxml2::XML_ELEMENT_DEPTH_EXCEEDED:
+            return "elements nested too deeply to be read";
+        default:
+            return "markup that XML does not allow";
+    }
 }
 
 // Entities are left in the texts; the parsers replace them field by field, so a reference
-// to NUL cannot silently cut a name short.
-void parseInto(tinyxml2::XMLDocument& document, std::string_view xml, const std::string& path) {
-    // The library reads its input as a C string: whatever followed a NUL byte would be
-    // dropped unseen.
-    if (const std::size_t nul = xml.find('\0'); nul != std::string_view::npos) {
-        throwNotWellFormed(path, "a NUL byte", lineAt(xml, nul));
-    }
+// to NUL cannot silently cut a name short. The library's own name of the error goes to the
+// log only: the message says it in words.
+void parseInto(tinyxml2::XMLDocument& document, std::string_view xml, const ImportSource& source) {
     const tinyxml2::XMLError error = document.Parse(xml.data(), xml.size());
     if (error == tinyxml2::XML_ERROR_EMPTY_DOCUMENT) {
-        throwMissingFirstElement(path);
+        throwMissingFirstElement(source);
     }
     if (error != tinyxml2::XML_SUCCESS) {
-        throwNotWellFormed(path, document.ErrorName(), document.ErrorLineNum());
+        engine::writeLog("XmlParserRegistry: the XML library reports %s at line %d of %s",
+                         document.ErrorName(), document.ErrorLineNum(), source.phrase().c_str());
+        throwNotWellFormed(source, wordsFor(error), document.ErrorLineNum());
+    }
+}
+
+// The library reads its input as a C string: whatever followed a NUL byte would be dropped
+// unseen, by the pieces and the whole document alike.
+void requireNoNul(std::string_view xml, const ImportSource& source) {
+    if (const std::size_t nul = xml.find('\0'); nul != std::string_view::npos) {
+        throwNotWellFormed(source, "a NUL byte", lineAt(xml, nul));
     }
 }
 
 // The library reads two pasted-together exports as one document; taking the first alone
 // would drop the second without a word.
-const tinyxml2::XMLElement& onlyRoot(const tinyxml2::XMLDocument& document, const std::string& path) {
+const tinyxml2::XMLElement& onlyRoot(const tinyxml2::XMLDocument& document, const ImportSource& source) {
     const tinyxml2::XMLElement* root = document.RootElement();
     if (root == nullptr) {
-        throwMissingFirstElement(path);
+        throwMissingFirstElement(source);
     }
     if (const tinyxml2::XMLElement* second = root->NextSiblingElement()) {
         throwNotWellFormed(
-            path, fmt::format("a second root element ('{}')", escapeControlCharacters(second->Name())),
+            source, fmt::format("a second root element ('{}')", escapeControlCharacters(second->Name())),
             second->GetLineNum());
     }
     return *root;
 }
 
-void requireNothingAfterRoot(std::string_view xml, const std::string& path) {
+void requireNothingAfterRoot(std::string_view xml, const ImportSource& source) {
     if (const std::optional<std::size_t> at = findContentAfterRoot(xml)) {
         throwNotWellFormed(
-            path, fmt::format("{} after the root element's end", describeContentAfterRoot(xml.substr(*at))),
+            source, fmt::format("{} after the root element's end", describeContentAfterRoot(xml.substr(*at))),
             lineAt(xml, *at));
     }
 }
 
 // The export as UTF-8: decoded into `decoded` when its declaration names a single-byte
 // encoding, else `bytes` itself once every byte of it is found to be UTF-8.
-std::string_view utf8TextOf(std::string_view bytes, const std::string& path, std::string& decoded) {
+std::string_view utf8TextOf(std::string_view bytes, const ImportSource& source, std::string& decoded) {
     const ExportEncoding encoding = declaredEncoding(bytes);
     if (encoding != ExportEncoding::utf8) {
         decoded = decodeToUtf8(bytes, encoding);
@@ -87,36 +126,42 @@ std::string_view utf8TextOf(std::string_view bytes, const std::string& path, std
     }
     if (const std::size_t bad = firstInvalidUtf8Byte(bytes); bad != std::string_view::npos) {
         throw std::logic_error(fmt::format(
-            "The file '{}' is not UTF-8 text: line {} holds the byte 0x{:02X}, which UTF-8 does not allow "
+            "{} is not UTF-8 text: line {} holds the byte 0x{:02X}, which UTF-8 does not allow "
             "there. Export it again, or name its encoding (ISO-8859-1 or Windows-1252) in its XML "
             "declaration.",
-            escapeControlCharacters(path), lineAt(bytes, bad), static_cast<unsigned char>(bytes[bad])));
+            source.sentenceStart(), lineAt(bytes, bad), static_cast<unsigned char>(bytes[bad])));
     }
     return bytes;
 }
 
-std::unique_ptr<IXmlParser> parserFor(std::string_view rootName, const NamesTableHolder* namesTable) {
-    if (rootName == xmlTypeText(XmlType::dkpHistory)) {
+std::unique_ptr<IXmlParser> parserFor(XmlType type, const NamesTableHolder* namesTable) {
+    if (type == XmlType::dkpHistory) {
         return std::make_unique<DkpEntryParser>(namesTable);
     }
-    if (rootName == xmlTypeText(XmlType::lootHistory)) {
-        return std::make_unique<LootHistoryParser>(namesTable);
-    }
-    return nullptr;
+    return std::make_unique<LootHistoryParser>(namesTable);
 }
 
 // What a piece of a plainly written export looks like: the root's tags with nothing in
 // them, and the entry's closing tag that a piece is cut after.
 struct PlainHistory {
-    std::string_view openTag;
-    std::string_view closeTag;
-    std::string_view entryCloseTag;
+    XmlType type;
+    std::string openTag;
+    std::string closeTag;
+    std::string entryCloseTag;
 };
 
-constexpr PlainHistory kPlainHistories[] = {
-    {"<dkphistory>", "</dkphistory>", "</historyentry>"},
-    {"<loothistory>", "</loothistory>", "</lootentry>"},
-};
+const std::vector<PlainHistory>& plainHistories() {
+    static const std::vector<PlainHistory> histories = [] {
+        std::vector<PlainHistory> made;
+        for (const XmlType type : kHistoryTypes) {
+            const std::string root(xmlTypeText(type));
+            made.push_back(
+                {type, "<" + root + ">", "</" + root + ">", "</" + std::string(entryElementOf(type)) + ">"});
+        }
+        return made;
+    }();
+    return histories;
+}
 
 // A skipping search: every tag of an export begins with '<', so a search that stops at each
 // one would take a tenth of the conversion.
@@ -132,94 +177,70 @@ std::string_view withoutTrailingWhiteSpace(std::string_view text) {
 
 }  // namespace
 
-std::string_view xmlTypeText(XmlType type) {
-    switch (type) {
-        case XmlType::dkpHistory:
-            return "dkphistory";
-        case XmlType::lootHistory:
-            return "loothistory";
-    }
-    return "unknown";
-}
-
 XmlParserRegistry::XmlParserRegistry(const NamesTableHolder* namesTable, std::size_t pieceSize)
     : _namesTable(namesTable), _pieceSize(pieceSize) {}
 
-ParseResult XmlParserRegistry::parse(const std::string& path) const {
-    ImportFile file = readImportFile(path);
-    if (file.status == ImportStatus::tooLarge) {
-        throwImportTooLarge(path);
-    }
-    return parseText(file.bytes, path);
-}
-
-ParseResult XmlParserRegistry::parseText(std::string_view xml, const std::string& path) const {
+ParseResult XmlParserRegistry::parseText(std::string_view xml, const ImportSource& source) const {
     RecordSink sink;
     ParseResult result;
-    convert(xml, path, sink, result.warnings, result.historyWarnings);
+    result.history = convert(xml, source, sink, result.warnings, result.historyWarnings);
     result.entries = sink.takeEntries();
     return result;
 }
 
-CommandsResult XmlParserRegistry::convertToCommands(const std::string& path) const {
-    ImportFile file = readImportFile(path);
-    if (file.status == ImportStatus::tooLarge) {
-        throwImportTooLarge(path);
-    }
-    return convertTextToCommands(file.bytes, path);
-}
-
-CommandsResult XmlParserRegistry::convertTextToCommands(std::string_view xml, const std::string& path) const {
+CommandsResult XmlParserRegistry::convertTextToCommands(std::string_view xml,
+                                                        const ImportSource& source) const {
     CommandsResult result;
     // The commands of an export take about half its bytes, a little more when names grow in
     // translation. Reserving the whole size makes the text one allocation without a copy,
     // and costs no memory beyond the pages the commands touch.
     result.commands.reserve(xml.size() + 4096);
     CommandTextSink sink(result.commands);
-    convert(xml, path, sink, result.warnings, result.historyWarnings);
+    result.history = convert(xml, source, sink, result.warnings, result.historyWarnings);
     return result;
 }
 
-void XmlParserRegistry::convert(std::string_view bytes, const std::string& path, IEntrySink& sink,
-                                std::vector<std::string>& warnings,
-                                std::vector<std::string>& historyWarnings) const {
+XmlType XmlParserRegistry::convert(std::string_view bytes, const ImportSource& source, IEntrySink& sink,
+                                   std::vector<std::string>& warnings,
+                                   std::vector<std::string>& historyWarnings) const {
     std::string decoded;
-    const std::string_view xml = utf8TextOf(bytes, path, decoded);
-    if (convertInPieces(xml, sink, warnings, historyWarnings)) {
-        return;
+    const std::string_view xml = utf8TextOf(bytes, source, decoded);
+    requireNoNul(xml, source);
+    if (const std::optional<XmlType> history = convertInPieces(xml, sink, warnings, historyWarnings)) {
+        return *history;
     }
     sink.clear();
     warnings.clear();
     historyWarnings.clear();
     ++_wholeDocumentConversions;
-    convertWhole(xml, path, sink, warnings, historyWarnings);
+    return convertWhole(xml, source, sink, warnings, historyWarnings);
 }
 
 // Each piece is wrapped in the root's tags and parsed into one reused document, so the
 // whole export never stands as one tree beside its output. Anything out of the plain way,
 // a piece that does not parse, a second root or an error in an entry, sends the export to
 // the whole-document conversion, which gives every error its text and line.
-bool XmlParserRegistry::convertInPieces(std::string_view xml, IEntrySink& sink,
-                                        std::vector<std::string>& warnings,
-                                        std::vector<std::string>& historyWarnings) const {
+std::optional<XmlType> XmlParserRegistry::convertInPieces(std::string_view xml, IEntrySink& sink,
+                                                          std::vector<std::string>& warnings,
+                                                          std::vector<std::string>& historyWarnings) const {
     const std::string_view trimmed = withoutTrailingWhiteSpace(xml);
-    const auto plain =
-        std::find_if(std::begin(kPlainHistories), std::end(kPlainHistories), [&](const auto& kind) {
-            return trimmed.size() >= kind.openTag.size() + kind.closeTag.size() &&
-                   trimmed.starts_with(kind.openTag) && trimmed.ends_with(kind.closeTag);
-        });
-    if (plain == std::end(kPlainHistories) || xml.find('\0') != std::string_view::npos) {
-        return false;
+    const std::vector<PlainHistory>& histories = plainHistories();
+    const auto plain = std::find_if(histories.begin(), histories.end(), [&](const PlainHistory& kind) {
+        return trimmed.size() >= kind.openTag.size() + kind.closeTag.size() &&
+               trimmed.starts_with(kind.openTag) && trimmed.ends_with(kind.closeTag);
+    });
+    if (plain == histories.end()) {
+        return std::nullopt;
     }
-    const std::string_view rootName = plain->openTag.substr(1, plain->openTag.size() - 2);
+    const std::string_view rootName = xmlTypeText(plain->type);
     const std::string_view body = trimmed.substr(
         plain->openTag.size(), trimmed.size() - plain->openTag.size() - plain->closeTag.size());
     // The root's closing tag inside the body would end a piece's root early, and the library
     // drops what follows it without an error.
-    if (contains(body, plain->closeTag.substr(0, plain->closeTag.size() - 1))) {
-        return false;
+    if (contains(body, std::string_view(plain->closeTag).substr(0, plain->closeTag.size() - 1))) {
+        return std::nullopt;
     }
-    const std::unique_ptr<IXmlParser> parser = parserFor(rootName, _namesTable);
+    const std::unique_ptr<IXmlParser> parser = parserFor(plain->type, _namesTable);
     tinyxml2::XMLDocument document(false, tinyxml2::PRESERVE_WHITESPACE);
     std::string piece;
     try {
@@ -233,39 +254,43 @@ bool XmlParserRegistry::convertInPieces(std::string_view xml, IEntrySink& sink,
             }
             piece.assign(plain->openTag).append(body.substr(start, end - start)).append(plain->closeTag);
             if (document.Parse(piece.data(), piece.size()) != tinyxml2::XML_SUCCESS) {
-                return false;
+                return std::nullopt;
             }
             const tinyxml2::XMLElement* root = document.RootElement();
             if (root == nullptr || root->NextSiblingElement() != nullptr || rootName != root->Name()) {
-                return false;
+                return std::nullopt;
             }
             parser->convert(root->FirstChild(), sink, warnings);
             start = end;
         }
     } catch (const std::exception&) {
-        return false;
+        return std::nullopt;
     }
     parser->finish(historyWarnings);
-    return true;
+    return plain->type;
 }
 
-void XmlParserRegistry::convertWhole(std::string_view xml, const std::string& path, IEntrySink& sink,
-                                     std::vector<std::string>& warnings,
-                                     std::vector<std::string>& historyWarnings) const {
+XmlType XmlParserRegistry::convertWhole(std::string_view xml, const ImportSource& source, IEntrySink& sink,
+                                        std::vector<std::string>& warnings,
+                                        std::vector<std::string>& historyWarnings) const {
     tinyxml2::XMLDocument document(false, tinyxml2::PRESERVE_WHITESPACE);
-    parseInto(document, xml, path);
+    parseInto(document, xml, source);
     // The root element decides, so a declaration, comments or a byte-order mark before it
     // do not hide a valid export.
-    const tinyxml2::XMLElement& root = onlyRoot(document, path);
-    requireNothingAfterRoot(xml, path);
-    const std::unique_ptr<IXmlParser> parser = parserFor(root.Name(), _namesTable);
-    if (!parser) {
-        throw std::logic_error(fmt::format("No parser for XML of type '{}' from file '{}'.",
-                                           escapeControlCharacters(root.Name()),
-                                           escapeControlCharacters(path)));
+    const tinyxml2::XMLElement& root = onlyRoot(document, source);
+    requireNothingAfterRoot(xml, source);
+    const std::optional<XmlType> history = historyOfRoot(root.Name());
+    if (!history) {
+        const std::string type = escapeControlCharacters(root.Name());
+        throw std::logic_error(
+            source.isFile() ? fmt::format("No parser for XML of type '{}' from file '{}'.", type,
+                                          escapeControlCharacters(source.name()))
+                            : fmt::format("No parser for XML of type '{}' from {}.", type, source.phrase()));
     }
+    const std::unique_ptr<IXmlParser> parser = parserFor(*history, _namesTable);
     parser->convert(root.FirstChild(), sink, warnings);
     parser->finish(historyWarnings);
+    return *history;
 }
 
 }  // namespace vemra::tallymark::tallymarker::parsers

@@ -13,6 +13,7 @@
 
 #include "app/core/ControlCharacters.h"
 #include "app/core/EntryTexts.h"
+#include "app/core/ImportFile.h"
 #include "app/shell/ConfirmationWarnings.h"
 #include "engine/platform/Log.h"
 
@@ -69,7 +70,8 @@ std::optional<std::string> readNames(const ImportConverters& converters, const s
     engine::writeLog(kSelectedFileLog, path.c_str());
     try {
         const data::EntryList entries =
-            converters.csv->parse(path, parsers::CsvType::namesTranslation, &warnings);
+            converters.csv->parse(parsers::readImportText(path), parsers::ImportSource::file(path),
+                                  parsers::CsvType::namesTranslation, &warnings);
         engine::writeLog("Parsed data:\n%s", data::joinDescriptions(entries).c_str());
     } catch (const std::exception& error) {
         return error.what();
@@ -89,7 +91,8 @@ HistoryRead readHistory(const ImportConverters& converters, const std::string& p
     engine::writeLog(selectedLog, path.c_str());
     HistoryRead read;
     try {
-        read.result = converters.xml->parse(path);
+        read.result =
+            converters.xml->parseText(parsers::readImportText(path), parsers::ImportSource::file(path));
     } catch (const std::exception& error) {
         read.error = error.what();
         return read;
@@ -119,7 +122,8 @@ std::optional<std::string> readRememberedNames(const ImportConverters& converter
     std::vector<std::string> warnings;
     try {
         const data::EntryList entries =
-            converters.csv->parse(path, parsers::CsvType::namesTranslation, &warnings);
+            converters.csv->parse(parsers::readImportText(path), parsers::ImportSource::file(path),
+                                  parsers::CsvType::namesTranslation, &warnings);
         engine::writeLog(
             "Names read again from '%s', the names file imported last time: %zu rows, %zu warnings.",
             shownPath.c_str(), entries.size(), warnings.size());

@@ -27,6 +27,22 @@ enum class ReadStatus {
     tooLarge = 5,    // larger than the read's limit (4 GiB less one byte unless given)
 };
 
+// Why a file could not be opened, so a caller can tell the user in words; the log line keeps
+// the system's own text.
+enum class OpenFailure {
+    none,
+    notFound,      // no such file, or a folder on the way is missing
+    directory,     // the name is a directory's
+    accessDenied,  // the system refuses to open it for reading
+    other,
+};
+
+// What a whole-file read came to: the status, and for openFailed the cause.
+struct ReadOutcome {
+    ReadStatus status = ReadStatus::success;
+    OpenFailure openFailure = OpenFailure::none;
+};
+
 // The byte sink readContents fills.
 class ResizableBuffer {
 public:
@@ -117,6 +133,9 @@ public:
     // an endless one ends too.
     virtual ReadStatus readContents(const std::string& name, ResizableBuffer& buffer,
                                     std::uint64_t limit) const;
+    // Reads `path` as it is given, never through the search paths: a relative path is taken
+    // from the working directory, as a command line means it. Otherwise as readContents.
+    ReadOutcome readFileAsGiven(const std::string& path, ResizableBuffer& buffer, std::uint64_t limit) const;
     // Whatever was read, whatever the status: a missing file gives the empty text.
     virtual std::string readText(const std::string& name) const;
     virtual Data readBytes(const std::string& name) const;
@@ -198,8 +217,8 @@ protected:
     // Up to and including the last separator, with forward slashes; empty when unknown.
     virtual std::string executableDirectory() const = 0;
     // Reads a found file whole, as readContents does with `limit`; `fullPath` is not empty.
-    virtual ReadStatus readFileAt(const std::string& fullPath, ResizableBuffer& buffer,
-                                  std::uint64_t limit) const = 0;
+    virtual ReadOutcome readFileAt(const std::string& fullPath, ResizableBuffer& buffer,
+                                   std::uint64_t limit) const = 0;
     // The per-user writable directory, created when missing, or the executable's own
     // directory when the user has none; called under the lock.
     virtual std::string defaultWritableDirectory() const = 0;

@@ -20,7 +20,16 @@ ReadStatus FileUtils::readContents(const std::string& name, ResizableBuffer& buf
         writeLog("FileUtils::readContents: '%s' is not in any search path", name.c_str());
         return ReadStatus::openFailed;
     }
-    return readFileAt(fullPath, buffer, std::min(limit, kReadLimit));
+    return readFileAt(fullPath, buffer, std::min(limit, kReadLimit)).status;
+}
+
+ReadOutcome FileUtils::readFileAsGiven(const std::string& path, ResizableBuffer& buffer,
+                                       std::uint64_t limit) const {
+    if (path.empty()) {
+        writeLog("FileUtils::readContents: the file name is empty");
+        return {ReadStatus::notExists, OpenFailure::none};
+    }
+    return readFileAt(path, buffer, std::min(limit, kReadLimit));
 }
 
 bool FileUtils::fitsReadLimit(const std::string& fullPath, std::uint64_t size, std::uint64_t limit) {

@@ -70,7 +70,10 @@ TEST_F(ConverterProgramTest, FailureLeavesStandardOutputEmpty) {
     const ProgramRun run = start(kSamples, {"--names", "missing.csv", "dkp-history.xml"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.standardOutput, "");
-    EXPECT_NE(run.standardError.find("error: CSV is empty.\n"), std::string::npos);
+    EXPECT_NE(
+        run.standardError.find("error: The file 'missing.csv' cannot be read: there is no such file.\n"),
+        std::string::npos)
+        << run.standardError;
 }
 
 // The cause comes from the system's own error text, and a pipe is a POSIX shell's.
@@ -79,16 +82,14 @@ TEST_F(ConverterProgramTest, AnUnreadableExportNamesItsCauseFirst) {
     const ProgramRun run = start(kSamples, {"no-such-export.xml"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.standardOutput, "");
-    EXPECT_EQ(run.standardError, "FileUtils::readContents: cannot open '" + kSamples +
-                                     "/no-such-export.xml': No such file or directory\n"
-                                     "error: Missing first element of XML under path '" +
-                                     kSamples + "/no-such-export.xml'.\n");
+    EXPECT_EQ(run.standardError,
+              "FileUtils::readContents: cannot open 'no-such-export.xml': No such file or directory\n"
+              "error: The file 'no-such-export.xml' cannot be read: there is no such file.\n");
 
     const ProgramRun escaped = start(kSamples, {"x\033]0;t\007.xml"});
-    EXPECT_EQ(escaped.standardError, "FileUtils::readContents: cannot open '" + kSamples +
-                                         "/x\\x1b]0;t\\x07.xml': No such file or directory\n"
-                                         "error: Missing first element of XML under path '" +
-                                         kSamples + "/x\\x1b]0;t\\x07.xml'.\n");
+    EXPECT_EQ(escaped.standardError,
+              "FileUtils::readContents: cannot open 'x\\x1b]0;t\\x07.xml': No such file or directory\n"
+              "error: The file 'x\\x1b]0;t\\x07.xml' cannot be read: there is no such file.\n");
 }
 
 TEST_F(ConverterProgramTest, ReadsAPipeAsStandardInput) {

@@ -94,18 +94,27 @@ TEST(ConverterTest, FailuresWriteTheErrorAndNothingElse) {
         std::string error;
     };
     const Case cases[] = {
-        {"missing export", {missing}, "error: Missing first element of XML under path '" + missing + "'.\n"},
+        {"missing export",
+         {missing},
+         "error: The file '" + missing + "' cannot be read: there is no such file.\n"},
+        {"missing names CSV",
+         {"--names", missing + ".csv", kSamples + "/dkp-history.xml"},
+         "error: The file '" + missing + ".csv' cannot be read: there is no such file.\n"},
+        {"a folder as the export",
+         {directory.path().string()},
+         "error: The file '" + directory.path().string() + "' cannot be read: it is a folder, not a file.\n"},
         {"bad number after good entries",
          {partly},
          "error: historyentry 2, element 'dkp' ('many'): invalid stoi argument\n"},
         {"control characters of a path escaped",
          {missing + "\x1b]0;x\x07"},
-         "error: Missing first element of XML under path '" + missing + "\\x1b]0;x\\x07'.\n"},
+         "error: The file '" + missing + "\\x1b]0;x\\x07' cannot be read: there is no such file.\n"},
         {"empty names CSV", {"--names", emptyCsv, kSamples + "/dkp-history.xml"}, "error: CSV is empty.\n"},
         {"names CSV given as export",
          {kSamples + "/names.csv"},
          "error: The file '" + kSamples +
-             "/names.csv' is not well-formed XML: XML_ERROR_PARSING_TEXT at line 1.\n"},
+             "/names.csv' is not well-formed XML: text that runs on to the end with no tag after it at line "
+             "1.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,11 +155,22 @@ TEST(ConverterTest, NamesWarningsGoToStandardError) {
               "rows), so every player keeps the name the export gives.\n");
 }
 
+// Whatever the file utilities' search paths are: the messages name the file as it was given.
 TEST(ConverterTest, RelativePathsAreTakenFromTheWorkingDirectory) {
-    const std::string expected = (std::filesystem::current_path() / "no-such-export.xml").string();
     const auto output = run({"no-such-export.xml"});
     EXPECT_EQ(output.status, converter::kConversionFailed);
-    EXPECT_EQ(output.standardError, "error: Missing first element of XML under path '" + expected + "'.\n");
+    EXPECT_EQ(output.standardError,
+              "error: The file 'no-such-export.xml' cannot be read: there is no such file.\n");
+
+    engine::testing::TempDirectory directory;
+    directory.write("names.csv", readFileBytes(kSamples + "/names.csv"));
+    directory.write("dkp-history.xml", readFileBytes(kSamples + "/dkp-history.xml"));
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(directory.path());
+    const auto relative = run({"--names", "names.csv", "dkp-history.xml"});
+    std::filesystem::current_path(before);
+    EXPECT_EQ(relative.status, converter::kSuccess);
+    EXPECT_EQ(relative.standardOutput, readFileBytes(kSamples + "/dkp-history.clipboard"));
 }
 
 TEST(ConverterTest, UsageErrors) {
@@ -207,9 +227,8 @@ TEST(ConverterTest, DoubleDashEndsTheOptions) {
         SCOPED_TRACE(argument);
         const auto output = run({"--", argument});
         EXPECT_EQ(output.status, converter::kConversionFailed);
-        const std::string expected = (std::filesystem::current_path() / argument).string();
         EXPECT_EQ(output.standardError,
-                  "error: Missing first element of XML under path '" + expected + "'.\n");
+                  "error: The file '" + std::string(argument) + "' cannot be read: there is no such file.\n");
     }
 }
 

@@ -59,7 +59,7 @@ void appendWarnings(Outcome& outcome, const Warnings& warnings) {
 // Through the records, as the window converts.
 Outcome convert(std::string_view input, std::size_t pieceSize) {
     return convertWith(input, pieceSize, [](auto& registry, std::string_view xml, Outcome& outcome) {
-        const auto result = registry.parseText(xml, "fuzz.xml");
+        const auto result = registry.parseText(xml, core::parsers::ImportSource::file("fuzz.xml"));
         outcome.commands = core::data::joinCommands(result.entries);
         outcome.descriptions = core::data::joinDescriptions(result.entries);
         appendWarnings(outcome, result.warnings);
@@ -70,7 +70,7 @@ Outcome convert(std::string_view input, std::size_t pieceSize) {
 // Straight into command text, as the converter converts.
 Outcome convertToText(std::string_view input, std::size_t pieceSize) {
     return convertWith(input, pieceSize, [](auto& registry, std::string_view xml, Outcome& outcome) {
-        auto result = registry.convertTextToCommands(xml, "fuzz.xml");
+        auto result = registry.convertTextToCommands(xml, core::parsers::ImportSource::file("fuzz.xml"));
         outcome.commands = std::move(result.commands);
         appendWarnings(outcome, result.warnings);
         appendWarnings(outcome, result.historyWarnings);

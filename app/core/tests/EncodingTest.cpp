@@ -90,13 +90,21 @@ protected:
             SCOPED_TRACE(pieceSize);
             const core::parsers::XmlParserRegistry registry(&_names, pieceSize);
             if (!error.empty()) {
-                expectError<std::logic_error>([&] { registry.parseText(xml, "export.xml"); }, error);
-                expectError<std::logic_error>([&] { registry.convertTextToCommands(xml, "export.xml"); },
-                                              error);
+                expectError<std::logic_error>(
+                    [&] { registry.parseText(xml, core::parsers::ImportSource::file("export.xml")); }, error);
+                expectError<std::logic_error>(
+                    [&] {
+                        registry.convertTextToCommands(xml, core::parsers::ImportSource::file("export.xml"));
+                    },
+                    error);
                 continue;
             }
-            EXPECT_EQ(core::data::joinCommands(registry.parseText(xml, "export.xml").entries), commands);
-            EXPECT_EQ(registry.convertTextToCommands(xml, "export.xml").commands, commands);
+            EXPECT_EQ(core::data::joinCommands(
+                          registry.parseText(xml, core::parsers::ImportSource::file("export.xml")).entries),
+                      commands);
+            EXPECT_EQ(
+                registry.convertTextToCommands(xml, core::parsers::ImportSource::file("export.xml")).commands,
+                commands);
         }
     }
 

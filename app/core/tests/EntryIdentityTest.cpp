@@ -19,7 +19,7 @@ std::vector<data::EntryIdentity> identitiesOf(
     const std::string& xml, const parsers::NamesTableHolder& names = nullptr,
     std::size_t pieceSize = parsers::XmlParserRegistry::kDefaultPieceSize) {
     const parsers::ParseResult result =
-        parsers::XmlParserRegistry(&names, pieceSize).parseText(xml, "test.xml");
+        parsers::XmlParserRegistry(&names, pieceSize).parseText(xml, parsers::ImportSource::file("test.xml"));
     std::vector<data::EntryIdentity> identities;
     for (const auto& entry : result.entries) {
         identities.push_back(entry->identity());
@@ -107,7 +107,7 @@ TEST(EntryIdentityTest, EqualEntriesShareAnIdentityAndCountAsTwo) {
 
     const parsers::NamesTableHolder names = nullptr;
     const parsers::ParseResult result = parsers::XmlParserRegistry(&names).parseText(
-        core::testing::dkpHistory(kPoints + other + kPoints), "t.xml");
+        core::testing::dkpHistory(kPoints + other + kPoints), parsers::ImportSource::file("t.xml"));
     const std::vector<data::SentKey> keys = data::sentKeysOf(result.entries);
     ASSERT_EQ(keys.size(), 3U);
     EXPECT_EQ(keys[0].occurrence, 1U);

@@ -4,6 +4,7 @@
 
 #include "app/core/CsvParserRegistry.h"
 #include "app/core/EntryTexts.h"
+#include "app/core/ImportFile.h"
 #include "app/core/XmlParserRegistry.h"
 #include "app/testing/CoreTestSupport.h"
 
@@ -17,7 +18,9 @@ namespace {
 class GoldenTest : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
-        core::parsers::CsvParserRegistry(&_names).parse(sourcePath("data/samples/names.csv").string(),
+        const std::string names = sourcePath("data/samples/names.csv").string();
+        core::parsers::CsvParserRegistry(&_names).parse(core::parsers::readImportText(names),
+                                                        core::parsers::ImportSource::file(names),
                                                         core::parsers::CsvType::namesTranslation);
     }
 
@@ -26,7 +29,9 @@ protected:
 
 TEST_P(GoldenTest, ClipboardAndLogBytes) {
     const std::string sample = std::string("data/samples/") + GetParam();
-    const auto result = core::parsers::XmlParserRegistry(&_names).parse(sourcePath(sample + ".xml").string());
+    const std::string path = sourcePath(sample + ".xml").string();
+    const auto result = core::parsers::XmlParserRegistry(&_names).parseText(
+        core::parsers::readImportText(path), core::parsers::ImportSource::file(path));
     EXPECT_TRUE(result.warnings.empty());
     EXPECT_EQ(core::data::joinCommands(result.entries), readFileBytes(sourcePath(sample + ".clipboard")));
     EXPECT_EQ(core::data::joinDescriptions(result.entries), readFileBytes(sourcePath(sample + ".describe")));

@@ -22,7 +22,8 @@ namespace {
 class HistoryParserTest : public ::testing::Test {
 protected:
     core::parsers::ParseResult convert(const std::string& xml) const {
-        return core::parsers::XmlParserRegistry(&_names).parseText(xml, "history.xml");
+        return core::parsers::XmlParserRegistry(&_names).parseText(
+            xml, core::parsers::ImportSource::file("history.xml"));
     }
     std::string commandsOf(const std::string& xml) const {
         return core::data::joinCommands(convert(xml).entries);

@@ -14,12 +14,14 @@
 
 #include "app/core/CsvParserRegistry.h"
 #include "app/core/EntryTexts.h"
+#include "app/core/ImportFile.h"
 #include "app/core/XmlParserRegistry.h"
 #include "app/testing/CoreTestSupport.h"
 #include "engine/testing/LogCapture.h"
 #include "engine/testing/TempDirectory.h"
 
 namespace core = vemra::tallymark::tallymarker;
+using core::parsers::ImportSource;
 using core::testing::expectError;
 using core::testing::historyEntry;
 
@@ -35,8 +37,8 @@ TEST(RegistryTypeTextTest, Texts) {
 
 class XmlParserRegistryTest : public ::testing::Test {
 protected:
-    std::string commandsOfFile(const std::string& name, const std::string& bytes) const {
-        return core::data::joinCommands(_registry.parse(_directory.write(name, bytes)).entries);
+    std::string commandsOf(const std::string& bytes) const {
+        return core::data::joinCommands(_registry.parseText(bytes, ImportSource::file("export.xml")).entries);
     }
 
     engine::testing::TempDirectory _directory;
@@ -66,13 +68,41 @@ TEST_F(XmlParserRegistryTest, TheRootElementChoosesTheParser) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(commandsOfFile("export.xml", c.bytes), c.commands);
+        EXPECT_EQ(commandsOf(c.bytes), c.commands);
+    }
+}
+
+// The root element decides the kind once, and the result carries it, also when the history
+// holds no entry to tell it by.
+TEST_F(XmlParserRegistryTest, TheResultCarriesTheKindTheRootGave) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        core::parsers::XmlType kind;
+    };
+    const Case cases[] = {
+        {"points", "<dkphistory>" + historyEntry("Anna", "1", "x") + "</dkphistory>",
+         core::parsers::XmlType::dkpHistory},
+        {"empty points", "<dkphistory/>", core::parsers::XmlType::dkpHistory},
+        {"loot", "<loothistory>" + core::testing::lootEntry("Bo", "Eye", "1", "5") + "</loothistory>",
+         core::parsers::XmlType::lootHistory},
+        {"empty loot after a comment", "<!-- c --><loothistory></loothistory>",
+         core::parsers::XmlType::lootHistory},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::size_t pieceSize :
+             {std::size_t{16}, core::parsers::XmlParserRegistry::kDefaultPieceSize}) {
+            const core::parsers::XmlParserRegistry registry(&_names, pieceSize);
+            EXPECT_EQ(registry.parseText(c.bytes, ImportSource::file("export.xml")).history, c.kind);
+            EXPECT_EQ(registry.convertTextToCommands(c.bytes, ImportSource::file("export.xml")).history,
+                      c.kind);
+        }
     }
 }
 
 TEST_F(XmlParserRegistryTest, RefusedFiles) {
-    // The path as the platform writes it: its separators differ on Windows.
-    const std::string file = (_directory.path() / "export.xml").string();
+    const std::string file = "/exports/export.xml";
     struct Case {
         const char* name;
         std::string bytes;
@@ -89,11 +119,15 @@ TEST_F(XmlParserRegistryTest, RefusedFiles) {
          "No parser for XML of type 'raids' from file '" + file + "'."},
         {"mismatched element",
          "<dkphistory>\n<historyentry>\n<dkp>1</reason>\n</historyentry>\n</dkphistory>",
-         "The file '" + file + "' is not well-formed XML: XML_ERROR_MISMATCHED_ELEMENT at line 3."},
+         "The file '" + file +
+             "' is not well-formed XML: a closing tag that does not match the element it closes at line 3."},
         {"unclosed root", "<dkphistory>\r\n<historyentry>\r\n",
-         "The file '" + file + "' is not well-formed XML: XML_ERROR_PARSING at line 2."},
+         "The file '" + file +
+             "' is not well-formed XML: an element that is never closed, or a '<' that begins no tag at line "
+             "2."},
         {"not XML at all", "playerstring,dkp\nAnna,10\n",
-         "The file '" + file + "' is not well-formed XML: XML_ERROR_PARSING_TEXT at line 1."},
+         "The file '" + file +
+             "' is not well-formed XML: text that runs on to the end with no tag after it at line 1."},
         {"two exports pasted together",
          "<dkphistory>\n" + historyEntry("Anna", "1", "x") + "\n</dkphistory>\n<dkphistory>\n" +
              historyEntry("Bo", "2", "x") + "\n</dkphistory>\n",
@@ -109,23 +143,108 @@ TEST_F(XmlParserRegistryTest, RefusedFiles) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = _directory.write("export.xml", c.bytes);
-        expectError<std::logic_error>([&] { _registry.parse(path); }, c.text);
+        expectError<std::logic_error>([&] { _registry.parseText(c.bytes, ImportSource::file(file)); },
+                                      c.text);
     }
 }
 
-TEST_F(XmlParserRegistryTest, MissingFilesHaveNoFirstElement) {
-    const std::string missing = (_directory.path() / "missing.xml").string();
-    expectError<std::logic_error>([&] { _registry.parse(missing); },
-                                  "Missing first element of XML under path '" + missing + "'.");
-    expectError<std::logic_error>([&] { _registry.parse(""); },
-                                  "Missing first element of XML under path ''.");
-    const std::string directory = _directory.path().string();
-    expectError<std::logic_error>([&] { _registry.parse(directory); },
-                                  "Missing first element of XML under path '" + directory + "'.");
+// The message says in words what is wrong; the library's own name of the error is kept for
+// the log.
+TEST_F(XmlParserRegistryTest, TheLibrarysErrorNamesGoOnlyToTheLog) {
+    struct Case {
+        const char* name;
+        const char* bytes;
+        const char* words;
+        const char* code;
+    };
+    const Case cases[] = {
+        {"cut tag", "<dkphistory>\n<historyentry", "a tag that is cut short or badly written",
+         "XML_ERROR_PARSING_ELEMENT"},
+        {"attribute without quotes", "<dkphistory a=1/>",
+         "a badly written attribute (each needs a name, '=' and a value in quotes, once in a tag)",
+         "XML_ERROR_PARSING_ATTRIBUTE"},
+        {"open comment", "<dkphistory><!-- c", "a comment with no '-->' to close it",
+         "XML_ERROR_PARSING_COMMENT"},
+        {"open CDATA", "<dkphistory><![CDATA[x", "a CDATA section with no ']]>' to close it",
+         "XML_ERROR_PARSING_CDATA"},
+        {"open declaration", "<?xml version", "a declaration with no '?>' to close it",
+         "XML_ERROR_PARSING_DECLARATION"},
+        {"open markup", "<dkphistory><!DOC", "markup beginning with '<!' that is not closed",
+         "XML_ERROR_PARSING_UNKNOWN"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::testing::LogCapture log;
+        const int line = std::string_view(c.bytes).find('\n') == std::string_view::npos ? 1 : 2;
+        expectError<std::logic_error>([&] { _registry.parseText(c.bytes, ImportSource::file("export.xml")); },
+                                      "The file 'export.xml' is not well-formed XML: " +
+                                          std::string(c.words) + " at line " + std::to_string(line) + ".");
+        EXPECT_EQ(log.text(), "XmlParserRegistry: the XML library reports " + std::string(c.code) +
+                                  " at line " + std::to_string(line) + " of the file 'export.xml'\n");
+    }
 }
 
-// Links, named pipes and the system's error texts are POSIX's.
+// The reading step before the registries says why a file gives no text; the Part's text for
+// a file without an element stays for a file that was read and holds none.
+TEST_F(XmlParserRegistryTest, UnreadableFilesSayWhy) {
+    const std::string missing = (_directory.path() / "missing.xml").string();
+    const std::string directory = _directory.path().string();
+    const std::string notAFolder = _directory.write("plain.txt", "x") + "/export.xml";
+    struct Case {
+        const char* name;
+        std::string path;
+        core::parsers::ImportStatus status;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"no such file", missing, core::parsers::ImportStatus::noSuchFile,
+         "The file '" + missing + "' cannot be read: there is no such file."},
+        {"a file on the way", notAFolder, core::parsers::ImportStatus::noSuchFile,
+         "The file '" + notAFolder + "' cannot be read: there is no such file."},
+        {"a folder", directory, core::parsers::ImportStatus::folder,
+         "The file '" + directory + "' cannot be read: it is a folder, not a file."},
+        {"no path", "", core::parsers::ImportStatus::noPath,
+         "No file to import was named: the path is empty."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::testing::LogCapture log;
+        const core::parsers::ImportFile file = core::parsers::readImportFile(c.path);
+        EXPECT_EQ(file.status, c.status);
+        EXPECT_EQ(file.bytes, "");
+        expectError<std::logic_error>([&] { core::parsers::readImportText(c.path); }, c.text);
+    }
+    const std::string empty = _directory.write("empty.xml", "");
+    expectError<std::logic_error>(
+        [&] { _registry.parseText(core::parsers::readImportText(empty), ImportSource::file(empty)); },
+        "Missing first element of XML under path '" + empty + "'.");
+}
+
+TEST(ImportFailureTextTest, EveryCauseInWords) {
+    using core::parsers::ImportStatus;
+    struct Case {
+        ImportStatus status;
+        const char* text;
+    };
+    const Case cases[] = {
+        {ImportStatus::noPath, "No file to import was named: the path is empty."},
+        {ImportStatus::noSuchFile, "The file 'a\\x1b.xml' cannot be read: there is no such file."},
+        {ImportStatus::folder, "The file 'a\\x1b.xml' cannot be read: it is a folder, not a file."},
+        {ImportStatus::noPermission,
+         "The file 'a\\x1b.xml' cannot be read: you have no permission to read it."},
+        {ImportStatus::notOpened,
+         "The file 'a\\x1b.xml' cannot be opened; the log gives the system's reason."},
+        {ImportStatus::readFailed,
+         "The file 'a\\x1b.xml' could not be read to its end; the log gives the system's reason."},
+        {ImportStatus::tooLarge, "The file 'a\\x1b.xml' is larger than 1 GiB, the most an import reads."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(core::parsers::importFailureText(c.status, "a\x1b.xml"), c.text);
+    }
+}
+
+// Links, named pipes, permissions and the system's error texts are POSIX's.
 #if !defined(_WIN32)
 TEST_F(XmlParserRegistryTest, UnreadableFilesLogTheirCauseFirst) {
     const std::string missing = (_directory.path() / "missing.xml").string();
@@ -136,28 +255,58 @@ TEST_F(XmlParserRegistryTest, UnreadableFilesLogTheirCauseFirst) {
         const char* name;
         std::string path;
         std::string log;
+        std::string text;
     };
     const Case cases[] = {
         {"no such file", missing,
-         "FileUtils::readContents: cannot open '" + missing + "': No such file or directory\n"},
+         "FileUtils::readContents: cannot open '" + missing + "': No such file or directory\n",
+         "The file '" + missing + "' cannot be read: there is no such file."},
         {"a directory", directory,
-         "FileUtils::readContents: cannot open '" + directory + "': it is a directory\n"},
+         "FileUtils::readContents: cannot open '" + directory + "': it is a directory\n",
+         "The file '" + directory + "' cannot be read: it is a folder, not a file."},
         {"a loop of links", loop,
-         "FileUtils::readContents: cannot open '" + loop + "': Too many levels of symbolic links\n"},
+         "FileUtils::readContents: cannot open '" + loop + "': Too many levels of symbolic links\n",
+         "The file '" + loop + "' cannot be opened; the log gives the system's reason."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         engine::testing::LogCapture log;
-        expectError<std::logic_error>([&] { _registry.parse(c.path); },
-                                      "Missing first element of XML under path '" + c.path + "'.");
+        expectError<std::logic_error>([&] { core::parsers::readImportText(c.path); }, c.text);
         EXPECT_EQ(log.text(), c.log);
     }
+}
+
+// Read permission means nothing to the superuser, whom the system lets read anything.
+TEST_F(XmlParserRegistryTest, AFileWithoutReadPermissionSaysSo) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "the superuser may read every file";
+    }
+    const std::string locked = _directory.write("locked.xml", "<dkphistory/>");
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    EXPECT_EQ(core::parsers::readImportFile(locked).status, core::parsers::ImportStatus::noPermission);
+    expectError<std::logic_error>(
+        [&] { core::parsers::readImportText(locked); },
+        "The file '" + locked + "' cannot be read: you have no permission to read it.");
+}
+
+// Relative paths are the working directory's, whatever the file utilities' search paths are.
+TEST_F(XmlParserRegistryTest, RelativePathsAreReadFromTheWorkingDirectory) {
+    _directory.write("relative.xml", "<dkphistory/>");
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(_directory.path());
+    const core::parsers::ImportFile file = core::parsers::readImportFile("relative.xml");
+    std::filesystem::current_path(before);
+    EXPECT_EQ(file.status, core::parsers::ImportStatus::read);
+    EXPECT_EQ(file.bytes, "<dkphistory/>");
 }
 
 TEST_F(XmlParserRegistryTest, PipesReadLikeFilesAndHugeFilesAreRefused) {
     const std::string fifo = (_directory.path() / "export.fifo").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    expectError<std::logic_error>([&] { _registry.parse(fifo); },
+    const auto parseFile = [&](const std::string& path) {
+        return _registry.parseText(core::parsers::readImportText(path), ImportSource::file(path));
+    };
+    expectError<std::logic_error>([&] { parseFile(fifo); },
                                   "Missing first element of XML under path '" + fifo + "'.");
 
     std::string xml = "<dkphistory>";
@@ -181,36 +330,52 @@ TEST_F(XmlParserRegistryTest, PipesReadLikeFilesAndHugeFilesAreRefused) {
     });
     core::parsers::ParseResult result;
     try {
-        result = _registry.parse(fifo);
+        result = parseFile(fifo);
     } catch (const std::exception& error) {
         ADD_FAILURE() << error.what();
     }
     writer.join();
     EXPECT_EQ(core::data::joinCommands(result.entries),
-              core::data::joinCommands(_registry.parseText(xml, "memory").entries));
+              core::data::joinCommands(_registry.parseText(xml, ImportSource::file("memory")).entries));
     EXPECT_GT(result.entries.size(), 1000U);
 
     const std::string huge = _directory.write("huge.xml", "<dkphistory/>");
     std::filesystem::resize_file(huge, (std::uintmax_t{1} << 30) + 1);
-    expectError<std::logic_error>([&] { _registry.parse(huge); },
+    EXPECT_EQ(core::parsers::readImportFile(huge).status, core::parsers::ImportStatus::tooLarge);
+    expectError<std::logic_error>([&] { parseFile(huge); },
                                   "The file '" + huge + "' is larger than 1 GiB, the most an import reads.");
-    const std::string atLimit = _directory.write("limit.csv", "a,b");
-    std::filesystem::resize_file(atLimit, (std::uintmax_t{1} << 30) + 1);
-    core::parsers::NamesTableHolder names;
-    expectError<std::logic_error>(
-        [&] {
-            core::parsers::CsvParserRegistry(&names).parse(atLimit, core::parsers::CsvType::namesTranslation);
-        },
-        "The file '" + atLimit + "' is larger than 1 GiB, the most an import reads.");
 }
 #endif
 
-TEST_F(XmlParserRegistryTest, InMemoryTextReadsLikeAFile) {
+// A paste converts as a file does; the messages name the source as it is described.
+TEST_F(XmlParserRegistryTest, TextFromElsewhereReadsLikeAFile) {
+    const ImportSource clipboard = ImportSource::described("the clipboard");
     const auto result = _registry.parseText(
-        "<!-- c --><dkphistory>" + historyEntry("Bo", "2", "x") + "</dkphistory>", "memory");
+        "<!-- c --><dkphistory>" + historyEntry("Bo", "2", "x") + "</dkphistory>", clipboard);
     EXPECT_EQ(core::data::joinCommands(result.entries), "!dkp [add] [Bo] [2] [-] [unknown]\n");
-    expectError<std::logic_error>([&] { _registry.parseText("", "memory"); },
-                                  "Missing first element of XML under path 'memory'.");
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"nothing", "", "Missing first element of XML in the clipboard."},
+        {"other root", "<raids/>", "No parser for XML of type 'raids' from the clipboard."},
+        {"not well-formed", "<dkphistory>\n<historyentry>\n<dkp>1</reason>",
+         "The clipboard is not well-formed XML: a closing tag that does not match the element it closes at "
+         "line 3."},
+        {"not UTF-8", "<dkphistory>\xFF</dkphistory>",
+         "The clipboard is not UTF-8 text: line 1 holds the byte 0xFF, which UTF-8 does not allow there. "
+         "Export it "
+         "again, or name its encoding (ISO-8859-1 or Windows-1252) in its XML declaration."},
+        {"NUL", std::string("<dkphistory>\0</dkphistory>", 26),
+         "The clipboard is not well-formed XML: a NUL byte at line 1."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectError<std::logic_error>([&] { _registry.parseText(c.text, clipboard); }, c.error);
+        expectError<std::logic_error>([&] { _registry.convertTextToCommands(c.text, clipboard); }, c.error);
+    }
 }
 
 // The library stops at a closing tag after the root's end and reports success; whatever
@@ -241,8 +406,10 @@ protected:
                                             core::parsers::XmlParserRegistry::kDefaultPieceSize}) {
             SCOPED_TRACE(pieceSize);
             const core::parsers::XmlParserRegistry registry(&_names, pieceSize);
-            expectError<std::logic_error>([&] { registry.parseText(xml, "memory"); }, expected);
-            expectError<std::logic_error>([&] { registry.convertTextToCommands(xml, "memory"); }, expected);
+            expectError<std::logic_error>([&] { registry.parseText(xml, ImportSource::file("memory")); },
+                                          expected);
+            expectError<std::logic_error>(
+                [&] { registry.convertTextToCommands(xml, ImportSource::file("memory")); }, expected);
         }
     }
 
@@ -308,21 +475,27 @@ TEST_F(ContentAfterRootTest, OnlyWhiteSpaceAndCommentsMayFollowTheRoot) {
           "<!-- a > b --><dkphistory a=\"/>\" b='>'>" + entry +
               "<!-- </dkphistory> --><![CDATA[</dkphistory>]]>" + entry + "</dkphistory >"}) {
         SCOPED_TRACE(xml);
-        const std::string commands = core::data::joinCommands(registry.parseText(xml, "memory").entries);
+        const std::string commands =
+            core::data::joinCommands(registry.parseText(xml, ImportSource::file("memory")).entries);
         EXPECT_EQ(commands.substr(0, commands.find('\n') + 1), "!dkp [add] [Anna] [1] [-] [unknown]\n");
     }
 }
 
 class CsvParserRegistryTest : public ::testing::Test {
 protected:
+    core::data::EntryList parseText(const std::string& text,
+                                    core::parsers::CsvType type = core::parsers::CsvType::namesTranslation,
+                                    std::vector<std::string>* warnings = nullptr) const {
+        return _registry.parse(text, ImportSource::file("names.csv"), type, warnings);
+    }
+
     engine::testing::TempDirectory _directory;
     core::parsers::NamesTableHolder _names;
     core::parsers::CsvParserRegistry _registry{&_names};
 };
 
 TEST_F(CsvParserRegistryTest, ImportReplacesTheNamesTable) {
-    const std::string path = _directory.write("names.csv", "anna.k,Anna\r\nbo,Bo\r\n");
-    const auto entries = _registry.parse(path, core::parsers::CsvType::namesTranslation);
+    const auto entries = parseText("anna.k,Anna\r\nbo,Bo\r\n");
     EXPECT_EQ(core::data::joinDescriptions(entries),
               "Name translation entry:\nDiscord name - anna.k\nIn-game name - Anna\n"
               "Name translation entry:\nDiscord name - bo\nIn-game name - Bo\n");
@@ -330,37 +503,39 @@ TEST_F(CsvParserRegistryTest, ImportReplacesTheNamesTable) {
     EXPECT_EQ(core::parsers::translateName("Bo", &_names), "bo");
 }
 
-TEST_F(CsvParserRegistryTest, RefusedFilesLeaveTheTableAlone) {
-    _registry.parse(_directory.write("names.csv", "anna.k,Anna"), core::parsers::CsvType::namesTranslation);
+TEST_F(CsvParserRegistryTest, RefusedTextsLeaveTheTableAlone) {
+    parseText("anna.k,Anna");
     const core::parsers::NamesTable* before = _names.get();
 
-    const std::string empty = _directory.write("empty.csv", "");
-    const std::string onlyByteOrderMark = _directory.write("bom.csv", "\xEF\xBB\xBF");
-    const std::string good = _directory.write("good.csv", "bo,Bo");
-    const std::string missing = (_directory.path() / "missing.csv").string();
     const auto wrongType = static_cast<core::parsers::CsvType>(1);
     struct Case {
         const char* name;
-        std::string path;
-        core::parsers::CsvType type;
         std::string text;
+        core::parsers::CsvType type;
+        ImportSource source;
+        std::string error;
     };
     const Case cases[] = {
-        {"empty file", empty, core::parsers::CsvType::namesTranslation, "CSV is empty."},
-        {"only a byte-order mark", onlyByteOrderMark, core::parsers::CsvType::namesTranslation,
+        {"empty file", "", core::parsers::CsvType::namesTranslation, ImportSource::file("/x/names.csv"),
          "CSV is empty."},
-        {"missing file", missing, core::parsers::CsvType::namesTranslation, "CSV is empty."},
-        {"empty path", "", core::parsers::CsvType::namesTranslation, "CSV is empty."},
-        {"a directory", _directory.path().string(), core::parsers::CsvType::namesTranslation,
-         "CSV is empty."},
-        {"empty before type", empty, wrongType, "CSV is empty."},
-        {"wrong type", good, wrongType, "No parser for CSV of type 'unknown' from file '" + good + "'"},
+        {"only a byte-order mark", "\xEF\xBB\xBF", core::parsers::CsvType::namesTranslation,
+         ImportSource::file("/x/names.csv"), "CSV is empty."},
+        {"empty before type", "", wrongType, ImportSource::file("/x/names.csv"), "CSV is empty."},
+        {"wrong type", "bo,Bo", wrongType, ImportSource::file("/x/names.csv"),
+         "No parser for CSV of type 'unknown' from file '/x/names.csv'"},
+        {"wrong type of a paste", "bo,Bo", wrongType, ImportSource::described("the clipboard"),
+         "No parser for CSV of type 'unknown' from the clipboard"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        expectError<std::logic_error>([&] { _registry.parse(c.path, c.type); }, c.text);
+        expectError<std::logic_error>([&] { _registry.parse(c.text, c.source, c.type); }, c.error);
         EXPECT_EQ(_names.get(), before);
     }
+
+    // A names file that cannot be read says why before any parser sees it.
+    const std::string missing = (_directory.path() / "missing.csv").string();
+    expectError<std::logic_error>([&] { core::parsers::readImportText(missing); },
+                                  "The file '" + missing + "' cannot be read: there is no such file.");
 }
 
 TEST_F(CsvParserRegistryTest, RowsThatLikelyMeanSomethingElseAreWarnedAbout) {
@@ -383,8 +558,7 @@ TEST_F(CsvParserRegistryTest, RowsThatLikelyMeanSomethingElseAreWarnedAbout) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> warnings;
-        _registry.parse(_directory.write("names.csv", c.bytes), core::parsers::CsvType::namesTranslation,
-                        &warnings);
+        parseText(c.bytes, core::parsers::CsvType::namesTranslation, &warnings);
         EXPECT_EQ(warnings, c.warnings);
     }
 }
@@ -392,9 +566,8 @@ TEST_F(CsvParserRegistryTest, RowsThatLikelyMeanSomethingElseAreWarnedAbout) {
 // What a spreadsheet on Windows in a European locale saves: semicolons and the code page.
 TEST_F(CsvParserRegistryTest, ASemicolonFileInWindows1252Translates) {
     std::vector<std::string> warnings;
-    _registry.parse(
-        _directory.write("names.csv", "discordName;inGameName\r\nzoe;Zo\xEB\r\naerwen;\xC6rwen\r\n"),
-        core::parsers::CsvType::namesTranslation, &warnings);
+    parseText("discordName;inGameName\r\nzoe;Zo\xEB\r\naerwen;\xC6rwen\r\n",
+              core::parsers::CsvType::namesTranslation, &warnings);
     EXPECT_EQ(core::parsers::translateName("Zoë", &_names), "zoe");
     EXPECT_EQ(core::parsers::translateName("Ærwen", &_names), "aerwen");
     ASSERT_EQ(warnings.size(), 1U);
@@ -408,7 +581,7 @@ TEST_F(CsvParserRegistryTest, UnicodeTextAndFilesWithoutATable) {
         const bool littleEndian = mark[0] == '\xFF';
         const std::string utf16 =
             std::string(mark) + (littleEndian ? std::string("a\0;\0A\0", 6) : std::string("\0a\0;\0A", 6));
-        _registry.parse(_directory.write("utf16.csv", utf16), core::parsers::CsvType::namesTranslation);
+        parseText(utf16);
         EXPECT_EQ(core::parsers::translateName("A", &_names), "a");
     }
 
@@ -428,12 +601,7 @@ TEST_F(CsvParserRegistryTest, UnicodeTextAndFilesWithoutATable) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        expectError<std::logic_error>(
-            [&] {
-                _registry.parse(_directory.write("refused.csv", c.bytes),
-                                core::parsers::CsvType::namesTranslation);
-            },
-            c.error);
+        expectError<std::logic_error>([&] { parseText(c.bytes); }, c.error);
         EXPECT_EQ(_names.get(), before);
     }
 }

@@ -294,14 +294,16 @@ TEST(SentSelectionTest, OnlyTheNewEntriesInPartsEachRecordedByItself) {
     for (int i = 0; i < 4; ++i) {
         entries += core::testing::historyEntry("Anna", std::to_string(i), "DKP Adjust");
     }
-    const auto first = parsers::XmlParserRegistry(&names).parseText(core::testing::dkpHistory(entries), "a");
+    const auto first = parsers::XmlParserRegistry(&names).parseText(core::testing::dkpHistory(entries),
+                                                                    parsers::ImportSource::file("a"));
     data::SentEntries memory;
     const std::vector<data::SentKey> firstKeys = data::sentKeysOf(first.entries);
     memory.recordSent(firstKeys, 1000);
 
     entries += core::testing::historyEntry("Bo", "7", "DKP Adjust") +
                core::testing::historyEntry("Cy", "8", "DKP Adjust");
-    const auto grown = parsers::XmlParserRegistry(&names).parseText(core::testing::dkpHistory(entries), "b");
+    const auto grown = parsers::XmlParserRegistry(&names).parseText(core::testing::dkpHistory(entries),
+                                                                    parsers::ImportSource::file("b"));
     const std::vector<data::SentKey> keys = data::sentKeysOf(grown.entries);
     const data::SentClassification classified = memory.classify(keys);
     EXPECT_EQ(classified.sentBeforeCount, 4U);

@@ -59,7 +59,7 @@ Outcome outcomeOf(Convert&& convert) {
 
 Outcome throughRecords(const core::parsers::XmlParserRegistry& registry, const std::string& xml) {
     return outcomeOf([&](Outcome& outcome) {
-        auto result = registry.parseText(xml, "export.xml");
+        auto result = registry.parseText(xml, core::parsers::ImportSource::file("export.xml"));
         outcome.commands = core::data::joinCommands(result.entries);
         outcome.warnings = std::move(result.warnings);
         outcome.warnings.insert(outcome.warnings.end(), result.historyWarnings.begin(),
@@ -69,7 +69,7 @@ Outcome throughRecords(const core::parsers::XmlParserRegistry& registry, const s
 
 Outcome throughText(const core::parsers::XmlParserRegistry& registry, const std::string& xml) {
     return outcomeOf([&](Outcome& outcome) {
-        auto result = registry.convertTextToCommands(xml, "export.xml");
+        auto result = registry.convertTextToCommands(xml, core::parsers::ImportSource::file("export.xml"));
         outcome.commands = std::move(result.commands);
         outcome.warnings = std::move(result.warnings);
         outcome.warnings.insert(outcome.warnings.end(), result.historyWarnings.begin(),
@@ -142,7 +142,9 @@ TEST_F(SinkEquivalenceTest, BothSinksAndEveryPieceSizeGiveTheSameOutcome) {
 }
 
 TEST_F(SinkEquivalenceTest, GoldenFilesThroughBothSinks) {
-    core::parsers::CsvParserRegistry(&_names).parse(sourcePath("data/samples/names.csv").string(),
+    const std::string names = sourcePath("data/samples/names.csv").string();
+    core::parsers::CsvParserRegistry(&_names).parse(readFileBytes(names),
+                                                    core::parsers::ImportSource::file(names),
                                                     core::parsers::CsvType::namesTranslation);
     for (const char* sample : {"dkp-history", "loot-history"}) {
         SCOPED_TRACE(sample);
@@ -150,7 +152,9 @@ TEST_F(SinkEquivalenceTest, GoldenFilesThroughBothSinks) {
         const std::string xml = readFileBytes(prefix + ".xml");
         expectTheSameEverywhere(xml);
         const core::parsers::XmlParserRegistry registry(&_names, 64);
-        EXPECT_EQ(registry.convertToCommands(prefix + ".xml").commands, readFileBytes(prefix + ".clipboard"));
+        EXPECT_EQ(
+            registry.convertTextToCommands(xml, core::parsers::ImportSource::file(prefix + ".xml")).commands,
+            readFileBytes(prefix + ".clipboard"));
     }
 }
 
@@ -218,7 +222,9 @@ TEST_F(SinkEquivalenceTest, CutsInsideOtherMarkupFallBackToTheWholeDocument) {
          {{},
           {},
           "logic_error",
-          "The file 'export.xml' is not well-formed XML: XML_ERROR_MISMATCHED_ELEMENT at line 1."}},
+          "The file 'export.xml' is not well-formed XML: a closing tag that does not match the element it "
+          "closes at "
+          "line 1."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

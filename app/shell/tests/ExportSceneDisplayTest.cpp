@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/core/ImportFile.h"
 #include "app/core/NamesTable.h"
 #include "app/shell/ExportScreenObjects.h"
 #include "engine/base/Director.h"
@@ -97,7 +98,8 @@ TEST_F(ExportSceneDisplayTest, InitMakesRegistriesOverTheProcessNamesTable) {
     ASSERT_NE(scene, nullptr);
     ASSERT_NE(exportScreenObjects().csvRegistry, nullptr);
     ASSERT_NE(exportScreenObjects().xmlRegistry, nullptr);
-    exportScreenObjects().csvRegistry->parse(kSamples + "names.csv",
+    exportScreenObjects().csvRegistry->parse(tallymarker::parsers::readImportText(kSamples + "names.csv"),
+                                             tallymarker::parsers::ImportSource::file(kSamples + "names.csv"),
                                              tallymarker::parsers::CsvType::namesTranslation);
     EXPECT_NE(tallymarker::parsers::processNamesTable(), nullptr);
 }

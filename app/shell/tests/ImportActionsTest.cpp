@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/core/EntryTexts.h"
+#include "app/core/ImportFile.h"
 #include "engine/testing/LogCapture.h"
 
 namespace vemra::tallymark::scenes {
@@ -134,9 +135,11 @@ TEST_F(ImportActionsTest, HistoryWithoutNamesWarnsBeforeTheDialogAndKeepsTheName
                                   "box Warning!: Name translation hasn't been imported yet", "dialog",
                                   "clipboard", "box DKP: DKP entries have been put in the clipboard."}));
     const parsers::NamesTableHolder noNames;
-    EXPECT_EQ(desktop.clipboard,
-              tallymarker::data::joinCommands(
-                  parsers::XmlParserRegistry(&noNames).parse(kSamples + "dkp-history.xml").entries));
+    EXPECT_EQ(desktop.clipboard, tallymarker::data::joinCommands(
+                                     parsers::XmlParserRegistry(&noNames)
+                                         .parseText(readFile(kSamples + "dkp-history.xml"),
+                                                    parsers::ImportSource::file(kSamples + "dkp-history.xml"))
+                                         .entries));
     EXPECT_NE(desktop.clipboard->find("[Anna,Bo,Zo\xC3\xAB,\xC3\x86rwen]"), std::string::npos);
     EXPECT_TRUE(
         log().starts_with("DKP entries XML selected: " + kSamples + "dkp-history.xml.\nParsed data:\n"))
@@ -251,14 +254,20 @@ TEST_F(ImportActionsTest, ConversionErrorsAreShownAndLeaveClipboardAndNamesTable
     };
     const Case cases[] = {
         {"missing export", &ImportActions::importDkp, missing,
-         "Missing first element of XML under path '" + missing + "'."},
+         "The file '" + missing + "' cannot be read: there is no such file."},
+        {"a folder chosen", &ImportActions::importLoot, ::testing::TempDir(),
+         "The file '" + ::testing::TempDir() + "' cannot be read: it is a folder, not a file."},
+        {"not XML", &ImportActions::importDkp, kSamples + "names.csv",
+         "The file '" + kSamples +
+             "names.csv' is not well-formed XML: text that runs on to the end with no tag "
+             "after it at line 1."},
         {"unknown root", &ImportActions::importLoot, unknownRoot,
          "No parser for XML of type 'guildroster' from file '" + unknownRoot + "'."},
         {"bad number", &ImportActions::importLoot, badNumber,
          "lootentry 1, element 'itemnumber' ('x12'): invalid stoul argument"},
         {"empty names CSV", &ImportActions::importNames, emptyCsv, "CSV is empty."},
         {"missing names CSV", &ImportActions::importNames, ::testing::TempDir() + "absent.csv",
-         "CSV is empty."},
+         "The file '" + ::testing::TempDir() + "absent.csv' cannot be read: there is no such file."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -398,19 +407,24 @@ TEST_F(ImportActionsTest, FilesDroppedTogetherAreOneImportWithOneBox) {
         "historyentry>"
         "</dkphistory>");
     importSampleNames();
-    const std::string skippingCommands = tallymarker::data::joinCommands(xml.parse(skipping).entries);
+    const parsers::ParseResult skippingResult =
+        xml.parseText(readFile(skipping), parsers::ImportSource::file(skipping));
+    const std::string skippingCommands = tallymarker::data::joinCommands(skippingResult.entries);
     std::string skippingWarnings;
-    for (const std::string& warning : xml.parse(skipping).warnings) {
+    for (const std::string& warning : skippingResult.warnings) {
         skippingWarnings += "two-skipped.xml: " + warning + "\n";
     }
     const parsers::NamesTableHolder noNames;
     const parsers::XmlParserRegistry untranslated(&noNames);
     const std::string untranslatedCommands =
-        tallymarker::data::joinCommands(untranslated.parse(dkp).entries) +
-        tallymarker::data::joinCommands(untranslated.parse(loot).entries);
-    const std::string notesError = "notes.txt: Missing first element of XML under path '" + notes + "'.";
+        tallymarker::data::joinCommands(
+            untranslated.parseText(readFile(dkp), parsers::ImportSource::file(dkp)).entries) +
+        tallymarker::data::joinCommands(
+            untranslated.parseText(readFile(loot), parsers::ImportSource::file(loot)).entries);
+    const std::string notesError =
+        "notes.txt: The file '" + notes + "' cannot be read: there is no such file.";
     const std::string missingError =
-        "no-such-export.xml: Missing first element of XML under path '" + missing + "'.";
+        "no-such-export.xml: The file '" + missing + "' cannot be read: there is no such file.";
     struct Case {
         const char* name;
         bool namesBefore;
@@ -509,17 +523,16 @@ TEST_F(ImportActionsTest, DroppedExportsTheClipboardRefusesAreAnErrorThatStillLi
     desktop.clipboardFails = true;
     const std::string notes = kSamples + "notes.txt";
     actions().importDroppedFiles({kSamples + "dkp-history.xml", notes, kSamples + "names.csv"});
-    EXPECT_EQ(
-        desktop.events,
-        (std::vector<std::string>{
-            "clipboard", "box Error: 2 of 3 files imported, but the " +
-                             std::to_string(lineCount(readFile(kSamples + "dkp-history.clipboard"))) +
-                             " commands could not be put on the clipboard; it still holds what it held "
-                             "before.\nNot imported:\nnotes.txt: Missing first element of XML under path '" +
-                             notes + "'."}));
+    EXPECT_EQ(desktop.events,
+              (std::vector<std::string>{
+                  "clipboard", "box Error: 2 of 3 files imported, but the " +
+                                   std::to_string(lineCount(readFile(kSamples + "dkp-history.clipboard"))) +
+                                   " commands could not be put on the clipboard; it still holds what it held "
+                                   "before.\nNot imported:\nnotes.txt: The file '" +
+                                   notes + "' cannot be read: there is no such file."}));
     EXPECT_EQ(desktop.clipboard, "older text");
     EXPECT_NE(log().find("Dropped files: 2 of 3 files imported, but"), std::string::npos) << log();
-    EXPECT_NE(log().find("Import failed: Missing first element of XML under path '" + notes + "'.\n"),
+    EXPECT_NE(log().find("Import failed: The file '" + notes + "' cannot be read: there is no such file.\n"),
               std::string::npos)
         << log();
 }
@@ -563,7 +576,8 @@ TEST_F(ImportActionsTest, TheConfirmationListsTheFirstFiveWarningsThenHowManyMor
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string history = writeTemporary("skipped.xml", historyWithSkippedEntries(c.skipped));
-        const std::vector<std::string> warnings = xml.parse(history).warnings;
+        const std::vector<std::string> warnings =
+            xml.parseText(readFile(history), parsers::ImportSource::file(history)).warnings;
         ASSERT_EQ(warnings.size(), static_cast<std::size_t>(c.skipped));
         EXPECT_EQ(warnings[4],
                   "historyentry 5 skipped: its dkp '1,2,3' holds 3 values for the 2 players of playerstring "
@@ -665,20 +679,11 @@ protected:
         actions().importRememberedNames();
     }
 
-    // The error the names parser gives for the file now.
-    std::string namesError(const std::string& path) {
-        parsers::NamesTableHolder scratch;
-        try {
-            parsers::CsvParserRegistry(&scratch).parse(path, parsers::CsvType::namesTranslation);
-        } catch (const std::exception& error) {
-            return error.what();
-        }
-        return "(the names file reads)";
-    }
-
     std::size_t namesRows(const std::string& path) {
         parsers::NamesTableHolder scratch;
-        return parsers::CsvParserRegistry(&scratch).parse(path, parsers::CsvType::namesTranslation).size();
+        return parsers::CsvParserRegistry(&scratch)
+            .parse(readFile(path), parsers::ImportSource::file(path), parsers::CsvType::namesTranslation)
+            .size();
     }
 
     std::filesystem::path root;
@@ -728,23 +733,27 @@ TEST_F(RememberedNamesTest, ANamesFileThatCannotBeReadAtStartShowsNothingUntilTh
     struct Case {
         const char* name;
         std::function<void()> breakIt;
+        bool unreadable;
     };
     const Case cases[] = {
-        {"the file is gone", [this] { std::filesystem::remove(namesFile); }},
-        {"the file is emptied", [this] { std::ofstream(namesFile, std::ios::trunc).flush(); }},
+        {"the file is gone", [this] { std::filesystem::remove(namesFile); }, true},
+        {"the file is emptied", [this] { std::ofstream(namesFile, std::ios::trunc).flush(); }, false},
         {"its folder is a file now",
          [this] {
              std::filesystem::remove_all(root / "files");
              std::ofstream(root / "files") << "in the way";
-         }},
+         },
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
         click(&ImportActions::importNames, namesFile);
         c.breakIt();
-        const std::string reason = "The names file imported last time, '" + namesFile +
-                                   "', could not be read again: " + namesError(namesFile);
+        const std::string reason =
+            "The names file imported last time, '" + namesFile + "', could not be read again: " +
+            (c.unreadable ? "The file '" + namesFile + "' cannot be read: there is no such file."
+                          : std::string("CSV is empty."));
         restart();
         EXPECT_TRUE(desktop.events.empty()) << desktop.events.front();
         EXPECT_NE(log().find(reason + "\n"), std::string::npos) << log();

@@ -51,6 +51,21 @@ std::string executableStem(const std::string& path) {
     return name;
 }
 
+OpenFailure openFailureOf(int error) {
+    switch (error) {
+        case ENOENT:
+        case ENOTDIR:
+            return OpenFailure::notFound;
+        case EISDIR:
+            return OpenFailure::directory;
+        case EACCES:
+        case EPERM:
+            return OpenFailure::accessDenied;
+        default:
+            return OpenFailure::other;
+    }
+}
+
 bool statOf(const std::string& path, struct stat& info) { return ::stat(path.c_str(), &info) == 0; }
 
 class FileDescriptor {
@@ -275,33 +290,34 @@ bool FileUtilsLinux::directoryExistsAt(const std::string& path) const {
     return !path.empty() && statOf(path, info) && S_ISDIR(info.st_mode);
 }
 
-ReadStatus FileUtilsLinux::readFileAt(const std::string& fullPath, ResizableBuffer& buffer,
-                                      std::uint64_t limit) const {
+ReadOutcome FileUtilsLinux::readFileAt(const std::string& fullPath, ResizableBuffer& buffer,
+                                       std::uint64_t limit) const {
     // Non-blocking so that opening a FIFO cannot hang; regular files are unaffected.
     const FileDescriptor file(::open(fullPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (file.get() < 0) {
-        writeLog("FileUtils::readContents: cannot open '%s': %s", fullPath.c_str(), errorText(errno).c_str());
-        return ReadStatus::openFailed;
+        const int error = errno;
+        writeLog("FileUtils::readContents: cannot open '%s': %s", fullPath.c_str(), errorText(error).c_str());
+        return {ReadStatus::openFailed, openFailureOf(error)};
     }
     struct stat info {};
     if (::fstat(file.get(), &info) != 0) {
         writeLog("FileUtils::readContents: cannot ask the size of '%s': %s", fullPath.c_str(),
                  errorText(errno).c_str());
-        return ReadStatus::openFailed;
+        return {ReadStatus::openFailed, OpenFailure::other};
     }
     if (S_ISDIR(info.st_mode)) {
         writeLog("FileUtils::readContents: cannot open '%s': it is a directory", fullPath.c_str());
-        return ReadStatus::openFailed;
+        return {ReadStatus::openFailed, OpenFailure::directory};
     }
     if (!S_ISREG(info.st_mode)) {
-        return readStream(file.get(), buffer, fullPath, limit);
+        return {readStream(file.get(), buffer, fullPath, limit)};
     }
     const auto size = static_cast<std::uint64_t>(info.st_size);
     if (!fitsReadLimit(fullPath, size, limit)) {
-        return ReadStatus::tooLarge;
+        return {ReadStatus::tooLarge};
     }
     if (size == 0) {
-        return ReadStatus::success;
+        return {ReadStatus::success};
     }
     buffer.resize(static_cast<std::size_t>(size));
     int error = 0;
@@ -312,9 +328,9 @@ ReadStatus FileUtilsLinux::readFileAt(const std::string& fullPath, ResizableBuff
         writeLog("FileUtils::readContents: read %zu of %llu bytes of '%s': %s", done,
                  static_cast<unsigned long long>(size), fullPath.c_str(),
                  error != 0 ? errorText(error).c_str() : "the file ended early");
-        return ReadStatus::readFailed;
+        return {ReadStatus::readFailed};
     }
-    return ReadStatus::success;
+    return {ReadStatus::success};
 }
 
 std::string FileUtilsLinux::defaultWritableDirectory() const {

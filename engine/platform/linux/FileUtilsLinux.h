@@ -26,8 +26,8 @@ public:
 protected:
     // Found through /proc/self/exe, once for the process.
     std::string executableDirectory() const override;
-    ReadStatus readFileAt(const std::string& fullPath, ResizableBuffer& buffer,
-                          std::uint64_t limit) const override;
+    ReadOutcome readFileAt(const std::string& fullPath, ResizableBuffer& buffer,
+                           std::uint64_t limit) const override;
     // $XDG_DATA_HOME (or ~/.local/share) followed by the executable's name without its
     // extension.
     std::string defaultWritableDirectory() const override;

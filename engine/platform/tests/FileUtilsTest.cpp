@@ -100,6 +100,44 @@ TEST_F(FileUtilsTest, ReadFailuresGiveAStatusAndOneLogLine) {
     }
 }
 
+// Reading a path as given tells why it could not be opened, and takes a relative path from
+// the working directory, never from the search paths.
+TEST_F(FileUtilsTest, ReadingAsGivenTellsWhyTheFileDidNotOpen) {
+    temp.makeDirectory("folder");
+    temp.write("plain.txt", "x");
+    struct Case {
+        const char* label;
+        std::string path;
+        engine::ReadStatus status;
+        engine::OpenFailure failure;
+    };
+    const Case cases[] = {
+        {"empty path", "", ReadStatus::notExists, engine::OpenFailure::none},
+        {"no such file", root() + "gone.csv", ReadStatus::openFailed, engine::OpenFailure::notFound},
+        {"a file on the way", root() + "plain.txt/gone.csv", ReadStatus::openFailed,
+         engine::OpenFailure::notFound},
+        {"a directory", root() + "folder", ReadStatus::openFailed, engine::OpenFailure::directory},
+        {"a file", root() + "plain.txt", ReadStatus::success, engine::OpenFailure::none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::string text;
+        engine::ResizableBufferAdapter<std::string> sink(text);
+        const engine::ReadOutcome outcome = files->readFileAsGiven(c.path, sink, FileUtils::kReadLimit);
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_EQ(outcome.openFailure, c.failure);
+    }
+
+    const fs::path before = fs::current_path();
+    fs::current_path(root());
+    std::string text;
+    engine::ResizableBufferAdapter<std::string> sink(text);
+    const engine::ReadOutcome outcome = files->readFileAsGiven("plain.txt", sink, FileUtils::kReadLimit);
+    fs::current_path(before);
+    EXPECT_EQ(outcome.status, ReadStatus::success);
+    EXPECT_EQ(text, "x");
+}
+
 // A pipe holding `bytes`, its write end closed; the read end is named by /proc/self/fd.
 class FilledPipe {
 public:

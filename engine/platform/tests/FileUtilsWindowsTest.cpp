@@ -73,6 +73,35 @@ TEST_F(FileUtilsWindowsTest, NonAsciiPathsAreWrittenReadListedRenamedAndRemoved)
     EXPECT_FALSE(_files->directoryExists(folder));
 }
 
+// The system refuses to open a directory as a file with "access denied"; the cause says
+// directory all the same.
+TEST_F(FileUtilsWindowsTest, ReadingAsGivenTellsWhyTheFileDidNotOpen) {
+    ASSERT_TRUE(_files->createDirectory(_root + "folder"));
+    ASSERT_TRUE(_files->writeString("x", _root + "plain.txt"));
+    struct Case {
+        const char* label;
+        std::string path;
+        engine::ReadStatus status;
+        engine::OpenFailure failure;
+    };
+    const Case cases[] = {
+        {"no such file", _root + "gone.csv", engine::ReadStatus::openFailed, engine::OpenFailure::notFound},
+        {"no such folder", _root + "gone/x.csv", engine::ReadStatus::openFailed,
+         engine::OpenFailure::notFound},
+        {"a directory", _root + "folder", engine::ReadStatus::openFailed, engine::OpenFailure::directory},
+        {"a file", _root + "plain.txt", engine::ReadStatus::success, engine::OpenFailure::none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::string text;
+        engine::ResizableBufferAdapter<std::string> sink(text);
+        const engine::ReadOutcome outcome =
+            _files->readFileAsGiven(c.path, sink, engine::FileUtils::kReadLimit);
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_EQ(outcome.openFailure, c.failure);
+    }
+}
+
 TEST_F(FileUtilsWindowsTest, WritableDirectoryIsTheExecutablesFolderInLocalApplicationData) {
     PWSTR localAppData = nullptr;
     ASSERT_TRUE(SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &localAppData)));

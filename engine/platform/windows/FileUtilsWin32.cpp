@@ -93,6 +93,21 @@ bool isDirectoryAttribute(DWORD attributes) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+// Opening a directory as a file is refused as access denied: only its attributes tell.
+OpenFailure openFailureOf(DWORD error, const std::string& path) {
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_NAME:
+            return OpenFailure::notFound;
+        case ERROR_ACCESS_DENIED:
+            return isDirectoryAttribute(attributesOf(path)) ? OpenFailure::directory
+                                                            : OpenFailure::accessDenied;
+        default:
+            return OpenFailure::other;
+    }
+}
+
 bool isLinkAttribute(DWORD attributes) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
@@ -267,27 +282,28 @@ std::string FileUtilsWin32::pathWithinDirectory(const std::string& directory, co
     return FileUtils::pathWithinDirectory(forwardSlashes(directory), forwardSlashes(file));
 }
 
-ReadStatus FileUtilsWin32::readFileAt(const std::string& fullPath, ResizableBuffer& buffer,
-                                      std::uint64_t limit) const {
+ReadOutcome FileUtilsWin32::readFileAt(const std::string& fullPath, ResizableBuffer& buffer,
+                                       std::uint64_t limit) const {
     const FileHandle file(CreateFileW(systemPath(fullPath).c_str(), GENERIC_READ,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) {
-        writeLog("FileUtils::readContents: cannot open '%s': %s", fullPath.c_str(), lastErrorText().c_str());
-        return ReadStatus::openFailed;
+        const DWORD error = GetLastError();
+        writeLog("FileUtils::readContents: cannot open '%s': %s", fullPath.c_str(), errorText(error).c_str());
+        return {ReadStatus::openFailed, openFailureOf(error, fullPath)};
     }
     LARGE_INTEGER size{};
     if (GetFileSizeEx(file.get(), &size) == FALSE) {
         writeLog("FileUtils::readContents: cannot ask the size of '%s': %s", fullPath.c_str(),
                  lastErrorText().c_str());
-        return ReadStatus::openFailed;
+        return {ReadStatus::openFailed, OpenFailure::other};
     }
     const auto bytes = static_cast<std::uint64_t>(size.QuadPart);
     if (!fitsReadLimit(fullPath, bytes, limit)) {
-        return ReadStatus::tooLarge;
+        return {ReadStatus::tooLarge};
     }
     if (bytes == 0) {
-        return ReadStatus::success;
+        return {ReadStatus::success};
     }
     buffer.resize(static_cast<std::size_t>(bytes));
     DWORD done = 0;
@@ -298,9 +314,9 @@ ReadStatus FileUtilsWin32::readFileAt(const std::string& fullPath, ResizableBuff
         writeLog("FileUtils::readContents: read %lu of %llu bytes of '%s': %s",
                  static_cast<unsigned long>(done), static_cast<unsigned long long>(bytes), fullPath.c_str(),
                  cause.c_str());
-        return ReadStatus::readFailed;
+        return {ReadStatus::readFailed};
     }
-    return ReadStatus::success;
+    return {ReadStatus::success};
 }
 
 std::string FileUtilsWin32::defaultWritableDirectory() const {

@@ -30,8 +30,8 @@ public:
 protected:
     // Found through the module path, once for the process.
     std::string executableDirectory() const override;
-    ReadStatus readFileAt(const std::string& fullPath, ResizableBuffer& buffer,
-                          std::uint64_t limit) const override;
+    ReadOutcome readFileAt(const std::string& fullPath, ResizableBuffer& buffer,
+                           std::uint64_t limit) const override;
     // The local application-data folder followed by the executable's name without its
     // extension.
     std::string defaultWritableDirectory() const override;
