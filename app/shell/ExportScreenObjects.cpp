@@ -15,6 +15,7 @@ ExportScreenObjects withPlatformServices() {
     objects.showMessageBox = [](const std::string& text, const std::string& title) {
         engine::showMessageBox(text, title);
     };
+    objects.askQuestion = [](const engine::Question& question) { return engine::askQuestion(question); };
     return objects;
 }
 
@@ -31,6 +32,7 @@ ImportActions exportScreenImportActions() {
     services.fileChooser = objects.fileChooser.get();
     services.openClipboard = objects.openClipboard;
     services.showMessageBox = objects.showMessageBox;
+    services.askQuestion = objects.askQuestion;
     return ImportActions(std::move(services),
                          ImportConverters{&tallymarker::parsers::processNamesTable(),
                                           objects.csvRegistry.get(), objects.xmlRegistry.get()});

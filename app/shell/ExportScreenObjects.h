@@ -23,6 +23,7 @@ struct ExportScreenObjects {
     std::unique_ptr<platform::IFileChooser> fileChooser;
     std::function<std::unique_ptr<platform::IClipboard>()> openClipboard;
     std::function<void(const std::string& text, const std::string& title)> showMessageBox;
+    std::function<engine::QuestionAnswer(const engine::Question& question)> askQuestion;
 };
 
 // Created with the platform's file dialog, clipboard and message boxes on first use.

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "app/core/EntryTexts.h"
+#include "app/shell/PastedText.h"
 #include "engine/platform/Log.h"
 
 namespace vemra::tallymark::scenes {
@@ -24,6 +25,7 @@ constexpr const char* kSelectedFileLog = "Selected file URL: %s.";
 constexpr const char* kDkpSelectedLog = "DKP entries XML selected: %s.";
 constexpr const char* kLootConfirmation = "DKP loot entries have been put in the clipboard.";
 constexpr const char* kDkpConfirmation = "DKP entries have been put in the clipboard.";
+constexpr const char* kPastedConfirmation = "The pasted export's commands have been put in the clipboard.";
 
 bool endsWithCsv(std::string_view path) {
     constexpr std::string_view kCsv = ".csv";
@@ -206,6 +208,40 @@ std::string ImportActions::askForFile() {
 void ImportActions::reportError(const std::string& text) {
     logFailure(text);
     _services.showMessageBox(text, kErrorTitle);
+}
+
+void ImportActions::importPastedExport() {
+    const std::optional<std::string> text = _services.openClipboard()->getText();
+    if (!text) {
+        reportError(noTextOnClipboardMessage());
+        return;
+    }
+    if (const std::optional<std::string> notAnExport = notAnExportMessage(*text)) {
+        reportError(*notAnExport);
+        return;
+    }
+    importPastedXml(*text);
+}
+
+void ImportActions::importPastedXml(const std::string& xml) {
+    warnWhenNamesAreMissing();
+    engine::writeLog("Pasted export: %zu bytes from the clipboard.", xml.size());
+    parsers::ParseResult result;
+    try {
+        result = _converters.xml->parseText(xml, kPastedExportSource);
+    } catch (const std::exception& error) {
+        reportError(error.what());
+        return;
+    }
+    engine::writeLog("Parsed data:\n%s", data::joinDescriptions(result.entries).c_str());
+    for (const std::string& warning : result.warnings) {
+        engine::writeLog("Warning: %s", warning.c_str());
+    }
+    if (!putOnClipboard(data::joinCommands(result.entries))) {
+        reportError("The commands could not be put on the clipboard; it still holds the pasted export.");
+        return;
+    }
+    _services.showMessageBox(kPastedConfirmation + skippedEntriesLine(result.warnings.size()), "DKP");
 }
 
 void ImportActions::reportDrop(const DropSummary& summary) {

@@ -16,6 +16,7 @@
 #include "app/platform/IClipboard.h"
 #include "app/platform/IFileChooser.h"
 #include "app/shell/DropSummary.h"
+#include "engine/platform/MessageBox.h"
 
 namespace vemra::tallymark::scenes {
 
@@ -24,6 +25,8 @@ struct ImportServices {
     // A clipboard for one XML import, dropped right after use.
     std::function<std::unique_ptr<platform::IClipboard>()> openClipboard;
     std::function<void(const std::string& text, const std::string& title)> showMessageBox;
+    // A question with two answers, the safe one first; Escape or closing the box cancels.
+    std::function<engine::QuestionAnswer(const engine::Question& question)> askQuestion;
 };
 
 // The registries and the names table the actions convert with; all must outlive the actions.
@@ -52,7 +55,15 @@ public:
     // button does. When no export is read the clipboard keeps what it held.
     void importDroppedFiles(const std::vector<std::string>& paths);
 
+    // Ctrl+V: the export the user copied in the game, read from the clipboard and imported as
+    // a chosen file is; its commands then replace it on the clipboard. A clipboard without
+    // text, or with text that is not an export, is told in a box titled "Error" with what to
+    // copy, and left as it was.
+    void importPastedExport();
+
 private:
+    // The clipboard's text, known to start like XML, read as an export named "the clipboard".
+    void importPastedXml(const std::string& xml);
     void importNamesFrom(const std::string& path);
     void importHistory(const char* selectedLog, const char* confirmation);
     // `selectedLog` is a format for the path.
