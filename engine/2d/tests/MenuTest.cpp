@@ -385,9 +385,12 @@ TEST_F(MenuKeyboardTest, KeysMoveTheHighlightInChildOrderAndWrapRound) {
         {"tab then shift+tab", [] {}, {tab, tab, shiftTab}, "top"},
         {"a disabled item is skipped", [this] { middle->setEnabled(false); }, {down, down}, "bottom"},
         {"an invisible item is skipped", [this] { middle->setVisible(false); }, {up, up}, "top"},
-        {"a highlighted item disabled meanwhile is left in order",
-         [] {},
-         {down, down, Key{KeyCode::F1}, down},
+        {"a highlighted item disabled meanwhile keeps its place in the order",
+         [this] {
+             menu->highlightItem(middle);
+             middle->setEnabled(false);
+         },
+         {down},
          "bottom"},
         {"ctrl+down is a shortcut, not a move",
          [] {},
@@ -403,14 +406,7 @@ TEST_F(MenuKeyboardTest, KeysMoveTheHighlightInChildOrderAndWrapRound) {
         SCOPED_TRACE(c.name);
         menu->highlightItem(nullptr);
         c.arrange();
-        for (const Key& key : c.keys) {
-            // F1 stands for "the highlighted item is disabled now".
-            if (key.code == KeyCode::F1) {
-                menu->highlightedItem()->setEnabled(false);
-                continue;
-            }
-            press({key});
-        }
+        press(c.keys);
         EXPECT_EQ(highlighted(), c.highlighted);
         EXPECT_EQ(trace, Trace{}) << "moving the highlight neither selects nor activates";
         for (FakeItem* item : {top, middle, bottom}) {
