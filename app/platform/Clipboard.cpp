@@ -20,4 +20,6 @@ Clipboard::~Clipboard() = default;
 
 bool Clipboard::setText(std::string text) { return _implementation->setText(std::move(text)); }
 
+std::optional<std::string> Clipboard::getText() { return _implementation->getText(); }
+
 }  // namespace vemra::tallymark::platform

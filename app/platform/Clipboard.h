@@ -14,6 +14,7 @@ public:
     ~Clipboard() override;
 
     [[nodiscard]] bool setText(std::string text) override;
+    [[nodiscard]] std::optional<std::string> getText() override;
 
 private:
     std::unique_ptr<IClipboard> _implementation;

@@ -7,6 +7,7 @@
 
 #include "app/core/NamesTable.h"
 #include "app/shell/ExportScreenObjects.h"
+#include "engine/2d/Label.h"
 #include "engine/2d/Layer.h"
 #include "engine/2d/Menu.h"
 #include "engine/2d/MenuItem.h"
@@ -14,6 +15,7 @@
 #include "engine/base/EventCustom.h"
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/EventListenerCustom.h"
+#include "engine/base/EventListenerKeyboard.h"
 #include "engine/platform/GLViewImpl.h"
 
 namespace vemra::tallymark::scenes {
@@ -35,6 +37,20 @@ constexpr std::array<Button, 3> kButtons = {{
 }};
 
 constexpr const char* kButtonFont = "arial";
+
+// Grey enough to read as a hint beside the black buttons, dark enough to read on white.
+constexpr engine::ColorRGB8 kHintColor{112, 112, 112};
+
+struct Shortcut {
+    engine::KeyCode key;
+    void (ImportActions::*action)();
+};
+
+// Held with Ctrl alone: Ctrl with Alt is AltGr on many keyboards, which types characters.
+constexpr std::array<Shortcut, 2> kShortcuts = {{
+    {engine::KeyCode::O, &ImportActions::importNames},
+    {engine::KeyCode::V, &ImportActions::importPastedExport},
+}};
 
 }  // namespace
 
@@ -75,12 +91,48 @@ bool ExportScene::init() {
         item->setPosition(view.width * 0.5f, view.height * button.heightFraction);
         menu->addChild(item);
     }
+    addHintLine(view);
+    listenForShortcuts();
 
     // Filed under the scene, so drops are heard only while the screen runs.
     auto* drops = engine::EventListenerCustom::create(
         engine::kFilesDroppedEventName, [this](engine::EventCustom* event) { onFilesDropped(event); });
     engine::Director::instance()->eventDispatcher()->addListenerForNode(drops, this);
     return true;
+}
+
+void ExportScene::addHintLine(const engine::Size& view) {
+    engine::Label* hint = engine::Label::createSystemFontLabel(kHintText, kButtonFont, kHintFontSize);
+    if (hint == nullptr) {
+        return;
+    }
+    hint->setAnchorPoint(engine::Vector2D(0.5f, 0.5f));
+    hint->setPosition(view.width * 0.5f, kHintCentreHeight);
+    hint->setColor(kHintColor);
+    addChild(hint);
+}
+
+void ExportScene::listenForShortcuts() {
+    // Filed under the scene, like the drops: heard only while the screen runs.
+    auto* keys = engine::EventListenerKeyboard::create();
+    keys->onKeyPressed = [this](engine::KeyCode code, engine::Event* event) {
+        onShortcut(code, *static_cast<engine::EventKeyboard*>(event));
+    };
+    engine::Director::instance()->eventDispatcher()->addListenerForNode(keys, this);
+}
+
+bool ExportScene::onShortcut(engine::KeyCode code, const engine::EventKeyboard& event) {
+    if (!event.holds(engine::KeyModifiers::Control) ||
+        event.holds(engine::KeyModifiers::Alt | engine::KeyModifiers::Super)) {
+        return false;
+    }
+    for (const Shortcut& shortcut : kShortcuts) {
+        if (shortcut.key == code) {
+            (exportScreenImportActions().*shortcut.action)();
+            return true;
+        }
+    }
+    return false;
 }
 
 void ExportScene::onFilesDropped(engine::EventCustom* event) {

@@ -1,8 +1,10 @@
-// The program's only screen: three black text buttons on white, one per import, and files
-// dropped on the window imported the same way.
+// The program's only screen: three black text buttons on white, one per import, a grey hint
+// line under them, the keyboard's shortcuts, and files dropped on the window imported the
+// same way.
 #pragma once
 
 #include "engine/2d/Scene.h"
+#include "engine/base/EventKeyboard.h"
 
 namespace engine {
 class EventCustom;
@@ -20,10 +22,22 @@ public:
     // be set up.
     bool init() override;
 
+    // The hint's text, and its place: centred, this far above the bottom of the view in
+    // design units, below the lowest button and the room under it.
+    static constexpr const char* kHintText = "Copy an export in the game, then press Ctrl+V here";
+    static constexpr float kHintCentreHeight = 10.0f;
+    static constexpr float kHintFontSize = 13.0f;
+
+    // Ctrl+O imports names as the first button does, Ctrl+V the export on the clipboard;
+    // true when the key was one of them.
+    bool onShortcut(engine::KeyCode code, const engine::EventKeyboard& event);
+
 protected:
     ExportScene() = default;
 
 private:
+    void addHintLine(const engine::Size& view);
+    void listenForShortcuts();
     void onFilesDropped(engine::EventCustom* event);
 };
 

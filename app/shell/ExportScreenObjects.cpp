@@ -19,6 +19,7 @@ ExportScreenObjects withPlatformServices() {
     if (engine::FileUtils* files = engine::FileUtils::instance()) {
         objects.rememberedNames = std::make_unique<RememberedNames>(files->writableDirectory());
     }
+    objects.askQuestion = [](const engine::Question& question) { return engine::askQuestion(question); };
     return objects;
 }
 
@@ -36,6 +37,7 @@ ImportActions exportScreenImportActions() {
     services.openClipboard = objects.openClipboard;
     services.showMessageBox = objects.showMessageBox;
     services.rememberedNames = objects.rememberedNames.get();
+    services.askQuestion = objects.askQuestion;
     return ImportActions(std::move(services),
                          ImportConverters{&tallymarker::parsers::processNamesTable(),
                                           objects.csvRegistry.get(), objects.xmlRegistry.get()});

@@ -25,6 +25,7 @@ struct ExportScreenObjects {
     std::function<void(const std::string& text, const std::string& title)> showMessageBox;
     // In the engine's writable directory; none when the program has no file service.
     std::unique_ptr<RememberedNames> rememberedNames;
+    std::function<engine::QuestionAnswer(const engine::Question& question)> askQuestion;
 };
 
 // Created with the platform's file dialog, clipboard and message boxes on first use.

@@ -15,6 +15,7 @@
 #include "app/core/EntryTexts.h"
 #include "app/core/ImportFile.h"
 #include "app/shell/ConfirmationWarnings.h"
+#include "app/shell/PastedText.h"
 #include "engine/platform/Log.h"
 
 namespace vemra::tallymark::scenes {
@@ -85,14 +86,12 @@ struct HistoryRead {
     std::optional<std::string> error;
 };
 
-// Converts the export and logs what was read and what was skipped.
-HistoryRead readHistory(const ImportConverters& converters, const std::string& path,
-                        const char* selectedLog) {
-    engine::writeLog(selectedLog, path.c_str());
+// Converts an export's text and logs what was read and what was skipped.
+HistoryRead convertHistory(const ImportConverters& converters, const std::string& text,
+                           const parsers::ImportSource& source) {
     HistoryRead read;
     try {
-        read.result =
-            converters.xml->parseText(parsers::readImportText(path), parsers::ImportSource::file(path));
+        read.result = converters.xml->parseText(text, source);
     } catch (const std::exception& error) {
         read.error = error.what();
         return read;
@@ -101,6 +100,23 @@ HistoryRead readHistory(const ImportConverters& converters, const std::string& p
     logWarnings(read.result.warnings);
     logWarnings(read.result.historyWarnings);
     return read;
+}
+
+HistoryRead readHistory(const ImportConverters& converters, const std::string& path,
+                        const char* selectedLog) {
+    engine::writeLog(selectedLog, path.c_str());
+    std::string text;
+    try {
+        text = parsers::readImportText(path);
+    } catch (const std::exception& error) {
+        return {{}, error.what()};
+    }
+    return convertHistory(converters, text, parsers::ImportSource::file(path));
+}
+
+// The Part's confirmation of the kind the export's root element named.
+const char* confirmationFor(const parsers::ParseResult& result) {
+    return result.history == parsers::XmlType::lootHistory ? kLootConfirmation : kDkpConfirmation;
 }
 
 // The warnings of a names import that was read, or empty when there were none: the names
@@ -211,14 +227,20 @@ void ImportActions::importHistoryFrom(const std::string& path, const char* selec
         reportError(*read.error);
         return;
     }
-    if (!putOnClipboard(data::joinCommands(read.result.entries))) {
-        reportError("The commands could not be put on the clipboard; it still holds what it held before.");
+    deliverHistory(read.result, confirmation,
+                   "The commands could not be put on the clipboard; it still holds what it held before.");
+}
+
+void ImportActions::deliverHistory(const parsers::ParseResult& result, const char* confirmation,
+                                   const char* clipboardRefused) {
+    if (!putOnClipboard(data::joinCommands(result.entries))) {
+        reportError(clipboardRefused);
         return;
     }
     // A warning about the history as a whole skipped no entry, so it is shown, not counted.
-    std::string text = confirmation + skippedEntriesLine(read.result.warnings.size()) +
-                       confirmationWarningLines(read.result.warnings);
-    for (const std::string& warning : read.result.historyWarnings) {
+    std::string text =
+        confirmation + skippedEntriesLine(result.warnings.size()) + confirmationWarningLines(result.warnings);
+    for (const std::string& warning : result.historyWarnings) {
         text += "\n" + warning;
     }
     _services.showMessageBox(text, "DKP");
@@ -307,6 +329,32 @@ std::string ImportActions::askForFile() {
 void ImportActions::reportError(const std::string& text) {
     logFailure(text);
     _services.showMessageBox(text, kErrorTitle);
+}
+
+void ImportActions::importPastedExport() {
+    const std::optional<std::string> text = _services.openClipboard()->getText();
+    if (!text) {
+        reportError(noTextOnClipboardMessage());
+        return;
+    }
+    if (const std::optional<std::string> notAnExport = notAnExportMessage(*text)) {
+        reportError(*notAnExport);
+        return;
+    }
+    importPastedXml(*text);
+}
+
+void ImportActions::importPastedXml(const std::string& xml) {
+    warnWhenNamesAreMissing();
+    engine::writeLog("Pasted export: %zu bytes from the clipboard.", xml.size());
+    const HistoryRead read =
+        convertHistory(_converters, xml, parsers::ImportSource::described(kPastedExportSource));
+    if (read.error) {
+        reportError(*read.error);
+        return;
+    }
+    deliverHistory(read.result, confirmationFor(read.result),
+                   "The commands could not be put on the clipboard; it still holds the pasted export.");
 }
 
 void ImportActions::reportDrop(const DropSummary& summary) {

@@ -17,6 +17,7 @@
 #include "app/platform/IFileChooser.h"
 #include "app/shell/DropSummary.h"
 #include "app/shell/RememberedNamesFile.h"
+#include "engine/platform/MessageBox.h"
 
 namespace vemra::tallymark::scenes {
 
@@ -37,6 +38,8 @@ struct ImportServices {
     std::function<void(const std::string& text, const std::string& title)> showMessageBox;
     // Where a names import is remembered; none in a run that keeps nothing for the next.
     RememberedNames* rememberedNames = nullptr;
+    // A question with two answers, the safe one first; Escape or closing the box cancels.
+    std::function<engine::QuestionAnswer(const engine::Question& question)> askQuestion;
 };
 
 // The registries and the names table the actions convert with; all must outlive the actions.
@@ -71,7 +74,19 @@ public:
     // warning about missing names says why.
     void importRememberedNames();
 
+    // Ctrl+V: the export the user copied in the game, read from the clipboard and imported as
+    // a chosen file is; its commands then replace it on the clipboard. A clipboard without
+    // text, or with text that is not an export, is told in a box titled "Error" with what to
+    // copy, and left as it was.
+    void importPastedExport();
+
 private:
+    // The clipboard's text, known to start like XML, read as an export named "the clipboard".
+    void importPastedXml(const std::string& xml);
+    // Puts the commands on the clipboard and confirms with `confirmation`, the skipped entries
+    // and the warnings; `clipboardRefused` is the error when the clipboard does not take them.
+    void deliverHistory(const tallymarker::parsers::ParseResult& result, const char* confirmation,
+                        const char* clipboardRefused);
     void importNamesFrom(const std::string& path);
     void importHistory(const char* selectedLog, const char* confirmation);
     // `selectedLog` is a format for the path.

@@ -101,17 +101,39 @@ enum class KeyCode : int {
     Enter = 164,
 };
 
+// The modifier keys held when a key went down or up, as bits; a shortcut such as Ctrl+V is a
+// key with its modifiers, read from the event rather than from the modifier keys' own events,
+// which a window that lost the focus never hears.
+enum class KeyModifiers : unsigned {
+    None = 0,
+    Shift = 1u << 0,
+    Control = 1u << 1,
+    Alt = 1u << 2,
+    Super = 1u << 3,
+};
+
+constexpr KeyModifiers operator|(KeyModifiers a, KeyModifiers b) {
+    return static_cast<KeyModifiers>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
+}
+
+constexpr KeyModifiers operator&(KeyModifiers a, KeyModifiers b) {
+    return static_cast<KeyModifiers>(static_cast<unsigned>(a) & static_cast<unsigned>(b));
+}
+
 class EventKeyboard : public Event {
 public:
-    EventKeyboard(KeyCode keyCode, bool pressed)
-        : Event(EventType::Keyboard), _keyCode(keyCode), _pressed(pressed) {}
+    EventKeyboard(KeyCode keyCode, bool pressed, KeyModifiers modifiers = KeyModifiers::None)
+        : Event(EventType::Keyboard), _keyCode(keyCode), _pressed(pressed), _modifiers(modifiers) {}
 
     KeyCode keyCode() const { return _keyCode; }
     bool isPressed() const { return _pressed; }
+    KeyModifiers modifiers() const { return _modifiers; }
+    bool holds(KeyModifiers modifier) const { return (_modifiers & modifier) != KeyModifiers::None; }
 
 private:
     KeyCode _keyCode;
     bool _pressed;
+    KeyModifiers _modifiers;
 };
 
 }  // namespace engine

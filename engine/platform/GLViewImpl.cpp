@@ -203,6 +203,29 @@ std::string toUtf8(unsigned int codePoint) {
     return text;
 }
 
+struct ModifierRow {
+    int glfwModifier;
+    KeyModifiers modifier;
+};
+
+constexpr std::array<ModifierRow, 4> kModifierTable = {{
+    {GLFW_MOD_SHIFT, KeyModifiers::Shift},
+    {GLFW_MOD_CONTROL, KeyModifiers::Control},
+    {GLFW_MOD_ALT, KeyModifiers::Alt},
+    {GLFW_MOD_SUPER, KeyModifiers::Super},
+}};
+
+// Caps Lock and Num Lock, which GLFW also reports when asked to, are no part of a shortcut.
+KeyModifiers keyModifiersFor(int glfwModifiers) {
+    KeyModifiers modifiers = KeyModifiers::None;
+    for (const ModifierRow& row : kModifierTable) {
+        if ((glfwModifiers & row.glfwModifier) != 0) {
+            modifiers = modifiers | row.modifier;
+        }
+    }
+    return modifiers;
+}
+
 bool isControlKeyForTextInput(KeyCode code) {
     switch (code) {
         case KeyCode::Escape:
@@ -361,9 +384,9 @@ struct GlfwCallbacks {
             view->onCharacter(codePoint);
         }
     }
-    static void key(GLFWwindow* window, int key, int, int action, int) {
+    static void key(GLFWwindow* window, int key, int, int action, int mods) {
         if (GLViewImpl* view = inputViewOf(window)) {
-            view->onKey(key, action);
+            view->onKey(key, action, mods);
         }
     }
     static void windowPosition(GLFWwindow* window, int, int) {
@@ -837,10 +860,10 @@ void GLViewImpl::onScroll(double dx, double dy) {
     directorDispatcher()->dispatchEvent(&event);
 }
 
-void GLViewImpl::onKey(int key, int action) {
+void GLViewImpl::onKey(int key, int action, int glfwModifiers) {
     const KeyCode code = keyCodeFor(key);
     if (action != GLFW_REPEAT) {
-        EventKeyboard event(code, action == GLFW_PRESS);
+        EventKeyboard event(code, action == GLFW_PRESS, keyModifiersFor(glfwModifiers));
         directorDispatcher()->dispatchEvent(&event);
     }
     if (action == GLFW_PRESS || action == GLFW_REPEAT) {

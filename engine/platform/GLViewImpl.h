@@ -114,7 +114,7 @@ private:
     void notePointerPosition(double x, double y);
     void onCursorPosition(double x, double y);
     void onScroll(double dx, double dy);
-    void onKey(int key, int action);
+    void onKey(int key, int action, int glfwModifiers);
     void onCharacter(unsigned int codePoint);
     void onWindowPosition();
     void onFramebufferSize(int width, int height);

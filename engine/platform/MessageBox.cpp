@@ -13,6 +13,11 @@ MessageBoxSink& sink() {
     return installed;
 }
 
+QuestionSink& questionSink() {
+    static QuestionSink installed;
+    return installed;
+}
+
 struct TitledKind {
     std::string_view title;
     MessageBoxKind kind;
@@ -47,7 +52,27 @@ void showMessageBox(const std::string& text, const std::string& title) {
     detail::showPlatformMessageBox(text, title, messageBoxKindForTitle(title));
 }
 
+void setQuestionSink(QuestionSink newSink) { questionSink() = std::move(newSink); }
+
+QuestionAnswer askQuestion(const Question& question) {
+    if (questionSink()) {
+        return questionSink()(question);
+    }
+    return detail::askPlatformQuestion(question);
+}
+
 namespace detail {
+
+QuestionAnswer answerForReply(int reply) {
+    switch (reply) {
+        case kFirstAnswerReply:
+            return QuestionAnswer::first;
+        case kSecondAnswerReply:
+            return QuestionAnswer::second;
+        default:
+            return QuestionAnswer::cancelled;
+    }
+}
 
 void writeMessageBoxToStandardError(const std::string& text, const std::string& title) {
     std::fwrite(title.data(), 1, title.size(), stderr);

@@ -65,12 +65,30 @@ void fakeLeftClick(GLFWwindow* window, int x, int y) {
     sendButton(window, Button1, false, x, y);
 }
 
-void sendKey(GLFWwindow* window, TestKey key, bool pressed) {
+KeySym keySymbolOf(TestKey key) {
+    switch (key) {
+        case TestKey::Escape:
+            return XK_Escape;
+        case TestKey::Backspace:
+            return XK_BackSpace;
+        case TestKey::A:
+            return XK_a;
+        case TestKey::V:
+            return XK_v;
+        case TestKey::Tab:
+            return XK_Tab;
+    }
+    return XK_a;
+}
+
+void sendKey(GLFWwindow* window, TestKey key, bool pressed, TestModifiers held) {
+    static_assert(static_cast<unsigned>(TestModifiers::Shift) == ShiftMask);
+    static_assert(static_cast<unsigned>(TestModifiers::Control) == ControlMask);
+    static_assert(static_cast<unsigned>(TestModifiers::Alt) == Mod1Mask);
     Display* display = glfwGetX11Display();
-    const KeySym symbol = key == TestKey::Escape      ? XK_Escape
-                          : key == TestKey::Backspace ? XK_BackSpace
-                                                      : XK_a;
+    const KeySym symbol = keySymbolOf(key);
     XEvent event{};
+    event.xkey.state = static_cast<unsigned>(held);
     event.type = pressed ? KeyPress : KeyRelease;
     event.xkey.display = display;
     event.xkey.window = glfwGetX11Window(window);

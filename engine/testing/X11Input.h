@@ -21,8 +21,10 @@ void fakeLeftClick(GLFWwindow* window, int x, int y);
 // Returns once every event sent so far has reached GLFW's queue, where the next poll finds it.
 void waitForSentEvents();
 
-enum class TestKey { Escape, Backspace, A };
-void sendKey(GLFWwindow* window, TestKey key, bool pressed);
+enum class TestKey { Escape, Backspace, A, V, Tab };
+// Modifier keys held with the key, by their X state bits.
+enum class TestModifiers : unsigned { None = 0, Shift = 1u << 0, Control = 1u << 2, Alt = 1u << 3 };
+void sendKey(GLFWwindow* window, TestKey key, bool pressed, TestModifiers held = TestModifiers::None);
 // Escape pressed and released.
 void fakeEscapeKey(GLFWwindow* window);
 

@@ -12,6 +12,7 @@ namespace vemra::tallymark::platform::x11 {
 class ClipboardLinux final : public IClipboard {
 public:
     [[nodiscard]] bool setText(std::string text) override;
+    [[nodiscard]] std::optional<std::string> getText() override;
 };
 
 }  // namespace vemra::tallymark::platform::x11

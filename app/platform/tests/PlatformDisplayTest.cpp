@@ -18,6 +18,7 @@
 #include "app/platform/linux/X11SelectionLimit.h"
 #include "app/testing/X11ClipboardManager.h"
 #include "app/testing/X11ClipboardReader.h"
+#include "app/testing/X11ClipboardWriter.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
 #include "engine/platform/GLViewImpl.h"
@@ -229,6 +230,58 @@ TEST_F(PlatformDisplayTest, ClipboardManagerKeepsTheTextOnceTheWindowIsGone) {
     EXPECT_EQ(engine::GLViewImpl::current(), nullptr);
     EXPECT_EQ(manager.savedText(), text);
     EXPECT_EQ(testing::readClipboardWithXclip([] {}), text);
+}
+
+TEST_F(PlatformDisplayTest, ClipboardTextOfAnotherProgramIsReadAsUtf8WithItsLineEnds) {
+    struct Case {
+        const char* name;
+        std::string held;
+        const char* target;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"UTF-8 with Windows line ends",
+         "<dkphistory>\r\n<p>Zo\xC3\xAB \xD0\xB2\xD0\xBE\xD0\xB2\xD0\xB0</p>\r\n", "UTF8_STRING",
+         "<dkphistory>\r\n<p>Zo\xC3\xAB \xD0\xB2\xD0\xBE\xD0\xB2\xD0\xB0</p>\r\n"},
+        {"UTF-8 with Unix line ends beyond the BMP", "a\nb \xF0\x9F\x90\x89\n", "UTF8_STRING",
+         "a\nb \xF0\x9F\x90\x89\n"},
+        {"ASCII from an older program that offers Latin-1 only", "a\r\nb\r\n", "STRING", "a\r\nb\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const testing::XclipClipboardOwner owner(c.held, c.target);
+        ASSERT_TRUE(owner.owns()) << "xclip did not take the clipboard";
+        EXPECT_EQ(Clipboard().getText(), std::optional<std::string>(c.expected));
+    }
+}
+
+TEST_F(PlatformDisplayTest, ClipboardTextTheWindowPutThereIsReadBack) {
+    const std::string text = "!dkp [add] [Zo\xC3\xAB] [5]\n";
+    ASSERT_TRUE(Clipboard().setText(text));
+    EXPECT_EQ(Clipboard().getText(), std::optional<std::string>(text));
+}
+
+TEST_F(PlatformDisplayTest, AClipboardWithoutTextGivesNothingAndLogsNothing) {
+    struct Case {
+        const char* name;
+        const char* target;
+        bool ownerStays;
+    };
+    const Case cases[] = {
+        {"an owner with only a picture", "image/png", true},
+        {"no owner at all", "UTF8_STRING", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto owner = std::make_optional<testing::XclipClipboardOwner>("\x89PNG\r\n", c.target);
+        ASSERT_TRUE(owner->owns()) << "xclip did not take the clipboard";
+        if (!c.ownerStays) {
+            owner.reset();
+        }
+        const engine::testing::LogCapture log;
+        EXPECT_EQ(Clipboard().getText(), std::nullopt);
+        EXPECT_EQ(log.text(), "");
+    }
 }
 
 TEST_F(PlatformDisplayTest, FileDialogOverTheProgramWindowReturnsTheChosenPath) {

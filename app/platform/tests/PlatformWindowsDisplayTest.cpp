@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,6 +32,33 @@ std::wstring clipboardUnicodeText() {
     }
     CloseClipboard();
     return text;
+}
+
+// What another program does: take the clipboard and leave one block of the format on it.
+bool putOnClipboard(UINT format, const void* bytes, std::size_t size) {
+    if (OpenClipboard(nullptr) == FALSE) {
+        return false;
+    }
+    EmptyClipboard();
+    bool stored = true;
+    if (size > 0) {
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+        stored = block != nullptr;
+        if (stored) {
+            std::memcpy(GlobalLock(block), bytes, size);
+            GlobalUnlock(block);
+            stored = SetClipboardData(format, block) != nullptr;
+            if (!stored) {
+                GlobalFree(block);
+            }
+        }
+    }
+    CloseClipboard();
+    return stored;
+}
+
+bool putUnicodeText(const std::wstring& text) {
+    return putOnClipboard(CF_UNICODETEXT, text.c_str(), (text.size() + 1) * sizeof(wchar_t));
 }
 
 struct WindowSearch {
@@ -83,6 +112,35 @@ TEST_F(PlatformWindowsDisplayTest, ClipboardHoldsEveryCharacterAsUnicodeTextUpTo
         ASSERT_TRUE(Clipboard().setText(c.text));
         EXPECT_EQ(clipboardUnicodeText(), c.expected);
     }
+}
+
+TEST_F(PlatformWindowsDisplayTest, ClipboardTextOfAnotherProgramIsReadAsUtf8WithItsLineEnds) {
+    struct Case {
+        const char* name;
+        std::wstring held;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"non-ASCII, Windows line ends", L"<dkphistory>\r\n<p>Zo\u00EB \u0432\u043E\u0432\u0430</p>\r\n",
+         "<dkphistory>\r\n<p>Zo\xC3\xAB \xD0\xB2\xD0\xBE\xD0\xB2\xD0\xB0</p>\r\n"},
+        {"Unix line ends and a character beyond the BMP", L"a\nb \U0001F409\n", "a\nb \xF0\x9F\x90\x89\n"},
+        {"a lone surrogate", std::wstring(L"x") + wchar_t(0xD800) + L"y", "x\xEF\xBF\xBDy"},
+        {"empty text", L"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(putUnicodeText(c.held));
+        EXPECT_EQ(Clipboard().getText(), std::optional<std::string>(c.expected));
+    }
+}
+
+TEST_F(PlatformWindowsDisplayTest, AClipboardWithoutTextGivesNothing) {
+    ASSERT_TRUE(putOnClipboard(CF_UNICODETEXT, nullptr, 0)) << "an emptied clipboard";
+    EXPECT_EQ(Clipboard().getText(), std::nullopt);
+    const UINT privateFormat = RegisterClipboardFormatW(L"Pointbridge test bytes");
+    const char bytes[] = "not text";
+    ASSERT_TRUE(putOnClipboard(privateFormat, bytes, sizeof bytes));
+    EXPECT_EQ(Clipboard().getText(), std::nullopt);
 }
 
 TEST_F(PlatformWindowsDisplayTest, CancelledFileDialogGivesTheEmptyPath) {

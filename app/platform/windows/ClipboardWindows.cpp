@@ -50,6 +50,24 @@ bool openClipboard(HWND owner) {
     return false;
 }
 
+// Reads up to the block's end even when the text lacks its terminating zero; a lone surrogate
+// becomes U+FFFD.
+std::string utf8FromUnicodeBlock(HANDLE block) {
+    const auto* units = static_cast<const wchar_t*>(GlobalLock(block));
+    if (units == nullptr) {
+        return std::string();
+    }
+    const int length = static_cast<int>(wcsnlen(units, GlobalSize(block) / sizeof(wchar_t)));
+    std::string text;
+    if (length > 0) {
+        const int bytes = WideCharToMultiByte(CP_UTF8, 0, units, length, nullptr, 0, nullptr, nullptr);
+        text.resize(static_cast<std::size_t>(bytes));
+        WideCharToMultiByte(CP_UTF8, 0, units, length, text.data(), bytes, nullptr, nullptr);
+    }
+    GlobalUnlock(block);
+    return text;
+}
+
 }  // namespace
 
 bool ClipboardWindows::setText(std::string text) {
@@ -82,6 +100,27 @@ bool ClipboardWindows::setText(std::string text) {
     // The clipboard owns the block from here on.
     CloseClipboard();
     return true;
+}
+
+// Windows offers every text on the clipboard as Unicode text, converting ANSI text itself.
+std::optional<std::string> ClipboardWindows::getText() {
+    if (IsClipboardFormatAvailable(CF_UNICODETEXT) == FALSE) {
+        return std::nullopt;
+    }
+    // Reading needs no owner; the program's window is used when there is one, as for writing.
+    if (!openClipboard(programWindow())) {
+        engine::writeLog("ClipboardWindows::getText: the clipboard stays open in another program (error %lu)",
+                         GetLastError());
+        return std::nullopt;
+    }
+    std::optional<std::string> text;
+    if (HANDLE block = GetClipboardData(CF_UNICODETEXT)) {
+        text = utf8FromUnicodeBlock(block);
+    } else {
+        engine::writeLog("ClipboardWindows::getText: the clipboard gave no text (error %lu)", GetLastError());
+    }
+    CloseClipboard();
+    return text;
 }
 
 }  // namespace vemra::tallymark::platform::windows

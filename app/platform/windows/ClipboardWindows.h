@@ -11,6 +11,7 @@ namespace vemra::tallymark::platform::windows {
 class ClipboardWindows final : public IClipboard {
 public:
     [[nodiscard]] bool setText(std::string text) override;
+    [[nodiscard]] std::optional<std::string> getText() override;
 };
 
 }  // namespace vemra::tallymark::platform::windows

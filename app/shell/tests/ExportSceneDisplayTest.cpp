@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,8 +14,13 @@
 #include "app/core/ImportFile.h"
 #include "app/core/NamesTable.h"
 #include "app/shell/ExportScreenObjects.h"
+#include "engine/2d/Label.h"
+#include "engine/2d/Menu.h"
+#include "engine/2d/MenuHighlight.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
 #include "engine/base/EventDispatcher.h"
+#include "engine/base/EventKeyboard.h"
 #include "engine/platform/GLViewImpl.h"
 #include "engine/platform/MessageBox.h"
 #include "engine/testing/DirectorWindow.h"
@@ -36,7 +42,18 @@ struct RecordingClipboard final : platform::IClipboard {
         _target = std::move(text);
         return true;
     }
+    std::optional<std::string> getText() override { return _target; }
     std::string& _target;
+};
+
+// Counts the dialogs asked for and cancels each.
+struct CancellingFileChooser final : platform::IFileChooser {
+    explicit CancellingFileChooser(int& dialogs) : _dialogs(dialogs) {}
+    std::string chooseFile() override {
+        ++_dialogs;
+        return {};
+    }
+    int& _dialogs;
 };
 
 // The screen in a real window (its labels need an OpenGL context) on a director without GPU
@@ -65,6 +82,7 @@ protected:
         std::filesystem::remove_all(remembered);
         savedRememberedNames =
             std::exchange(objects.rememberedNames, std::make_unique<RememberedNames>(remembered.string()));
+        savedChooser = std::exchange(objects.fileChooser, std::make_unique<CancellingFileChooser>(dialogs));
         tallymarker::parsers::processNamesTable().reset();
     }
 
@@ -75,8 +93,18 @@ protected:
             objects.showMessageBox = std::move(savedBoxes);
             objects.rememberedNames = std::move(savedRememberedNames);
         }
+        if (savedChooser) {
+            objects.fileChooser = std::move(savedChooser);
+        }
         tallymarker::parsers::processNamesTable().reset();
         engine::testing::closeWindowWithoutGpu();
+    }
+
+    void press(engine::KeyCode code, engine::KeyModifiers modifiers = engine::KeyModifiers::None) {
+        engine::EventKeyboard down(code, true, modifiers);
+        director->eventDispatcher()->dispatchEvent(&down);
+        engine::EventKeyboard up(code, false, modifiers);
+        director->eventDispatcher()->dispatchEvent(&up);
     }
 
     void drop(std::vector<std::string> paths) {
@@ -91,7 +119,29 @@ protected:
     decltype(ExportScreenObjects::openClipboard) savedClipboard;
     decltype(ExportScreenObjects::showMessageBox) savedBoxes;
     decltype(ExportScreenObjects::rememberedNames) savedRememberedNames;
+    std::unique_ptr<platform::IFileChooser> savedChooser;
+    int dialogs = 0;
 };
+
+engine::Menu* menuOf(engine::Scene* scene) {
+    for (engine::Node* child : scene->children()) {
+        if (auto* menu = dynamic_cast<engine::Menu*>(child)) return menu;
+    }
+    return nullptr;
+}
+
+engine::Label* hintOf(engine::Scene* scene) {
+    for (engine::Node* child : scene->children()) {
+        auto* label = dynamic_cast<engine::Label*>(child);
+        if (label != nullptr && label->string() == ExportScene::kHintText) return label;
+    }
+    return nullptr;
+}
+
+bool overlap(const engine::Rect& a, const engine::Rect& b) {
+    return a.origin.x < b.origin.x + b.size.width && b.origin.x < a.origin.x + a.size.width &&
+           a.origin.y < b.origin.y + b.size.height && b.origin.y < a.origin.y + a.size.height;
+}
 
 TEST_F(ExportSceneDisplayTest, InitMakesRegistriesOverTheProcessNamesTable) {
     ExportScene* scene = ExportScene::create();
@@ -134,6 +184,90 @@ TEST_F(ExportSceneDisplayTest, ANewScreenReadsTheNamesTheLastNamesImportRemember
     EXPECT_TRUE(logCapture.text().starts_with("Names read again from '" + kSamples + "names.csv'"))
         << logCapture.text();
     EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ExportSceneDisplayTest, TheGreyHintLineLiesInsideTheViewBelowEveryButtonAndItsHighlight) {
+    ExportScene* scene = ExportScene::create();
+    ASSERT_NE(scene, nullptr);
+    engine::Label* hint = hintOf(scene);
+    ASSERT_NE(hint, nullptr) << "no hint line";
+    EXPECT_EQ(hint->color(), engine::ColorRGB8(112, 112, 112));
+    const engine::Rect line = hint->boundingBox();
+    EXPECT_GE(line.origin.x, 0.0f);
+    EXPECT_GE(line.origin.y, 0.0f);
+    EXPECT_LE(line.origin.x + line.size.width, 450.0f);
+    engine::Menu* menu = menuOf(scene);
+    ASSERT_NE(menu, nullptr);
+    for (engine::Node* child : menu->children()) {
+        SCOPED_TRACE(child->description());
+        engine::Rect button = child->boundingBox();
+        // The highlight band reaches beyond the button, and a press zooms it by 1.2.
+        const float grow =
+            (button.size.height * 1.2f - button.size.height) / 2.0f + engine::MenuHighlight::kMarginY;
+        button.origin.y -= grow;
+        button.size.height += 2.0f * grow;
+        EXPECT_FALSE(overlap(line, button));
+        EXPECT_LT(line.origin.y + line.size.height, button.origin.y) << "the hint is below the buttons";
+    }
+}
+
+TEST_F(ExportSceneDisplayTest, TheKeyboardWorksTheButtonsAndCtrlOAndCtrlVAreShortcuts) {
+    director->runWithScene(ExportScene::create());
+    director->runFrame();
+    struct Case {
+        const char* name;
+        std::vector<std::pair<engine::KeyCode, engine::KeyModifiers>> keys;
+        int dialogs;
+        std::vector<std::string> boxes;
+    };
+    const engine::KeyModifiers none = engine::KeyModifiers::None;
+    const engine::KeyModifiers ctrl = engine::KeyModifiers::Control;
+    const std::string noNames = "Warning!: Name translation hasn't been imported yet";
+    const Case cases[] = {
+        {"Ctrl+O opens the names import", {{engine::KeyCode::O, ctrl}}, 1, {}},
+        {"O alone is no shortcut", {{engine::KeyCode::O, none}}, 0, {}},
+        {"Ctrl+Alt+O is AltGr's", {{engine::KeyCode::O, ctrl | engine::KeyModifiers::Alt}}, 0, {}},
+        {"Down, Return: the first button",
+         {{engine::KeyCode::DownArrow, none}, {engine::KeyCode::Enter, none}},
+         1,
+         {}},
+        {"Up, keypad Enter: the last button",
+         {{engine::KeyCode::UpArrow, none}, {engine::KeyCode::KeypadEnter, none}},
+         1,
+         {noNames}},
+        {"Tab twice, Return: the loot button",
+         {{engine::KeyCode::Tab, none}, {engine::KeyCode::Tab, none}, {engine::KeyCode::Enter, none}},
+         1,
+         {noNames}},
+        {"Ctrl+V reads the clipboard",
+         {{engine::KeyCode::V, ctrl}},
+         0,
+         {"Error: The clipboard holds text that is not an export: \"older text\". Copy an export in the game "
+          "(its "
+          "text starts with <dkphistory> or <loothistory>), then press Ctrl+V here."}},
+    };
+    engine::Menu* menu = menuOf(director->runningScene());
+    ASSERT_NE(menu, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        menu->highlightItem(nullptr);
+        dialogs = 0;
+        boxes.clear();
+        for (const auto& [code, modifiers] : c.keys) press(code, modifiers);
+        EXPECT_EQ(dialogs, c.dialogs);
+        EXPECT_EQ(boxes, c.boxes);
+        EXPECT_EQ(clipboard, "older text");
+    }
+}
+
+TEST_F(ExportSceneDisplayTest, CtrlVImportsTheExportOnTheClipboard) {
+    director->runWithScene(ExportScene::create());
+    director->runFrame();
+    drop({kSamples + "names.csv"});
+    clipboard = readFile(kSamples + "loot-history.xml");
+    press(engine::KeyCode::V, engine::KeyModifiers::Control);
+    EXPECT_EQ(clipboard, readFile(kSamples + "loot-history.clipboard"));
+    EXPECT_EQ(boxes, (std::vector<std::string>{"DKP: DKP loot entries have been put in the clipboard."}));
 }
 
 }  // namespace

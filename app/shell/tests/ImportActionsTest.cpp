@@ -80,6 +80,10 @@ public:
         _desktop.clipboard = std::move(text);
         return true;
     }
+    std::optional<std::string> getText() override {
+        _desktop.events.emplace_back("clipboard read");
+        return _desktop.clipboard;
+    }
 
 private:
     Desktop& _desktop;
@@ -833,6 +837,113 @@ TEST_F(RememberedNamesTest, ANamesFileWhoseNameIsNotUtf8IsFoundAgain) {
     EXPECT_NE(names, nullptr) << log();
 }
 #endif
+
+}  // namespace
+}  // namespace vemra::tallymark::scenes
+
+namespace vemra::tallymark::scenes {
+namespace {
+
+std::string withWindowsLineEnds(const std::string& text) {
+    std::string converted;
+    for (const char c : text) {
+        if (c == '\n') converted += '\r';
+        converted += c;
+    }
+    return converted;
+}
+
+TEST_F(ImportActionsTest, APastedExportIsImportedAsItsFileIsAndItsCommandsReplaceIt) {
+    struct Case {
+        const char* name;
+        std::string pasted;
+        std::string expectedClipboard;
+        // The root element says which confirmation the import gives.
+        const char* confirmation;
+    };
+    const char* points = "DKP entries have been put in the clipboard.";
+    const char* loot = "DKP loot entries have been put in the clipboard.";
+    const Case cases[] = {
+        {"a points export", readFile(kSamples + "dkp-history.xml"),
+         readFile(kSamples + "dkp-history.clipboard"), points},
+        {"a loot export", readFile(kSamples + "loot-history.xml"),
+         readFile(kSamples + "loot-history.clipboard"), loot},
+        {"an export with Windows line ends", withWindowsLineEnds(readFile(kSamples + "dkp-history.xml")),
+         readFile(kSamples + "dkp-history.clipboard"), points},
+        {"an export after white space and a byte-order mark",
+         "\xEF\xBB\xBF\r\n  " + readFile(kSamples + "loot-history.xml"),
+         readFile(kSamples + "loot-history.clipboard"), loot},
+    };
+    importSampleNames();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop.events.clear();
+        logCapture.clear();
+        desktop.clipboard = c.pasted;
+        actions().importPastedExport();
+        EXPECT_EQ(desktop.clipboard, c.expectedClipboard);
+        EXPECT_EQ(desktop.events, (std::vector<std::string>{"clipboard read", "clipboard",
+                                                            std::string("box DKP: ") + c.confirmation}));
+        EXPECT_TRUE(log().starts_with("Pasted export: " + std::to_string(c.pasted.size()) +
+                                      " bytes from the clipboard.\nParsed data:\n"))
+            << log();
+    }
+}
+
+TEST_F(ImportActionsTest, APastedExportWithoutNamesWarnsFirst) {
+    desktop.clipboard = readFile(kSamples + "dkp-history.xml");
+    actions().importPastedExport();
+    EXPECT_EQ(desktop.events, (std::vector<std::string>{
+                                  "clipboard read", "box Warning!: Name translation hasn't been imported yet",
+                                  "clipboard", "box DKP: DKP entries have been put in the clipboard."}));
+}
+
+TEST_F(ImportActionsTest, AClipboardWithoutAnExportSaysWhatItHoldsAndKeepsIt) {
+    const std::string copyAnExport =
+        "Copy an export in the game (its text starts with <dkphistory> or <loothistory>), then press Ctrl+V "
+        "here.";
+    struct Case {
+        const char* name;
+        std::optional<std::string> held;
+        std::string box;
+    };
+    const Case cases[] = {
+        {"no text", std::nullopt, "The clipboard holds no text. " + copyAnExport},
+        {"an empty text", "", "The clipboard holds only an empty text. " + copyAnExport},
+        {"white space", " \r\n\t\n", "The clipboard holds only an empty text. " + copyAnExport},
+        {"the bot's commands",
+         "!dkp [add] [Anna] [5] [-] [On Time Bonus]\n!dkp [add] [Bo] [5] [-] [On Time Bonus]\n",
+         "The clipboard holds text that is not an export: \"!dkp [add] [Anna] [5] [-] [On Time Bonus...\". " +
+             copyAnExport},
+        {"XML of another program", "<html><body>Raid night</body></html>",
+         "No parser for XML of type 'html' from the clipboard."},
+    };
+    importSampleNames();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop.events.clear();
+        desktop.clipboard = c.held;
+        logCapture.clear();
+        actions().importPastedExport();
+        EXPECT_EQ(desktop.clipboard, c.held);
+        EXPECT_EQ(desktop.boxes(), (std::vector<std::string>{"Error: " + c.box}));
+        EXPECT_EQ(std::count(desktop.events.begin(), desktop.events.end(), "clipboard"), 0)
+            << "nothing is put on the clipboard";
+        EXPECT_NE(log().find("Import failed: " + c.box), std::string::npos) << log();
+    }
+}
+
+TEST_F(ImportActionsTest, ACommandsTextTheClipboardRefusesKeepsThePastedExport) {
+    importSampleNames();
+    desktop.clipboard = readFile(kSamples + "dkp-history.xml");
+    desktop.clipboardFails = true;
+    actions().importPastedExport();
+    EXPECT_EQ(desktop.clipboard, readFile(kSamples + "dkp-history.xml"));
+    EXPECT_EQ(
+        desktop.boxes(),
+        (std::vector<std::string>{
+            "Error: The commands could not be put on the clipboard; it still holds the pasted export."}));
+}
 
 }  // namespace
 }  // namespace vemra::tallymark::scenes

@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "engine/2d/ActionManager.h"
+#include "engine/2d/Layer.h"
+#include "engine/2d/MenuHighlight.h"
 #include "engine/2d/MenuItem.h"
 #include "engine/2d/Scene.h"
 #include "engine/2d/tests/SceneGraphFixture.h"
 #include "engine/base/EventDispatcher.h"
+#include "engine/base/EventKeyboard.h"
 #include "engine/base/EventTouch.h"
 #include "engine/base/Touch.h"
 
@@ -327,6 +330,196 @@ TEST_F(MenuTest, ItemAtTheOriginOfACreatedMenuShowsAtTheViewCentre) {
     send(EventTouch::EventCode::Began, touch);
     send(EventTouch::EventCode::Ended, touch);
     EXPECT_EQ(calls, (Trace{"centre"}));
+}
+
+struct Key {
+    KeyCode code;
+    KeyModifiers modifiers = KeyModifiers::None;
+};
+
+// The export screen's three items, at 180, 120 and 60, worked from the keyboard.
+class MenuKeyboardTest : public MenuTest {
+protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        if (HasFatalFailure()) return;
+        bottom = addItem("bottom", 60.0f);
+    }
+
+    void press(const std::vector<Key>& keys) {
+        for (const Key& key : keys) {
+            EventKeyboard down(key.code, true, key.modifiers);
+            Director::instance()->eventDispatcher()->dispatchEvent(&down);
+            EventKeyboard up(key.code, false, key.modifiers);
+            Director::instance()->eventDispatcher()->dispatchEvent(&up);
+        }
+    }
+
+    std::string highlighted() const {
+        return menu->highlightedItem() != nullptr ? menu->highlightedItem()->name() : "none";
+    }
+
+    FakeItem* bottom = nullptr;
+};
+
+TEST_F(MenuKeyboardTest, KeysMoveTheHighlightInChildOrderAndWrapRound) {
+    const Key down{KeyCode::DownArrow};
+    const Key up{KeyCode::UpArrow};
+    const Key tab{KeyCode::Tab};
+    const Key shiftTab{KeyCode::Tab, KeyModifiers::Shift};
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::vector<Key> keys;
+        const char* highlighted;
+    };
+    const Case cases[] = {
+        {"no key", [] {}, {}, "none"},
+        {"down from nothing", [] {}, {down}, "top"},
+        {"up from nothing", [] {}, {up}, "bottom"},
+        {"tab from nothing", [] {}, {tab}, "top"},
+        {"shift+tab from nothing", [] {}, {shiftTab}, "bottom"},
+        {"down twice", [] {}, {down, down}, "middle"},
+        {"down past the last wraps to the first", [] {}, {down, down, down, down}, "top"},
+        {"up past the first wraps to the last", [] {}, {down, up}, "bottom"},
+        {"tab then shift+tab", [] {}, {tab, tab, shiftTab}, "top"},
+        {"a disabled item is skipped", [this] { middle->setEnabled(false); }, {down, down}, "bottom"},
+        {"an invisible item is skipped", [this] { middle->setVisible(false); }, {up, up}, "top"},
+        {"a highlighted item disabled meanwhile keeps its place in the order",
+         [this] {
+             menu->highlightItem(middle);
+             middle->setEnabled(false);
+         },
+         {down},
+         "bottom"},
+        {"ctrl+down is a shortcut, not a move",
+         [] {},
+         {Key{KeyCode::DownArrow, KeyModifiers::Control}},
+         "none"},
+        {"alt+tab is the desktop's", [] {}, {Key{KeyCode::Tab, KeyModifiers::Alt}}, "none"},
+        {"other keys move nothing", [] {}, {Key{KeyCode::RightArrow}, Key{KeyCode::Space}}, "none"},
+        {"a disabled menu hears no keys", [this] { menu->setEnabled(false); }, {down}, "none"},
+        {"an invisible menu hears no keys", [this] { menu->setVisible(false); }, {down}, "none"},
+        {"a menu in an invisible scene hears no keys", [this] { scene->setVisible(false); }, {down}, "none"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        menu->highlightItem(nullptr);
+        c.arrange();
+        press(c.keys);
+        EXPECT_EQ(highlighted(), c.highlighted);
+        EXPECT_EQ(trace, Trace{}) << "moving the highlight neither selects nor activates";
+        for (FakeItem* item : {top, middle, bottom}) {
+            item->setEnabled(true);
+            item->setVisible(true);
+        }
+        menu->setEnabled(true);
+        menu->setVisible(true);
+        scene->setVisible(true);
+    }
+}
+
+TEST_F(MenuKeyboardTest, ReturnAndKeypadEnterActivateTheHighlightedItemOnly) {
+    struct Case {
+        const char* name;
+        std::vector<Key> keys;
+        Trace calls;
+    };
+    const Case cases[] = {
+        {"return with nothing highlighted", {{KeyCode::Enter}}, {}},
+        {"down, return", {{KeyCode::DownArrow}, {KeyCode::Enter}}, {"top"}},
+        {"up, keypad enter", {{KeyCode::UpArrow}, {KeyCode::KeypadEnter}}, {"bottom"}},
+        {"the highlight stays after an activation",
+         {{KeyCode::DownArrow}, {KeyCode::DownArrow}, {KeyCode::Enter}, {KeyCode::Enter}},
+         {"middle", "middle"}},
+        {"ctrl+return is a shortcut", {{KeyCode::DownArrow}, {KeyCode::Enter, KeyModifiers::Control}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        menu->highlightItem(nullptr);
+        calls.clear();
+        press(c.keys);
+        EXPECT_EQ(calls, c.calls);
+    }
+}
+
+TEST_F(MenuKeyboardTest, AnItemAddedLaterJoinsTheOrderAtTheEndAndLeavesItWhenRemoved) {
+    press({{KeyCode::UpArrow}});
+    ASSERT_EQ(highlighted(), "bottom");
+    FakeItem* later = addItem("next part", 20.0f);
+    press({{KeyCode::DownArrow}});
+    EXPECT_EQ(highlighted(), "next part");
+    press({{KeyCode::Enter}});
+    EXPECT_EQ(calls, (Trace{"next part"}));
+    menu->removeChild(later, true);
+    EXPECT_EQ(highlighted(), "none");
+    EXPECT_EQ(menu->highlightMarker()->parent(), nullptr) << "the band does not go away with the item";
+    press({{KeyCode::UpArrow}});
+    EXPECT_EQ(highlighted(), "bottom");
+}
+
+TEST_F(MenuKeyboardTest, TheBandSitsBehindTheHighlightedItemOnlyOnceAKeyMovedIt) {
+    EXPECT_EQ(menu->highlightMarker(), nullptr) << "a menu nobody typed at looks as it always did";
+    for (FakeItem* item : {top, middle, bottom}) EXPECT_EQ(item->childrenCount(), 0u);
+
+    top->setColor(ColorRGB8::BLACK);
+    top->setCascadeColorEnabled(true);
+    press({{KeyCode::DownArrow}});
+    MenuHighlight* band = menu->highlightMarker();
+    ASSERT_NE(band, nullptr);
+    EXPECT_EQ(band->parent(), top);
+    EXPECT_LT(band->localZOrder(), 0) << "drawn before the item's label";
+    EXPECT_EQ(band->position(), Vector2D(-MenuHighlight::kMarginX, -MenuHighlight::kMarginY));
+    EXPECT_EQ(band->contentSize(),
+              Size(100.0f + 2.0f * MenuHighlight::kMarginX, 40.0f + 2.0f * MenuHighlight::kMarginY));
+    ASSERT_EQ(band->childrenCount(), 2u);
+    const auto* outline = dynamic_cast<const LayerColor*>(band->children()[0]);
+    const auto* fill = dynamic_cast<const LayerColor*>(band->children()[1]);
+    ASSERT_NE(outline, nullptr);
+    ASSERT_NE(fill, nullptr);
+    EXPECT_EQ(outline->displayedColor(), ColorRGB8(0, 95, 184))
+        << "the black item's colour stops at the band";
+    EXPECT_EQ(fill->displayedColor(), ColorRGB8(217, 235, 252));
+    EXPECT_EQ(fill->position(), Vector2D(MenuHighlight::kOutlineWidth, MenuHighlight::kOutlineWidth));
+
+    press({{KeyCode::DownArrow}});
+    EXPECT_EQ(band->parent(), middle);
+    EXPECT_EQ(top->childrenCount(), 0u);
+    menu->highlightItem(nullptr);
+    EXPECT_EQ(band->parent(), nullptr);
+}
+
+TEST_F(MenuKeyboardTest, AClickMovesAShownHighlightToTheClickedItem) {
+    Touch* touch = touchAt(225.0f, 120.0f);
+    send(EventTouch::EventCode::Began, touch);
+    send(EventTouch::EventCode::Ended, touch);
+    EXPECT_EQ(highlighted(), "none") << "a click alone shows no highlight";
+
+    press({{KeyCode::DownArrow}});
+    touch = touchAt(225.0f, 60.0f);
+    send(EventTouch::EventCode::Began, touch);
+    send(EventTouch::EventCode::Ended, touch);
+    EXPECT_EQ(calls, (Trace{"middle", "bottom"}));
+    EXPECT_EQ(highlighted(), "bottom");
+    press({{KeyCode::DownArrow}});
+    EXPECT_EQ(highlighted(), "top");
+}
+
+TEST_F(MenuKeyboardTest, AnActivationMayRemoveItsOwnMenu) {
+    int called = 0;
+    FakeItem* item = FakeItem::create("remover", trace, [owner = menu, &called](Ref*) {
+        ++called;
+        owner->removeFromParent();
+    });
+    item->setPosition(225.0f, 20.0f);
+    menu->addChild(item);
+    menu->highlightItem(item);
+    menu = nullptr;
+    Menu* held = dynamic_cast<Menu*>(item->parent());
+    ASSERT_NE(held, nullptr);
+    EXPECT_TRUE(held->activateHighlighted());
+    EXPECT_EQ(called, 1);
+    EXPECT_EQ(scene->childrenCount(), 1u);  // the default camera
 }
 
 class MenuItemLabelTest : public MenuTest {

@@ -11,6 +11,11 @@ namespace engine::detail {
 using GtkModuleShowMessageBox = void(const std::string& text, const std::string& title, MessageBoxKind kind);
 inline constexpr const char* kGtkModuleShowMessageBox = "pointbridge_gtk_show_message_box";
 
+// Asks a question in a modal GTK dialog over the program's window: the safe answer first and
+// the default, Escape or closing it cancels.
+using GtkModuleAskQuestion = QuestionAnswer(const Question& question);
+inline constexpr const char* kGtkModuleAskQuestion = "pointbridge_gtk_ask_question";
+
 // Runs the open-file dialog: true with the chosen path (empty when cancelled), or false with
 // the reason it could not be shown.
 using GtkModuleChooseFile = bool(std::string& path, std::string& error);

@@ -1,4 +1,4 @@
-// The Linux message box: GTK's, from the dialogs module.
+// The Linux message box and question: GTK's, from the dialogs module.
 #include "engine/platform/MessageBox.h"
 #include "engine/platform/linux/GtkModule.h"
 #include "engine/platform/linux/GtkModuleEntries.h"
@@ -12,6 +12,18 @@ void showPlatformMessageBox(const std::string& text, const std::string& title, M
         return;
     }
     show(text, title, kind);
+}
+
+QuestionAnswer askPlatformQuestion(const Question& question) {
+    auto* ask = reinterpret_cast<GtkModuleAskQuestion*>(gtkModuleSymbol(kGtkModuleAskQuestion));
+    if (ask == nullptr) {
+        writeMessageBoxToStandardError(question.text + " (" + question.firstAnswer + " / " +
+                                           question.secondAnswer +
+                                           "; no answer could be given, so nothing is done)",
+                                       question.title);
+        return QuestionAnswer::cancelled;
+    }
+    return ask(question);
 }
 
 }  // namespace engine::detail

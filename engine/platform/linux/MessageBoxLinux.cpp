@@ -47,4 +47,32 @@ void showPlatformMessageBox(const std::string& text, const std::string& title, M
     flushPendingGtkEvents();
 }
 
+// GTK packs the buttons in the order added, so the safe answer stands first; as the default
+// it has the focus, and Return picks it. Escape and the window's close button end the dialog
+// with GTK's own delete reply, which cancels.
+QuestionAnswer askPlatformQuestion(const Question& question) {
+    if (!startGtk()) {
+        writeMessageBoxToStandardError(question.text + " (" + question.firstAnswer + " / " +
+                                           question.secondAnswer +
+                                           "; no answer could be given, so nothing is done)",
+                                       question.title);
+        return QuestionAnswer::cancelled;
+    }
+    GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION,
+                                               GTK_BUTTONS_NONE, "%s", question.text.c_str());
+    gtk_window_set_title(GTK_WINDOW(dialog), question.title.c_str());
+    gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
+    GtkWidget* safe =
+        gtk_dialog_add_button(GTK_DIALOG(dialog), question.firstAnswer.c_str(), kFirstAnswerReply);
+    gtk_dialog_add_button(GTK_DIALOG(dialog), question.secondAnswer.c_str(), kSecondAnswerReply);
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog), kFirstAnswerReply);
+    gtk_widget_grab_focus(safe);
+    const ProgramWindowForGtk owner;
+    owner.ownDialog(dialog);
+    const gint reply = gtk_dialog_run(GTK_DIALOG(dialog));
+    gtk_widget_destroy(dialog);
+    flushPendingGtkEvents();
+    return answerForReply(reply);
+}
+
 }  // namespace engine::detail

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/2d/Camera.h"
@@ -143,6 +144,41 @@ TEST_F(GLViewImplDisplayTest, KeyPressBecomesAKeyboardEvent) {
     ASSERT_TRUE(pollUntil([&heard] { return heard.size() >= 2; }));
     EXPECT_EQ(heard, (std::vector<std::string>{"pressed " + std::to_string(static_cast<int>(escape)),
                                                "released " + std::to_string(static_cast<int>(escape))}));
+}
+
+TEST_F(GLViewImplDisplayTest, KeyEventsCarryTheModifiersHeldWithThem) {
+    struct Case {
+        const char* name;
+        testing::TestKey key;
+        testing::TestModifiers held;
+        KeyCode code;
+        KeyModifiers expected;
+    };
+    const Case cases[] = {
+        {"V alone", testing::TestKey::V, testing::TestModifiers::None, KeyCode::V, KeyModifiers::None},
+        {"Ctrl+V", testing::TestKey::V, testing::TestModifiers::Control, KeyCode::V, KeyModifiers::Control},
+        {"Shift+Tab", testing::TestKey::Tab, testing::TestModifiers::Shift, KeyCode::Tab,
+         KeyModifiers::Shift},
+        {"Ctrl+Alt+V", testing::TestKey::V,
+         static_cast<testing::TestModifiers>(static_cast<unsigned>(testing::TestModifiers::Control) |
+                                             static_cast<unsigned>(testing::TestModifiers::Alt)),
+         KeyCode::V, KeyModifiers::Control | KeyModifiers::Alt},
+    };
+    std::vector<std::pair<KeyCode, KeyModifiers>> heard;
+    auto* keys = EventListenerKeyboard::create();
+    keys->onKeyPressed = [&heard](KeyCode code, Event* event) {
+        heard.emplace_back(code, static_cast<EventKeyboard*>(event)->modifiers());
+    };
+    Director::instance()->eventDispatcher()->addListenerWithPriority(keys, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        heard.clear();
+        testing::sendKey(view->window(), c.key, true, c.held);
+        testing::sendKey(view->window(), c.key, false, c.held);
+        ASSERT_TRUE(pollUntil([&heard] { return !heard.empty(); }));
+        EXPECT_EQ(heard.front().first, c.code);
+        EXPECT_EQ(heard.front().second, c.expected);
+    }
 }
 
 std::string point(float x, float y) {

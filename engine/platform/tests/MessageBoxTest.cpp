@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -44,7 +48,73 @@ TEST(MessageBoxTest, TheTitleChoosesTheIcon) {
     }
 }
 
+TEST(MessageBoxTest, OnlyTheTwoAnswerButtonsAnswerAQuestion) {
+    struct Case {
+        const char* name;
+        int reply;
+        QuestionAnswer expected;
+    };
+    const Case cases[] = {
+        {"the first answer's button", detail::kFirstAnswerReply, QuestionAnswer::first},
+        {"the second answer's button", detail::kSecondAnswerReply, QuestionAnswer::second},
+        {"GTK's delete reply (Escape, the close button)", -4, QuestionAnswer::cancelled},
+        {"GTK's reply for a dialog destroyed unanswered", -1, QuestionAnswer::cancelled},
+        {"Windows' IDCANCEL (Escape, the close button)", 2, QuestionAnswer::cancelled},
+        {"a task dialog that failed", 0, QuestionAnswer::cancelled},
+        {"Windows' IDOK", 1, QuestionAnswer::cancelled},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(detail::answerForReply(c.reply), c.expected);
+    }
+}
+
+TEST(MessageBoxTest, AnInstalledQuestionSinkAnswersInsteadOfThePlatform) {
+    std::vector<std::string> asked;
+    setQuestionSink([&asked](const Question& question) {
+        asked.push_back(question.title + "|" + question.text + "|" + question.firstAnswer + "|" +
+                        question.secondAnswer);
+        return QuestionAnswer::second;
+    });
+    const QuestionAnswer answer =
+        askQuestion({"Put them all on the clipboard again?", "Sent before", "No", "Yes"});
+    setQuestionSink(nullptr);
+    EXPECT_EQ(answer, QuestionAnswer::second);
+    EXPECT_EQ(asked, (std::vector<std::string>{"Sent before|Put them all on the clipboard again?|No|Yes"}));
+}
+
+#if defined(_WIN32)
+TEST(MessageBoxTest, TheYesNoCancelBoxMapsYesToTheFirstAnswer) {
+    struct Case {
+        const char* name;
+        int reply;
+        QuestionAnswer expected;
+    };
+    const Case cases[] = {
+        {"IDYES", IDYES, QuestionAnswer::first},
+        {"IDNO", IDNO, QuestionAnswer::second},
+        {"IDCANCEL", IDCANCEL, QuestionAnswer::cancelled},
+        {"a box that failed", 0, QuestionAnswer::cancelled},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(detail::answerForMessageBoxReply(c.reply), c.expected);
+    }
+}
+#endif
+
 #if !defined(_WIN32)
+// Nobody can answer, so nothing is done on an answer: the question counts as cancelled.
+TEST(MessageBoxTest, WithoutADisplayAQuestionGoesToStandardErrorAndIsCancelled) {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    ::testing::internal::CaptureStderr();
+    const QuestionAnswer answer = askQuestion({"All 180 again? %s", "Sent before", "No", "Yes"});
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Sent before: All 180 again? %s (No / Yes; no answer could be given, so nothing is done)\n");
+    EXPECT_EQ(answer, QuestionAnswer::cancelled);
+}
+
 // The process never had a display, so GTK cannot start and the box goes to standard error,
 // with the text as data even when it looks like a format.
 TEST(MessageBoxTest, WithoutADisplayTheBoxGoesToStandardError) {
