@@ -1,24 +1,16 @@
 #include "app/core/ExportEncoding.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 
 #include "app/core/Utf8.h"
+#include "app/core/Windows1252.h"
 
 namespace vemra::tallymark::tallymarker::parsers {
 
 namespace {
 
 constexpr std::string_view kXmlWhiteSpace = " \t\r\n";
-
-// Windows-1252 from 0x80 to 0x9F; the rest of its upper half is ISO-8859-1's.
-constexpr std::array<std::uint16_t, 32> kWindows1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 0x80
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // 0x88
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 0x90
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 0x98
-};
 
 bool equalIgnoringCase(std::string_view a, std::string_view b) {
     const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
@@ -71,8 +63,10 @@ std::string decodeToUtf8(std::string_view bytes, ExportEncoding encoding) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x80) {
             text += c;
-        } else if (encoding == ExportEncoding::windows1252 && byte < 0xA0) {
-            appendUtf8(kWindows1252High[byte - 0x80], text);
+        } else if (encoding == ExportEncoding::windows1252) {
+            // As Windows reads them: the undefined bytes become the control characters of the
+            // same value, which no command takes.
+            appendUtf8(windows1252CodePoint(byte).value_or(byte), text);
         } else {
             appendUtf8(byte, text);
         }
