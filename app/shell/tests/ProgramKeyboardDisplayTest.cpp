@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include "app/testing/ChildProcess.h"
 #include "app/testing/X11ClipboardReader.h"
 #include "app/testing/X11ClipboardWriter.h"
-#include "app/testing/ChildProcess.h"
 #include "app/testing/X11WindowProbe.h"
 
 namespace vemra::tallymark::testing {
