@@ -80,8 +80,17 @@ function(pointbridge_add_test)
   if(ARG_SCREEN)
     set(run_serial TRUE)
   endif()
+  # The files a test makes under ::testing::TempDir() stay in its build tree, so two builds
+  # testing at once (a developer's and a clean clone's) never share a folder. Wine's programs
+  # keep the Windows temporary folder.
+  set(environment ${ARG_ENVIRONMENT})
+  if(NOT CMAKE_CROSSCOMPILING)
+    set(test_temporary_directory "${PROJECT_BINARY_DIR}/test-tmp/")
+    file(MAKE_DIRECTORY "${test_temporary_directory}")
+    list(APPEND environment "TEST_TMPDIR=${test_temporary_directory}")
+  endif()
   gtest_discover_tests(${ARG_NAME}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS "${labels}" RUN_SERIAL ${run_serial} ENVIRONMENT "${ARG_ENVIRONMENT}"
+    PROPERTIES LABELS "${labels}" RUN_SERIAL ${run_serial} ENVIRONMENT "${environment}"
     DISCOVERY_TIMEOUT 60)
 endfunction()

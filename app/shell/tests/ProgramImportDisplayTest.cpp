@@ -81,7 +81,6 @@ fs::path rememberedNamesStore(const std::string& name) {
            "remembered-names.txt";
 }
 
-// Runs a shell command line and tells whether it succeeded.
 // Whether the process has GTK mapped: the program loads it with its first dialog only.
 bool mapsGtk(long processId) {
     std::ifstream maps("/proc/" + std::to_string(processId) + "/maps");
@@ -94,6 +93,7 @@ bool mapsGtk(long processId) {
     return false;
 }
 
+// Runs a shell command line and tells whether it succeeded.
 bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
 
 // A fresh per-user folder for one run of the program, so that its log file is the test's.
