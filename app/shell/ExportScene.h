@@ -28,14 +28,14 @@ public:
     // The hint's text, and its place: centred, this far above the bottom of the view in
     // design units, below the lowest button and the room under it.
     static constexpr const char* kHintText = "Copy an export in the game, then press Ctrl+V here";
-    static constexpr float kHintCentreHeight = 10.0f;
-    static constexpr float kHintFontSize = 13.0f;
+    static constexpr float kHintCentreHeight = 8.0f;
+    static constexpr float kHintFontSize = 12.0f;
 
     // The item that puts the next part of the last import on the clipboard, while parts
     // remain: centred between the lowest button and the hint line, smaller than the buttons,
     // and the menu's last item, so Up from no highlight reaches it first.
-    static constexpr float kNextPartCentreHeight = 28.0f;
-    static constexpr int kNextPartFontSize = 16;
+    static constexpr float kNextPartCentreHeight = 30.0f;
+    static constexpr int kNextPartFontSize = 15;
 
     // Ctrl+O imports names as the first button does, Ctrl+V the export on the clipboard;
     // true when the key was one of them.
