@@ -186,7 +186,7 @@ engine::Question someEntriesSentQuestion(const data::SentClassification& classif
     return {text, kQuestionTitle, "Only new", fmt::format("All {}", classified.entryCount())};
 }
 
-// After the Part's confirmation sentence: which part is on the clipboard, when there are more.
+// After the confirmation sentence: which part is on the clipboard, when there are more.
 std::string partLine(std::size_t partCount) {
     return partCount > 1 ? "\n" + partOnClipboardText(1, partCount) : std::string();
 }
