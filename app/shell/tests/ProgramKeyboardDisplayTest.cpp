@@ -63,7 +63,7 @@ protected:
         ASSERT_TRUE(probe.connected()) << "no X display";
         ASSERT_TRUE(windowManager.started());
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        const fs::path dataHome = fs::path(::testing::TempDir()) / "pointbridge-keyboard";
+        dataHome = fs::path(::testing::TempDir()) / "pointbridge-keyboard";
         fs::remove_all(dataHome);
         fs::create_directories(dataHome);
         program.emplace(
@@ -116,6 +116,7 @@ protected:
         probe.requestClose(*box);
     }
 
+    fs::path dataHome;
     X11WindowProbe probe;
     ChildProcess windowManager{"/usr/bin/openbox", {}};
     std::optional<ChildProcess> program;
@@ -215,6 +216,21 @@ TEST_F(ProgramKeyboardDisplayTest, APastedExportGoesPartByPartAndEntriesSentBefo
     EXPECT_EQ(program->wait(), 0) << program->output();
     window.reset();
     EXPECT_NE(program->output().find(asked), std::string::npos) << program->output();
+}
+
+TEST_F(ProgramKeyboardDisplayTest, ThePartSizeOfTheSettingsFileCountsFromTheNextImport) {
+    const std::string exported = generatedHistory(0, 30);
+    const fs::path file = writeExport("settings-raid.xml", exported);
+    fs::create_directories(dataHome / "pointbridge");
+    std::FILE* settings = std::fopen((dataHome / "pointbridge" / "settings.txt").c_str(), "wb");
+    ASSERT_NE(settings, nullptr);
+    std::fputs("# Smaller messages\npart-size = 1500\n", settings);
+    std::fclose(settings);
+    static_cast<void>(pasteExport(exported));
+    closeBoxTitled("DKP");
+    const std::string first = converterOutput(file, "--part-size 1500 --part 1");
+    ASSERT_LT(first.size(), converterOutput(file).size()) << "the export makes more than one part";
+    EXPECT_EQ(readClipboardWithXclip([] {}), first);
 }
 
 }  // namespace
