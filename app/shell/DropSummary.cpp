@@ -26,6 +26,11 @@ std::string filesSentence(const DropSummary& summary) {
 }
 
 std::string clipboardSentence(const DropSummary& summary) {
+    if (summary.clipboardTookCommands && summary.partCount > 1) {
+        return fmt::format("; {} go on the clipboard in {} parts.\nPart 1 of {} is on the clipboard.",
+                           counted(summary.commands, "command", "commands"), summary.partCount,
+                           summary.partCount);
+    }
     if (summary.clipboardTookCommands) {
         return fmt::format("; {} been put in the clipboard.",
                            counted(summary.commands, "command has", "commands have"));

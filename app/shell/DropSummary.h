@@ -26,6 +26,8 @@ struct DropSummary {
     bool commandsOffered = false;
     bool clipboardTookCommands = false;
     std::size_t commands = 0;
+    // The parts the commands were cut into; only the first is on the clipboard.
+    std::size_t partCount = 1;
 
     // "DKP" when the commands are on the clipboard, else "Error".
     const char* title() const;

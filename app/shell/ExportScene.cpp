@@ -76,22 +76,24 @@ bool ExportScene::init() {
 
     addChild(engine::LayerColor::create(engine::ColorRGBA8::WHITE));
 
-    engine::Menu* menu = engine::Menu::create();
-    menu->setAnchorPoint(engine::Vector2D(0.0f, 0.0f));
-    menu->setPosition(0.0f, 0.0f);
-    addChild(menu);
+    _menu = engine::Menu::create();
+    _menu->setAnchorPoint(engine::Vector2D(0.0f, 0.0f));
+    _menu->setPosition(0.0f, 0.0f);
+    addChild(_menu);
 
     engine::MenuItemFont::setFontName(kButtonFont);
     const engine::Size view = engine::Director::instance()->viewSizeInPoints();
     for (const Button& button : kButtons) {
         const auto action = button.action;
-        engine::MenuItemFont* item = engine::MenuItemFont::create(
-            button.text, [action](engine::Ref*) { (exportScreenImportActions().*action)(); });
+        engine::MenuItemFont* item =
+            engine::MenuItemFont::create(button.text, [this, action](engine::Ref*) { runAction(action); });
         item->setColor(engine::ColorRGB8::BLACK);
         item->setPosition(view.width * 0.5f, view.height * button.heightFraction);
-        menu->addChild(item);
+        _menu->addChild(item);
     }
     addHintLine(view);
+    // Parts an import on an earlier screen left are still there to be sent.
+    showRemainingParts();
     listenForShortcuts();
 
     // Filed under the scene, so drops are heard only while the screen runs.
@@ -112,6 +114,35 @@ void ExportScene::addHintLine(const engine::Size& view) {
     addChild(hint);
 }
 
+void ExportScene::runAction(void (ImportActions::*action)()) {
+    (exportScreenImportActions().*action)();
+    showRemainingParts();
+}
+
+void ExportScene::showRemainingParts() {
+    if (_nextPartItem != nullptr) {
+        // Removed while its own click runs: the menu holds the item until the click is over.
+        _menu->removeChild(_nextPartItem, true);
+        _nextPartItem = nullptr;
+    }
+    const RemainingParts& remaining = exportScreenObjects().remainingParts;
+    if (!remaining.any()) {
+        return;
+    }
+    const int buttonFontSize = engine::MenuItemFont::fontSize();
+    engine::MenuItemFont::setFontSize(kNextPartFontSize);
+    _nextPartItem = engine::MenuItemFont::create(
+        remaining.itemText(), [this](engine::Ref*) { runAction(&ImportActions::putNextPart); });
+    engine::MenuItemFont::setFontSize(buttonFontSize);
+    if (_nextPartItem == nullptr) {
+        return;
+    }
+    _nextPartItem->setColor(engine::ColorRGB8::BLACK);
+    const engine::Size view = engine::Director::instance()->viewSizeInPoints();
+    _nextPartItem->setPosition(view.width * 0.5f, kNextPartCentreHeight);
+    _menu->addChild(_nextPartItem);
+}
+
 void ExportScene::listenForShortcuts() {
     // Filed under the scene, like the drops: heard only while the screen runs.
     auto* keys = engine::EventListenerKeyboard::create();
@@ -128,7 +159,7 @@ bool ExportScene::onShortcut(engine::KeyCode code, const engine::EventKeyboard& 
     }
     for (const Shortcut& shortcut : kShortcuts) {
         if (shortcut.key == code) {
-            (exportScreenImportActions().*shortcut.action)();
+            runAction(shortcut.action);
             return true;
         }
     }
@@ -139,6 +170,7 @@ void ExportScene::onFilesDropped(engine::EventCustom* event) {
     const auto* paths = static_cast<const std::vector<std::string>*>(event->userData());
     if (paths != nullptr) {
         exportScreenImportActions().importDroppedFiles(*paths);
+        showRemainingParts();
     }
 }
 

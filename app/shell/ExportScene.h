@@ -3,12 +3,15 @@
 // same way.
 #pragma once
 
+#include "app/shell/ImportActions.h"
 #include "engine/2d/Scene.h"
 #include "engine/base/EventKeyboard.h"
 
 namespace engine {
 class EventCustom;
-}
+class Menu;
+class MenuItemFont;
+}  // namespace engine
 
 namespace vemra::tallymark::scenes {
 
@@ -25,8 +28,14 @@ public:
     // The hint's text, and its place: centred, this far above the bottom of the view in
     // design units, below the lowest button and the room under it.
     static constexpr const char* kHintText = "Copy an export in the game, then press Ctrl+V here";
-    static constexpr float kHintCentreHeight = 10.0f;
-    static constexpr float kHintFontSize = 13.0f;
+    static constexpr float kHintCentreHeight = 8.0f;
+    static constexpr float kHintFontSize = 12.0f;
+
+    // The item that puts the next part of the last import on the clipboard, while parts
+    // remain: centred between the lowest button and the hint line, smaller than the buttons,
+    // and the menu's last item, so Up from no highlight reaches it first.
+    static constexpr float kNextPartCentreHeight = 30.0f;
+    static constexpr int kNextPartFontSize = 15;
 
     // Ctrl+O imports names as the first button does, Ctrl+V the export on the clipboard;
     // true when the key was one of them.
@@ -37,8 +46,17 @@ protected:
 
 private:
     void addHintLine(const engine::Size& view);
+    // Runs one of the import actions, then shows what it left for the "Next part" item.
+    void runAction(void (ImportActions::*action)());
+    // Replaces the "Next part" item by one that names the next part, or removes it when no
+    // part remains. A new item starts without the highlight, so Up always reaches it.
+    void showRemainingParts();
     void listenForShortcuts();
     void onFilesDropped(engine::EventCustom* event);
+
+    // Children of the scene; the scene keeps them alive.
+    engine::Menu* _menu = nullptr;
+    engine::MenuItemFont* _nextPartItem = nullptr;
 };
 
 }  // namespace vemra::tallymark::scenes

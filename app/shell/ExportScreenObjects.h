@@ -1,6 +1,7 @@
 // The objects that live beside the export screen for the whole run, one of each: the two
 // parser registries, the file dialog, the desktop services the imports use and the names
-// file remembered in the per-user folder. Destroyed when the program ends.
+// file remembered in the per-user folder, the memory of entries sent, and the parts of the
+// last import still to go. Destroyed when the program ends.
 #pragma once
 
 #include <functional>
@@ -8,10 +9,12 @@
 #include <string>
 
 #include "app/core/CsvParserRegistry.h"
+#include "app/core/SentEntriesStore.h"
 #include "app/core/XmlParserRegistry.h"
 #include "app/platform/IClipboard.h"
 #include "app/platform/IFileChooser.h"
 #include "app/shell/ImportActions.h"
+#include "app/shell/RemainingParts.h"
 
 namespace vemra::tallymark::scenes {
 
@@ -26,6 +29,14 @@ struct ExportScreenObjects {
     // In the engine's writable directory; none when the program has no file service.
     std::unique_ptr<RememberedNames> rememberedNames;
     std::function<engine::QuestionAnswer(const engine::Question& question)> askQuestion;
+    // In the per-user folder, read on first use, so once a run; none without a file service.
+    std::unique_ptr<tallymarker::data::SentEntriesStore> sentEntries;
+    // Read from the settings file in the per-user folder for every import.
+    std::function<std::size_t()> partSize;
+    // The computer's clock.
+    std::function<tallymarker::data::SentTime()> now;
+    // What the last import left for the "Next part" item.
+    RemainingParts remainingParts;
 };
 
 // Created with the platform's file dialog, clipboard and message boxes on first use.

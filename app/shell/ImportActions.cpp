@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <iterator>
@@ -14,6 +15,7 @@
 #include "app/core/ControlCharacters.h"
 #include "app/core/EntryTexts.h"
 #include "app/core/ImportFile.h"
+#include "app/core/MessageParts.h"
 #include "app/shell/ConfirmationWarnings.h"
 #include "app/shell/PastedText.h"
 #include "engine/platform/Log.h"
@@ -154,6 +156,41 @@ std::optional<std::string> readRememberedNames(const ImportConverters& converter
 
 std::string fileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
+constexpr const char* kQuestionTitle = "DKP";
+
+// " (last on 14 Dec 2026, 21:03)", or nothing when the memory holds no time.
+std::string lastSentNote(const data::SentClassification& classified) {
+    return classified.lastSent ? fmt::format(" (last on {})", data::localSentTimeText(*classified.lastSent))
+                               : std::string();
+}
+
+engine::Question everyEntrySentQuestion(const data::SentClassification& classified) {
+    const std::size_t count = classified.entryCount();
+    const std::string text =
+        count == 1
+            ? fmt::format("The entry was put on the clipboard before{}. Put it on the clipboard again?",
+                          lastSentNote(classified))
+            : fmt::format(
+                  "All {} entries were put on the clipboard before{}. Put them all on the "
+                  "clipboard again?",
+                  count, lastSentNote(classified));
+    return {text, kQuestionTitle, "No", "Yes"};
+}
+
+engine::Question someEntriesSentQuestion(const data::SentClassification& classified) {
+    const std::size_t fresh = classified.newCount();
+    const std::string text = fmt::format(
+        "{} of the {} entries {} put on the clipboard before{}. Put only the {} new {} on the clipboard?",
+        classified.sentBeforeCount, classified.entryCount(), classified.sentBeforeCount == 1 ? "was" : "were",
+        lastSentNote(classified), fresh, fresh == 1 ? "one" : "ones");
+    return {text, kQuestionTitle, "Only new", fmt::format("All {}", classified.entryCount())};
+}
+
+// After the confirmation sentence: which part is on the clipboard, when there are more.
+std::string partLine(std::size_t partCount) {
+    return partCount > 1 ? "\n" + partOnClipboardText(1, partCount) : std::string();
+}
+
 }  // namespace
 
 ImportActions::ImportActions(ImportServices services, ImportConverters converters)
@@ -179,9 +216,14 @@ void ImportActions::importDroppedFiles(const std::vector<std::string>& paths) {
         warnWhenNamesAreMissing();
     }
     if (const std::optional<data::EntryList> entries = readDroppedExports(drop.exports, summary)) {
-        summary.commandsOffered = true;
-        summary.commands = entries->size();
-        summary.clipboardTookCommands = putOnClipboard(data::joinCommands(*entries));
+        if (std::optional<data::SelectedEntries> selected = selectForClipboard(*entries)) {
+            summary.commandsOffered = true;
+            summary.commands = selected->keys.size();
+            FirstPart first = putFirstPart(std::move(*selected));
+            summary.clipboardTookCommands = first.tookIt;
+            summary.partCount = first.partCount;
+            std::move(first.warnings.begin(), first.warnings.end(), std::back_inserter(summary.warnings));
+        }
     }
     if (summary.commandsOffered || !summary.failed.empty()) {
         reportDrop(summary);
@@ -233,13 +275,21 @@ void ImportActions::importHistoryFrom(const std::string& path, const char* selec
 
 void ImportActions::deliverHistory(const parsers::ParseResult& result, const char* confirmation,
                                    const char* clipboardRefused) {
-    if (!putOnClipboard(data::joinCommands(result.entries))) {
+    std::optional<data::SelectedEntries> selected = selectForClipboard(result.entries);
+    if (!selected) {
+        return;
+    }
+    const FirstPart first = putFirstPart(std::move(*selected));
+    if (!first.tookIt) {
         reportError(clipboardRefused);
         return;
     }
-    // A warning about the history as a whole skipped no entry, so it is shown, not counted.
-    std::string text =
-        confirmation + skippedEntriesLine(result.warnings.size()) + confirmationWarningLines(result.warnings);
+    std::vector<std::string> warnings = result.warnings;
+    warnings.insert(warnings.end(), first.warnings.begin(), first.warnings.end());
+    // A warning about the history as a whole skipped no entry, so it is shown, not counted;
+    // nor does a line longer than a part, which still goes on the clipboard.
+    std::string text = confirmation + partLine(first.partCount) + skippedEntriesLine(result.warnings.size()) +
+                       confirmationWarningLines(warnings);
     for (const std::string& warning : result.historyWarnings) {
         text += "\n" + warning;
     }
@@ -281,6 +331,112 @@ std::optional<data::EntryList> ImportActions::readDroppedExports(const std::vect
         std::move(read.result.entries.begin(), read.result.entries.end(), std::back_inserter(*entries));
     }
     return entries;
+}
+
+std::optional<data::SelectedEntries> ImportActions::selectForClipboard(const data::EntryList& entries) {
+    const std::vector<data::SentKey> keys = data::sentKeysOf(entries);
+    data::SentClassification classified;
+    if (_services.sentEntries != nullptr) {
+        classified = _services.sentEntries->classify(keys);
+        logMemoryProblems();
+    }
+    bool onlyNew = false;
+    if (classified.sentBeforeCount > 0) {
+        const std::optional<bool> answer = askAboutEntriesSentBefore(classified);
+        if (!answer) {
+            return std::nullopt;
+        }
+        onlyNew = *answer;
+    }
+    return data::selectEntries(entries, keys, classified, onlyNew);
+}
+
+std::optional<bool> ImportActions::askAboutEntriesSentBefore(const data::SentClassification& classified) {
+    const bool everyEntry = classified.newCount() == 0;
+    const engine::Question question =
+        everyEntry ? everyEntrySentQuestion(classified) : someEntriesSentQuestion(classified);
+    engine::writeLog("Asked: %s", question.text.c_str());
+    // Without a way to ask, nobody answered: as after a cancel, nothing goes.
+    const engine::QuestionAnswer answer =
+        _services.askQuestion ? _services.askQuestion(question) : engine::QuestionAnswer::cancelled;
+    if (answer == engine::QuestionAnswer::cancelled ||
+        (everyEntry && answer == engine::QuestionAnswer::first)) {
+        engine::writeLog(
+            "%s; the import is cancelled and the clipboard keeps what it held.",
+            answer == engine::QuestionAnswer::cancelled ? "The question was cancelled" : "Answered \"No\"");
+        return std::nullopt;
+    }
+    const bool onlyNew = !everyEntry && answer == engine::QuestionAnswer::first;
+    engine::writeLog(
+        "Answered \"%s\".",
+        (answer == engine::QuestionAnswer::first ? question.firstAnswer : question.secondAnswer).c_str());
+    return onlyNew;
+}
+
+ImportActions::FirstPart ImportActions::putFirstPart(data::SelectedEntries selected) {
+    data::MessageParts split = data::splitIntoParts(selected.commands, partSize());
+    logWarnings(split.warnings);
+    FirstPart first;
+    first.partCount = split.parts.size();
+    const data::MessagePart& part = split.parts.front();
+    // Commands in one part go whole, exactly as they were before there were parts.
+    first.tookIt = putOnClipboard(
+        first.partCount == 1 ? selected.commands : std::string(data::partText(selected.commands, part)));
+    if (!first.tookIt) {
+        return first;
+    }
+    recordSent(data::keysOfPart(selected, part));
+    first.warnings = split.warnings;
+    if (_services.remainingParts != nullptr) {
+        if (first.partCount > 1) {
+            engine::writeLog("%s", partOnClipboardText(1, first.partCount).c_str());
+            _services.remainingParts->startAfterFirst(std::move(selected), std::move(split));
+        } else {
+            _services.remainingParts->clear();
+        }
+    }
+    return first;
+}
+
+void ImportActions::putNextPart() {
+    RemainingParts* remaining = _services.remainingParts;
+    if (remaining == nullptr || !remaining->any()) {
+        return;
+    }
+    const std::size_t number = remaining->nextNumber();
+    const std::size_t count = remaining->count();
+    if (!putOnClipboard(std::string(remaining->nextText()))) {
+        reportError(
+            fmt::format("Part {} of {} could not be put on the clipboard; it still holds what it held "
+                        "before.",
+                        number, count));
+        return;
+    }
+    recordSent(remaining->nextKeys());
+    remaining->advance();
+    const std::string text = partOnClipboardText(number, count);
+    engine::writeLog("%s", text.c_str());
+    _services.showMessageBox(text, "DKP");
+}
+
+void ImportActions::recordSent(std::span<const data::SentKey> keys) {
+    if (_services.sentEntries == nullptr) {
+        return;
+    }
+    const data::SentTime now =
+        _services.now ? _services.now() : static_cast<data::SentTime>(std::time(nullptr));
+    _services.sentEntries->recordSent(keys, now);
+    logMemoryProblems();
+}
+
+void ImportActions::logMemoryProblems() {
+    for (const std::string& problem : _services.sentEntries->takeProblems()) {
+        engine::writeLog("%s", problem.c_str());
+    }
+}
+
+std::size_t ImportActions::partSize() const {
+    return _services.partSize ? _services.partSize() : data::kDefaultPartSize;
 }
 
 bool ImportActions::putOnClipboard(std::string commands) {

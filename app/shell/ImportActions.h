@@ -2,20 +2,29 @@
 // file, convert it with the conversion core, log what was read and, for the histories, put
 // the bot commands on the clipboard and say so. The platform services come in from outside,
 // so the actions run with fakes, without a window.
+//
+// Every history import asks first about entries an earlier import put on the clipboard, and
+// a cancel leaves everything as it was; commands longer than a part go on the clipboard one
+// part at a time, each remembered as sent when it goes.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "app/core/CsvParserRegistry.h"
 #include "app/core/NamesTable.h"
+#include "app/core/SentEntriesStore.h"
+#include "app/core/SentSelection.h"
 #include "app/core/XmlParserRegistry.h"
 #include "app/platform/IClipboard.h"
 #include "app/platform/IFileChooser.h"
 #include "app/shell/DropSummary.h"
+#include "app/shell/RemainingParts.h"
 #include "app/shell/RememberedNamesFile.h"
 #include "engine/platform/MessageBox.h"
 
@@ -40,6 +49,16 @@ struct ImportServices {
     RememberedNames* rememberedNames = nullptr;
     // A question with two answers, the safe one first; Escape or closing the box cancels.
     std::function<engine::QuestionAnswer(const engine::Question& question)> askQuestion;
+    // The memory of the entries put on the clipboard; none in a run that remembers nothing,
+    // where every entry counts as new.
+    tallymarker::data::SentEntriesStore* sentEntries = nullptr;
+    // The largest part the clipboard gets at once, read for every import so a changed
+    // setting counts without a restart; the default part size when not given.
+    std::function<std::size_t()> partSize;
+    // The time entries are remembered as sent at; the computer's clock when not given.
+    std::function<tallymarker::data::SentTime()> now;
+    // The parts an import leaves for the "Next part" item; none where only part 1 can go.
+    RemainingParts* remainingParts = nullptr;
 };
 
 // The registries and the names table the actions convert with; all must outlive the actions.
@@ -80,7 +99,31 @@ public:
     // copy, and left as it was.
     void importPastedExport();
 
+    // The "Next part" item: the next of the parts the last import left goes on the clipboard,
+    // is remembered as sent and confirmed in a box. Nothing when none is left.
+    void putNextPart();
+
 private:
+    // What went on the clipboard of an import's selected commands.
+    struct FirstPart {
+        bool tookIt = false;
+        std::size_t partCount = 1;
+        // One for every command line longer than a part.
+        std::vector<std::string> warnings;
+    };
+
+    // All entries, or only those not sent before, as the user answers; nothing when the
+    // user cancels. The first import of a history asks nothing.
+    std::optional<tallymarker::data::SelectedEntries> selectForClipboard(
+        const tallymarker::data::EntryList& entries);
+    // Nothing when the import is cancelled, else whether only the new entries go.
+    std::optional<bool> askAboutEntriesSentBefore(const tallymarker::data::SentClassification& classified);
+    // Cuts the commands into parts, puts part 1 on the clipboard, remembers its entries as
+    // sent and keeps the others for putNextPart().
+    FirstPart putFirstPart(tallymarker::data::SelectedEntries selected);
+    void recordSent(std::span<const tallymarker::data::SentKey> keys);
+    void logMemoryProblems();
+    std::size_t partSize() const;
     // The clipboard's text, known to start like XML, read as an export named "the clipboard".
     void importPastedXml(const std::string& xml);
     // Puts the commands on the clipboard and confirms with `confirmation`, the skipped entries

@@ -11,12 +11,16 @@
 #include <utility>
 #include <vector>
 
+#include "app/core/EntryTexts.h"
 #include "app/core/ImportFile.h"
+#include "app/core/MessageParts.h"
 #include "app/core/NamesTable.h"
+#include "app/core/SentEntriesStore.h"
 #include "app/shell/ExportScreenObjects.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Menu.h"
 #include "engine/2d/MenuHighlight.h"
+#include "engine/2d/MenuItem.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
 #include "engine/base/EventDispatcher.h"
@@ -83,6 +87,17 @@ protected:
         savedRememberedNames =
             std::exchange(objects.rememberedNames, std::make_unique<RememberedNames>(remembered.string()));
         savedChooser = std::exchange(objects.fileChooser, std::make_unique<CancellingFileChooser>(dialogs));
+        // Nothing sent before, no question box on the display, and the default part size.
+        std::filesystem::create_directories(remembered);
+        savedSentEntries =
+            std::exchange(objects.sentEntries, std::make_unique<tallymarker::data::SentEntriesStore>(
+                                                   (remembered / "sent-entries.txt").string()));
+        savedQuestions = std::exchange(objects.askQuestion, [this](const engine::Question& question) {
+            boxes.push_back("question: " + question.text);
+            return answer;
+        });
+        savedPartSize = std::exchange(objects.partSize, [this] { return partSize; });
+        objects.remainingParts.clear();
         tallymarker::parsers::processNamesTable().reset();
     }
 
@@ -92,7 +107,11 @@ protected:
             objects.openClipboard = std::move(savedClipboard);
             objects.showMessageBox = std::move(savedBoxes);
             objects.rememberedNames = std::move(savedRememberedNames);
+            objects.sentEntries = std::move(savedSentEntries);
+            objects.askQuestion = std::move(savedQuestions);
+            objects.partSize = std::move(savedPartSize);
         }
+        objects.remainingParts.clear();
         if (savedChooser) {
             objects.fileChooser = std::move(savedChooser);
         }
@@ -120,6 +139,11 @@ protected:
     decltype(ExportScreenObjects::showMessageBox) savedBoxes;
     decltype(ExportScreenObjects::rememberedNames) savedRememberedNames;
     std::unique_ptr<platform::IFileChooser> savedChooser;
+    decltype(ExportScreenObjects::sentEntries) savedSentEntries;
+    decltype(ExportScreenObjects::askQuestion) savedQuestions;
+    decltype(ExportScreenObjects::partSize) savedPartSize;
+    engine::QuestionAnswer answer = engine::QuestionAnswer::cancelled;
+    std::size_t partSize = tallymarker::data::kDefaultPartSize;
     int dialogs = 0;
 };
 
@@ -186,9 +210,9 @@ TEST_F(ExportSceneDisplayTest, ANewScreenReadsTheNamesTheLastNamesImportRemember
     EXPECT_TRUE(boxes.empty());
 }
 
-TEST_F(ExportSceneDisplayTest, TheGreyHintLineLiesInsideTheViewBelowEveryButtonAndItsHighlight) {
-    ExportScene* scene = ExportScene::create();
-    ASSERT_NE(scene, nullptr);
+// The hint lies inside the view, below every item of the menu and the room its highlight
+// and a press take.
+void expectHintClearOfEveryItem(engine::Scene* scene) {
     engine::Label* hint = hintOf(scene);
     ASSERT_NE(hint, nullptr) << "no hint line";
     EXPECT_EQ(hint->color(), engine::ColorRGB8(112, 112, 112));
@@ -209,6 +233,12 @@ TEST_F(ExportSceneDisplayTest, TheGreyHintLineLiesInsideTheViewBelowEveryButtonA
         EXPECT_FALSE(overlap(line, button));
         EXPECT_LT(line.origin.y + line.size.height, button.origin.y) << "the hint is below the buttons";
     }
+}
+
+TEST_F(ExportSceneDisplayTest, TheGreyHintLineLiesInsideTheViewBelowEveryButtonAndItsHighlight) {
+    ExportScene* scene = ExportScene::create();
+    ASSERT_NE(scene, nullptr);
+    expectHintClearOfEveryItem(scene);
 }
 
 TEST_F(ExportSceneDisplayTest, TheKeyboardWorksTheButtonsAndCtrlOAndCtrlVAreShortcuts) {
@@ -268,6 +298,69 @@ TEST_F(ExportSceneDisplayTest, CtrlVImportsTheExportOnTheClipboard) {
     press(engine::KeyCode::V, engine::KeyModifiers::Control);
     EXPECT_EQ(clipboard, readFile(kSamples + "loot-history.clipboard"));
     EXPECT_EQ(boxes, (std::vector<std::string>{"DKP: DKP loot entries have been put in the clipboard."}));
+}
+
+// A points export of `count` distinct entries whose commands are long.
+std::string generatedHistory(int first, int count) {
+    std::string text = "<dkphistory>\n";
+    for (int index = first; index < first + count; ++index) {
+        const std::string number = std::to_string(index);
+        text += "<historyentry><playerstring>Raider" + number + "a,Raider" + number + "b,Raider" + number +
+                "c,Raider" + number + "d,</playerstring><dkp>10</dkp><timestamp>" +
+                std::to_string(1700000000 + index * 600) +
+                "</timestamp><reason>Boss Kill Bonus</reason><boss></boss><zone></zone><index>x</index>"
+                "</historyentry>\n";
+    }
+    return text + "</dkphistory>\n";
+}
+
+engine::MenuItem* itemNamed(engine::Scene* scene, const std::string& text) {
+    engine::Menu* menu = menuOf(scene);
+    if (menu == nullptr) return nullptr;
+    for (engine::Node* child : menu->children()) {
+        auto* item = dynamic_cast<engine::MenuItemLabel*>(child);
+        auto* label = item == nullptr ? nullptr : dynamic_cast<engine::Label*>(item->label());
+        if (label != nullptr && label->string() == text) return item;
+    }
+    return nullptr;
+}
+
+TEST_F(ExportSceneDisplayTest, TheNextPartItemTakesTheKeyboardAndClicksUntilTheLastPart) {
+    partSize = 600;
+    director->runWithScene(ExportScene::create());
+    director->runFrame();
+    engine::Scene* scene = director->runningScene();
+    const std::string exported = generatedHistory(0, 20);
+    clipboard = exported;
+    press(engine::KeyCode::V, engine::KeyModifiers::Control);
+    const tallymarker::parsers::NamesTableHolder noNames;
+    const std::string commands = tallymarker::data::joinCommands(
+        tallymarker::parsers::XmlParserRegistry(&noNames)
+            .parseText(exported, tallymarker::parsers::ImportSource::described("test"))
+            .entries);
+    const tallymarker::data::MessageParts split = tallymarker::data::splitIntoParts(commands, partSize);
+    ASSERT_EQ(split.parts.size(), 3u);
+    EXPECT_EQ(clipboard, tallymarker::data::partText(commands, split.parts[0]));
+    engine::MenuItem* item = itemNamed(scene, "Next part (2 of 3)");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(menuOf(scene)->children().back(), item) << "the last item, so Up reaches it first";
+    expectHintClearOfEveryItem(scene);
+    const engine::Rect place = item->boundingBox();
+    EXPECT_LT(place.origin.y + place.size.height, 0.25f * 240.0f) << "below the lowest button";
+
+    // Up and Return, as a keyboard user goes; then a click.
+    boxes.clear();
+    press(engine::KeyCode::UpArrow);
+    press(engine::KeyCode::Enter);
+    EXPECT_EQ(clipboard, tallymarker::data::partText(commands, split.parts[1]));
+    EXPECT_EQ(boxes, std::vector<std::string>{"DKP: Part 2 of 3 is on the clipboard."});
+    EXPECT_EQ(itemNamed(scene, "Next part (2 of 3)"), nullptr);
+    item = itemNamed(scene, "Next part (3 of 3)");
+    ASSERT_NE(item, nullptr);
+    item->activate();
+    EXPECT_EQ(clipboard, tallymarker::data::partText(commands, split.parts[2]));
+    EXPECT_EQ(itemNamed(scene, "Next part (3 of 3)"), nullptr) << "the item goes after the last part";
+    EXPECT_EQ(menuOf(scene)->children().size(), 3u);
 }
 
 }  // namespace

@@ -16,6 +16,9 @@
 
 #include "app/core/EntryTexts.h"
 #include "app/core/ImportFile.h"
+#include "app/core/MessageParts.h"
+#include "app/core/SentEntriesStore.h"
+#include "app/core/SentSelection.h"
 #include "engine/testing/LogCapture.h"
 
 namespace vemra::tallymark::scenes {
@@ -99,6 +102,20 @@ protected:
             desktop.events.push_back("box " + title + ": " + text);
         };
         services.rememberedNames = remembered.get();
+        services.askQuestion = [this](const engine::Question& question) {
+            desktop.events.push_back("question " + question.title + ": " + question.text + " [" +
+                                     question.firstAnswer + "|" + question.secondAnswer + "]");
+            if (answers.empty()) {
+                throw std::logic_error("the test gave the question no answer");
+            }
+            const engine::QuestionAnswer answer = answers.front();
+            answers.pop_front();
+            return answer;
+        };
+        services.sentEntries = sent.get();
+        services.partSize = [this] { return partSize; };
+        services.now = [] { return kNow; };
+        services.remainingParts = &remaining;
         return ImportActions(std::move(services), ImportConverters{&names, &csv, &xml});
     }
 
@@ -126,6 +143,13 @@ protected:
     engine::testing::LogCapture logCapture;
     // None unless a test remembers names in a folder of its own.
     std::unique_ptr<RememberedNames> remembered;
+    // None unless a test remembers the entries sent, in a file of its own.
+    std::unique_ptr<tallymarker::data::SentEntriesStore> sent;
+    std::size_t partSize = tallymarker::data::kDefaultPartSize;
+    RemainingParts remaining;
+    // The answers to the questions asked, in order.
+    std::deque<engine::QuestionAnswer> answers;
+    static constexpr tallymarker::data::SentTime kNow = 1797282180;
     Desktop desktop;
     FakeFileChooser chooser{desktop};
     parsers::NamesTableHolder names;
@@ -505,6 +529,8 @@ TEST_F(ImportActionsTest, FilesDroppedTogetherAreOneImportWithOneBox) {
 }
 
 TEST_F(ImportActionsTest, TwoHundredExportsDroppedTogetherShowOneBoxAndPutEveryCommandOnTheClipboard) {
+    // All in one: the commands are far longer than a part.
+    partSize = 0;
     importSampleNames();
     std::vector<std::string> drop;
     std::string expected;
@@ -943,6 +969,314 @@ TEST_F(ImportActionsTest, ACommandsTextTheClipboardRefusesKeepsThePastedExport) 
         desktop.boxes(),
         (std::vector<std::string>{
             "Error: The commands could not be put on the clipboard; it still holds the pasted export."}));
+}
+
+// A points export of `count` entries from entry `first` on, each with its own players,
+// points and time, so no two are equal.
+std::string generatedHistory(int first, int count) {
+    std::string exported = "<dkphistory>\n";
+    for (int index = first; index < first + count; ++index) {
+        exported += fmt::format(
+            "<historyentry><playerstring>Anna,Raider{0}a,Raider{0}b,Raider{0}c,Raider{0}d,Raider{0}e,</"
+            "playerstring>"
+            "<dkp>{1}</dkp><timestamp>{2}</timestamp><reason>Boss Kill Bonus</reason><boss>Boss {0}</boss>"
+            "<zone>Molten Core</zone><index>Raider{0}a-{2}</index></historyentry>\n",
+            index, 5 + index % 20, 1700000000 + index * 600);
+    }
+    return exported + "</dkphistory>\n";
+}
+
+std::vector<std::string> partsOf(const std::string& commands, std::size_t size) {
+    std::vector<std::string> texts;
+    for (const tallymarker::data::MessagePart& part :
+         tallymarker::data::splitIntoParts(commands, size).parts) {
+        texts.emplace_back(tallymarker::data::partText(commands, part));
+    }
+    return texts;
+}
+
+class PartsAndSentEntriesTest : public ImportActionsTest {
+protected:
+    void SetUp() override {
+        memoryPath =
+            std::filesystem::path(::testing::TempDir()) /
+            (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-sent.txt");
+        std::filesystem::remove(memoryPath);
+        std::filesystem::remove(memoryPath.string() + ".damaged");
+        sent = std::make_unique<tallymarker::data::SentEntriesStore>(memoryPath.string());
+        partSize = 1000;
+        importSampleNames();
+    }
+
+    void paste(const std::string& exported) {
+        desktop.events.clear();
+        logCapture.clear();
+        desktop.clipboard = exported;
+        actions().importPastedExport();
+    }
+
+    // Every remaining part through the item, checking each on the clipboard.
+    void walkRemainingParts(const std::vector<std::string>& parts) {
+        for (std::size_t number = 2; number <= parts.size(); ++number) {
+            SCOPED_TRACE(fmt::format("part {}", number));
+            ASSERT_TRUE(remaining.any());
+            EXPECT_EQ(remaining.itemText(), fmt::format("Next part ({} of {})", number, parts.size()));
+            desktop.events.clear();
+            actions().putNextPart();
+            EXPECT_EQ(desktop.clipboard, parts[number - 1]);
+            EXPECT_EQ(desktop.events,
+                      (std::vector<std::string>{
+                          "clipboard",
+                          fmt::format("box DKP: Part {} of {} is on the clipboard.", number, parts.size())}));
+        }
+        EXPECT_FALSE(remaining.any()) << "the item goes after the last part";
+    }
+
+    // The commands of `exported` as the converter prints them, with the sample names.
+    std::string commandsOf(const std::string& exported) const {
+        return tallymarker::data::joinCommands(
+            xml.parseText(exported, parsers::ImportSource::described("test")).entries);
+    }
+
+    std::string lastSent() const { return tallymarker::data::localSentTimeText(kNow); }
+
+    std::filesystem::path memoryPath;
+};
+
+TEST_F(PartsAndSentEntriesTest, AThreePartImportGoesPartByPartAndTheItemGoesAfterTheLast) {
+    const std::string exported = generatedHistory(0, 30);
+    const std::vector<std::string> parts = partsOf(commandsOf(exported), partSize);
+    ASSERT_EQ(parts.size(), 3u);
+    desktop.dialogAnswers.push_back(writeTemporary("three-parts.exported", exported));
+    desktop.events.clear();
+    actions().importDkp();
+    EXPECT_EQ(desktop.clipboard, parts[0]);
+    EXPECT_EQ(desktop.events,
+              (std::vector<std::string>{"dialog", "clipboard",
+                                        "box DKP: DKP entries have been put in the clipboard.\n"
+                                        "Part 1 of 3 is on the clipboard."}));
+    walkRemainingParts(parts);
+    desktop.events.clear();
+    actions().putNextPart();
+    EXPECT_TRUE(desktop.events.empty()) << "no part is left";
+
+    // Every part was remembered as it went: the same export again is all known.
+    answers.push_back(engine::QuestionAnswer::first);
+    paste(exported);
+    EXPECT_EQ(desktop.events, (std::vector<std::string>{
+                                  "clipboard read",
+                                  "question DKP: All 30 entries were put on the clipboard before (last on " +
+                                      lastSent() + "). Put them all on the clipboard again? [No|Yes]"}));
+}
+
+TEST_F(PartsAndSentEntriesTest, TheSameExportAgainIsAskedAboutAndNoOrACancelLeaveTheClipboard) {
+    partSize = 0;
+    const std::string exported = generatedHistory(0, 12);
+    paste(exported);
+    ASSERT_EQ(desktop.clipboard, commandsOf(exported));
+    const std::string question = "question DKP: All 12 entries were put on the clipboard before (last on " +
+                                 lastSent() + "). Put them all on the clipboard again? [No|Yes]";
+    struct Case {
+        const char* name;
+        engine::QuestionAnswer answer;
+        bool putAgain;
+        const char* log;
+    };
+    const Case cases[] = {
+        {"No", engine::QuestionAnswer::first, false,
+         "Answered \"No\"; the import is cancelled and the clipboard keeps what it held."},
+        {"cancelled", engine::QuestionAnswer::cancelled, false,
+         "The question was cancelled; the import is cancelled and the clipboard keeps what it held."},
+        {"Yes", engine::QuestionAnswer::second, true, "Answered \"Yes\"."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        answers.push_back(c.answer);
+        paste(exported);
+        std::vector<std::string> expected = {"clipboard read", question};
+        if (c.putAgain) {
+            expected.insert(expected.end(),
+                            {"clipboard", "box DKP: DKP entries have been put in the clipboard."});
+        }
+        EXPECT_EQ(desktop.events, expected);
+        EXPECT_EQ(desktop.clipboard, c.putAgain ? commandsOf(exported) : exported);
+        EXPECT_NE(log().find(c.log), std::string::npos) << log();
+    }
+}
+
+TEST_F(PartsAndSentEntriesTest, AnExportThatAddsEntriesIsAskedAboutAndOnlyNewGivesTheNewOnes) {
+    partSize = 0;
+    paste(generatedHistory(0, 147));
+    const std::string grown = generatedHistory(0, 180);
+    const std::string question =
+        "question DKP: 147 of the 180 entries were put on the clipboard before (last on " + lastSent() +
+        "). Put only the 33 new ones on the clipboard? [Only new|All 180]";
+    struct Case {
+        const char* name;
+        engine::QuestionAnswer answer;
+        std::optional<std::string> clipboard;
+    };
+    const Case cases[] = {
+        {"cancelled", engine::QuestionAnswer::cancelled, std::nullopt},
+        {"All 180", engine::QuestionAnswer::second, commandsOf(grown)},
+        // All 180 remembered the new ones too; the memory is set back by a new store.
+        {"Only new", engine::QuestionAnswer::first, commandsOf(generatedHistory(147, 33))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sent = std::make_unique<tallymarker::data::SentEntriesStore>(memoryPath.string() + "-" + c.name);
+        std::filesystem::remove(sent->path());
+        paste(generatedHistory(0, 147));
+        answers.push_back(c.answer);
+        paste(grown);
+        EXPECT_EQ(desktop.events.at(1), question);
+        EXPECT_EQ(desktop.clipboard, c.clipboard.value_or(grown));
+    }
+    // Now all 180 are known.
+    answers.push_back(engine::QuestionAnswer::first);
+    paste(grown);
+    EXPECT_EQ(desktop.events.at(1),
+              "question DKP: All 180 entries were put on the clipboard before (last on " + lastSent() +
+                  "). Put them all on the clipboard again? [No|Yes]");
+}
+
+TEST_F(PartsAndSentEntriesTest, OnlyThePartsThatWentOnTheClipboardAreRemembered) {
+    const std::string exported = generatedHistory(0, 30);
+    const std::vector<std::string> parts = partsOf(commandsOf(exported), partSize);
+    ASSERT_EQ(parts.size(), 3u);
+    paste(exported);
+    actions().putNextPart();
+    // Part 3 never went: its entries are the new ones.
+    const std::size_t sentLines = lineCount(parts[0]) + lineCount(parts[1]);
+    answers.push_back(engine::QuestionAnswer::first);
+    paste(exported);
+    EXPECT_EQ(
+        desktop.events.at(1),
+        fmt::format("question DKP: {} of the 30 entries were put on the clipboard before (last on {}). Put "
+                    "only the {} new ones on the clipboard? [Only new|All 30]",
+                    sentLines, lastSent(), 30 - sentLines));
+    EXPECT_EQ(desktop.clipboard, parts[2]);
+    EXPECT_FALSE(remaining.any()) << "the new entries fit in one part";
+}
+
+TEST_F(PartsAndSentEntriesTest, ANewImportWhilePartsRemainStartsOver) {
+    const std::string first = generatedHistory(0, 30);
+    paste(first);
+    ASSERT_EQ(remaining.itemText(), "Next part (2 of 3)");
+    actions().putNextPart();
+    ASSERT_EQ(remaining.itemText(), "Next part (3 of 3)");
+    // A cancelled import changes nothing, the remaining part included.
+    answers.push_back(engine::QuestionAnswer::cancelled);
+    paste(first);
+    EXPECT_EQ(desktop.events.size(), 2u) << "read, asked, nothing more";
+    EXPECT_EQ(remaining.itemText(), "Next part (3 of 3)");
+
+    // An import that fits in one part leaves no part of the earlier one.
+    const std::string small = generatedHistory(100, 3);
+    paste(small);
+    EXPECT_EQ(desktop.clipboard, commandsOf(small));
+    EXPECT_FALSE(remaining.any());
+    actions().putNextPart();
+    EXPECT_EQ(desktop.clipboard, commandsOf(small));
+
+    // One of several parts counts from its own part 2.
+    const std::string second = generatedHistory(200, 30);
+    const std::vector<std::string> parts = partsOf(commandsOf(second), partSize);
+    paste(second);
+    EXPECT_EQ(desktop.clipboard, parts[0]);
+    walkRemainingParts(parts);
+}
+
+TEST_F(PartsAndSentEntriesTest, ADamagedMemoryIsLoggedOnceAndEveryEntryCountsAsNew) {
+    std::ofstream(memoryPath, std::ios::binary) << "this is not a memory of entries sent\n";
+    partSize = 0;
+    const std::string exported = generatedHistory(0, 5);
+    paste(exported);
+    EXPECT_EQ(desktop.clipboard, commandsOf(exported));
+    EXPECT_EQ(desktop.events,
+              (std::vector<std::string>{"clipboard read", "clipboard",
+                                        "box DKP: DKP entries have been put in the clipboard."}));
+    const std::string problem = "The memory of entries sent, '" + memoryPath.string() + "', is damaged: ";
+    EXPECT_NE(log().find(problem), std::string::npos) << log();
+    EXPECT_TRUE(std::filesystem::exists(memoryPath.string() + ".damaged"));
+    // Written anew, the memory works again, and the problem is not told twice.
+    answers.push_back(engine::QuestionAnswer::cancelled);
+    paste(exported);
+    EXPECT_EQ(desktop.events.size(), 2u);
+    EXPECT_EQ(log().find(problem), std::string::npos) << log();
+}
+
+TEST_F(PartsAndSentEntriesTest, AMemoryThatCannotBeWrittenNeverBlocksAnImport) {
+    sent = std::make_unique<tallymarker::data::SentEntriesStore>(
+        (std::filesystem::path(::testing::TempDir()) / "no-such-folder" / "sent.txt").string());
+    partSize = 0;
+    const std::string exported = generatedHistory(0, 5);
+    paste(exported);
+    EXPECT_EQ(desktop.clipboard, commandsOf(exported));
+    EXPECT_NE(log().find("cannot be written"), std::string::npos) << log();
+    // Kept in memory for the rest of the run.
+    answers.push_back(engine::QuestionAnswer::first);
+    paste(exported);
+    EXPECT_EQ(desktop.clipboard, exported);
+    EXPECT_EQ(log().find("cannot be written"), std::string::npos) << "told once: " << log();
+}
+
+TEST_F(PartsAndSentEntriesTest, DroppedExportsAreJoinedThenSplitIntoParts) {
+    const std::string first = generatedHistory(0, 15);
+    const std::string second = generatedHistory(15, 15);
+    const std::vector<std::string> parts = partsOf(commandsOf(first) + commandsOf(second), partSize);
+    ASSERT_EQ(parts.size(), 3u);
+    desktop.events.clear();
+    actions().importDroppedFiles(
+        {writeTemporary("first-raid.exported", first), writeTemporary("second-raid.exported", second)});
+    EXPECT_EQ(desktop.clipboard, parts[0]);
+    EXPECT_EQ(desktop.boxes(),
+              (std::vector<std::string>{"DKP: 2 files imported; 30 commands go on the clipboard "
+                                        "in 3 parts.\nPart 1 of 3 is on the clipboard."}));
+    walkRemainingParts(parts);
+
+    // The second raid again, beside a third: only the third's entries are new.
+    const std::string third = generatedHistory(30, 4);
+    answers.push_back(engine::QuestionAnswer::first);
+    desktop.events.clear();
+    actions().importDroppedFiles(
+        {writeTemporary("second-raid.exported", second), writeTemporary("third-raid.exported", third)});
+    EXPECT_EQ(desktop.events.front(),
+              "question DKP: 15 of the 19 entries were put on the clipboard before (last on " + lastSent() +
+                  "). Put only the 4 new ones on the clipboard? [Only new|All 19]");
+    EXPECT_EQ(desktop.clipboard, commandsOf(third));
+    EXPECT_EQ(
+        desktop.boxes(),
+        (std::vector<std::string>{"DKP: 2 files imported; 4 commands have been put in the clipboard."}));
+}
+
+TEST_F(PartsAndSentEntriesTest, ACancelledDropLeavesTheClipboardAndShowsNoBox) {
+    partSize = 0;
+    const std::string path = writeTemporary("raid.exported", generatedHistory(0, 3));
+    actions().importDroppedFiles({path});
+    answers.push_back(engine::QuestionAnswer::cancelled);
+    desktop.clipboard = "older text";
+    desktop.events.clear();
+    actions().importDroppedFiles({path});
+    EXPECT_EQ(desktop.clipboard, "older text");
+    EXPECT_EQ(desktop.boxes(), std::vector<std::string>{});
+}
+
+TEST_F(PartsAndSentEntriesTest, ALineLongerThanAPartIsAPartOfItsOwnWithAWarning) {
+    const std::string exported = generatedHistory(0, 3);
+    const std::string commands = commandsOf(exported);
+    partSize = commands.find('\n');  // the first line and its line feed are one unit longer
+    const tallymarker::data::MessageParts split = tallymarker::data::splitIntoParts(commands, partSize);
+    ASSERT_FALSE(split.warnings.empty());
+    paste(exported);
+    const std::vector<std::string> boxes = desktop.boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(
+        boxes[0].starts_with(fmt::format("DKP: DKP entries have been put in the clipboard.\nPart 1 of {} is "
+                                         "on the clipboard.\n",
+                                         split.parts.size())))
+        << boxes[0];
+    EXPECT_NE(boxes[0].find(split.warnings[0]), std::string::npos) << boxes[0];
 }
 
 }  // namespace

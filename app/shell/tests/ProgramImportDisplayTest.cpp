@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -60,6 +61,26 @@ fs::path copySample(const std::string& sample, const std::string& name) {
     fs::create_directories(directory);
     const fs::path target = directory / name;
     fs::copy_file(kSamples / sample, target, fs::copy_options::overwrite_existing);
+    return target;
+}
+
+// A sample copied with every time moved on by `seconds`: the same raid on another night, whose
+// entries the program has not put on the clipboard yet.
+fs::path copySampleAnotherNight(const std::string& sample, const std::string& name, int seconds) {
+    const fs::path target = copySample(sample, name);
+    std::string text;
+    {
+        std::ifstream in(target, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::string tag = "<timestamp>";
+    for (std::size_t at = text.find(tag); at != std::string::npos; at = text.find(tag, at + 1)) {
+        const std::size_t begin = at + tag.size();
+        const std::size_t end = text.find('<', begin);
+        text.replace(begin, end - begin,
+                     std::to_string(std::stoll(text.substr(begin, end - begin)) + seconds));
+    }
+    std::ofstream(target, std::ios::binary | std::ios::trunc) << text;
     return target;
 }
 
@@ -258,6 +279,11 @@ TEST(ProgramImportDisplayTest, DroppedFilesPutTheConverterOutputOnAClipboardThat
     const fs::path dkp =
         copySample("dkp-history.xml", "\xD0\xB8\xD1\x81\xD1\x82\xD0\xBE\xD1\x80\xD0\xB8\xD1\x8F.xml");
     const fs::path loot = copySample("loot-history.xml", "loot history.XML");
+    // The program asks before it puts entries on the clipboard a second time; each round
+    // brings entries of its own.
+    const fs::path dkpAgain = copySampleAnotherNight("dkp-history.xml", "dkp-history later.xml", 86400);
+    const fs::path lootAgain = copySampleAnotherNight("loot-history.xml", "loot history later.XML", 86400);
+    const fs::path dkpLast = copySampleAnotherNight("dkp-history.xml", "dkp-history last.xml", 2 * 86400);
     const fs::path roster = fs::path(::testing::TempDir()) / "pointbridge drops \xC3\xA9" / "roster.xml";
     std::ofstream(roster) << "<guildroster/>";
 
@@ -276,13 +302,13 @@ TEST(ProgramImportDisplayTest, DroppedFilesPutTheConverterOutputOnAClipboardThat
     };
     const Round rounds[] = {
         {"points before any names", {dkp.string()}, {"Warning!", "DKP"}, std::nullopt, {dkp}},
-        {"names and points together", {names.string(), dkp.string()}, {"DKP"}, names, {dkp}},
+        {"names and points together", {names.string(), dkpAgain.string()}, {"DKP"}, names, {dkpAgain}},
         {"loot after the names", {loot.string()}, {"DKP"}, names, {loot}},
         {"two exports, an unreadable file and the names, in one box",
-         {loot.string(), roster.string(), names.string(), dkp.string()},
+         {lootAgain.string(), roster.string(), names.string(), dkpLast.string()},
          {"DKP"},
          names,
-         {loot, dkp}},
+         {lootAgain, dkpLast}},
     };
     std::string expected;
     for (const Round& round : rounds) {
