@@ -28,7 +28,7 @@ program_log() {
 failure_details() {
   echo "visible windows: $(visible_windows)"
   echo "the end of the program's log:"
-  program_log | tail -n 40 || echo "(none)"
+  program_log | tail -n 40
 }
 
 files="$work/files"

@@ -126,9 +126,21 @@ click_for() {
   return 1
 }
 
-# Focuses the program's window, as a click on its title would, and types the keys there.
+# Focuses the window, as a click on its title would, until the window manager names it the
+# active one: a window manager still starting up takes no request.
+focus_window() {
+  local id="$1" deadline=$((SECONDS + patience))
+  while ((SECONDS < deadline)); do
+    timeout 5 xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
+    [[ "$(xdotool getactivewindow 2>/dev/null || true)" == "$id" ]] && return 0
+    sleep 0.2
+  done
+  return 1
+}
+
+# Types the keys into the program's window, focused first.
 keys_to_program() {
-  timeout 10 xdotool windowactivate --sync "$window" || fail "the program's window did not take the focus"
+  focus_window "$window" || fail "the program's window did not take the focus (visible windows: $(visible_windows))"
   xdotool key "$@"
 }
 
