@@ -14,6 +14,7 @@ prefix="$2"
 program="$3"
 converter="$4"
 
+# shellcheck source=app/shell/tests/wine-desktop.sh
 source "$(dirname "${BASH_SOURCE[0]}")/wine-desktop.sh"
 
 part_size=2000
@@ -80,7 +81,9 @@ sed 's/$/\r/' "$export_lf" >"$export_crlf"
 converter_output "$work/part-1" --names "$names" --part-size "$part_size" --part 1 "$export_crlf"
 converter_output "$work/part-2" --names "$names" --part-size "$part_size" --part 2 "$export_crlf"
 parts="$(sed -n -E 's/^info: part 1 of ([0-9]+) .*/\1/p' "$work/part-1.err")"
-[[ -n "$parts" ]] && ((parts >= 2)) || fail "the converter did not cut the export into parts: $(cat "$work/part-1.err")"
+if [[ -z "$parts" ]] || ((parts < 2)); then
+  fail "the converter did not cut the export into parts: $(cat "$work/part-1.err")"
+fi
 grep -q 'мирослава' "$work/part-1" || fail "part 1 lacks the non-ASCII chat names: $(head -c 300 "$work/part-1")"
 grep -q 'żaneta' "$work/part-2" || fail "part 2 lacks the non-ASCII chat names: $(head -c 300 "$work/part-2")"
 

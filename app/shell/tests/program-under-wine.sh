@@ -18,6 +18,7 @@ samples="$5"
 
 # Shared with the other scripts that drive the program under Wine: the helpers, the private
 # directory $work and an empty per-user folder.
+# shellcheck source=app/shell/tests/wine-desktop.sh
 source "$(dirname "${BASH_SOURCE[0]}")/wine-desktop.sh"
 
 # The user's files, under the names an officer's files may have; Wine sees / as drive Z:.

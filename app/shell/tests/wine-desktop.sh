@@ -1,3 +1,5 @@
+# shellcheck shell=bash
+# shellcheck disable=SC2154 # wine_run, prefix, program and converter come from the sourcing script
 # What the scripts that drive the Windows program under Wine share, sourced by them: a user
 # at a desktop, from the X side. Windows are found by their titles, keys go to the focused
 # window, the clipboard is read with xclip while the program runs (Wine serves its clipboard
