@@ -106,6 +106,7 @@ wait_for_end "$clipboard_owner" || fail "xclip still owns the clipboard after th
 keys_to_program Up Return
 close_box_by_key DKP
 expect_clipboard "$work/part-2" "Up and Return on \"Next part (2 of $parts)\""
+program_log | grep -qF "Part 2 of $parts is on the clipboard" || fail "the log does not confirm part 2 of $parts"
 
 # The same entries again: the question comes before anything reaches the clipboard, and its
 # default, "No", leaves the copied export where it was.
