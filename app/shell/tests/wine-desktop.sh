@@ -151,7 +151,7 @@ keys_to_program() {
 # moment: the file's own (non-ASCII) name goes at a slower pace, which keeps every character.
 type_into_dialog() {
   local dialog="$1" path="$2"
-  timeout 10 xdotool windowactivate --sync "$dialog" || fail "the open dialog did not take the focus"
+  focus_window "$dialog" || fail "the open dialog did not take the focus"
   xdotool type --delay 30 "$(windows_path "$(dirname "$path")")\\"
   xdotool type --delay 150 "$(basename "$path")"
   xdotool key Return
@@ -161,7 +161,7 @@ type_into_dialog() {
 close_box_by_key() {
   local title="$1" box
   box="$(wait_for_window "$title")" || fail "no message box titled \"$title\" appeared (visible windows: $(visible_windows))"
-  timeout 10 xdotool windowactivate --sync "$box" || fail "the box \"$title\" did not take the focus"
+  focus_window "$box" || fail "the box \"$title\" did not take the focus"
   xdotool key Return
   wait_for_no_window "$title" || fail "the box \"$title\" did not close on Return"
 }
@@ -224,7 +224,7 @@ start_program() {
 }
 
 close_program() {
-  timeout 10 xdotool windowactivate --sync "$window" || fail "the program's window did not take the focus"
+  focus_window "$window" || fail "the program's window did not take the focus"
   xdotool key alt+F4
   local deadline=$((SECONDS + patience)) status=0
   while kill -0 "$program_pid" 2>/dev/null && ((SECONDS < deadline)); do
@@ -236,7 +236,14 @@ close_program() {
   ((status == 0)) || fail "the program ended with status $status: $(cat "$work/program.log")"
 }
 
+# Returns once the window manager runs: it names the current desktop when it has taken over
+# the screen, and only then are windows placed and focused on request.
 start_window_manager() {
   openbox >/dev/null 2>&1 &
   window_manager=$!
+  local deadline=$((SECONDS + patience))
+  until xdotool get_desktop >/dev/null 2>&1; do
+    ((SECONDS < deadline)) || fail "openbox did not take over the screen within ${patience} s"
+    sleep 0.1
+  done
 }
