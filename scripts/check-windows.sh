@@ -48,15 +48,17 @@ fi
 
 # The project's warning set (cmake/Warnings.cmake). Strict C++20 mode leaves WIN32 undefined,
 # so it is given as the Windows build's CMake gives it.
+# The definitions a target's CMakeLists gives its sources are given here too.
 flags=(-std=c++20 -fsyntax-only -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
-  -DWIN32 -DUNICODE -D_UNICODE -I"$root" -isystem "$third_party")
+  -DWIN32 -DUNICODE -D_UNICODE -DPOINTBRIDGE_WINDOW_CLASS='"Pointbridge"' -I"$root" -isystem "$third_party")
 
 if (($# > 0)); then
   files=("$@")
 else
-  # Linux implementations and tests are not part of the Windows build.
+  # Linux implementations, tests, their support and the fuzzers are not part of the Windows
+  # programs.
   mapfile -t files < <(git ls-files -- 'app/*.cpp' 'engine/*.cpp' '*/windows/*.h' |
-    grep -v -E '(^|/)(tests|linux)/' | grep -E '\.cpp$|/windows/[^/]*\.h$')
+    grep -v -E '(^|/)(tests|testing|fuzz|linux)/' | grep -E '\.cpp$|/windows/[^/]*\.h$')
 fi
 
 mkdir -p "$work/logs"

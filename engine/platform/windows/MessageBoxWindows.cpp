@@ -88,8 +88,8 @@ std::optional<QuestionAnswer> askWithTaskDialog(const Question& question) {
     // The task dialog has no question icon of its own; the system's shared one is given.
     config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW | TDF_USE_HICON_MAIN;
     config.pszWindowTitle = title.c_str();
-    // An integer resource, the same for both character sets.
-    config.hMainIcon = LoadIconA(nullptr, IDI_QUESTION);
+    // LoadIcon and IDI_QUESTION follow the same character set, whichever the build uses.
+    config.hMainIcon = LoadIcon(nullptr, IDI_QUESTION);
     config.pszContent = text.c_str();
     config.cButtons = 2;
     config.pButtons = buttons;
