@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/convert/ConverterCommand.h"
+#include "app/convert/tests/RunConverter.h"
 #include "app/core/SentEntriesFile.h"
 #include "app/testing/CoreTestSupport.h"
 #include "engine/testing/TempDirectory.h"
@@ -21,9 +22,8 @@ namespace {
 
 const std::string kSamples = sourcePath("data/samples").string();
 
-converter::ConverterOutput run(std::vector<std::string> arguments) {
-    const std::vector<std::string_view> views(arguments.begin(), arguments.end());
-    return converter::runConverter(views);
+converter::ConverterOutput run(const std::vector<std::string>& arguments) {
+    return converter::testing::runOn(arguments);
 }
 
 std::string leftOut(std::size_t sent, std::size_t all) {
