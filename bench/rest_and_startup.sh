@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The window at rest and the start-up, measured from the outside under Xvfb: the program's
 # processor use over REST_SECONDS (default 10) of doing nothing, and its time from exec to
-# the first presented frame and resident size then, beside a bare GLFW + GLEW program that
-# opens the same window and clears it once. Each round starts a fresh Xvfb for each program;
-# the figures are medians over ROUNDS rounds (default 5).
+# the first presented frame and resident size then, beside two GLFW + GLEW programs that open
+# the same window: a bare one that clears it once, and one that draws with the engine's colour
+# and texture programs, which is what the driver costs any program showing this first frame.
+# Each round starts a fresh Xvfb for each program; the figures are medians over ROUNDS rounds
+# (default 5).
 # Usage: bench/rest_and_startup.sh [BUILD_DIR]   (default build/default, built beforehand)
 set -euo pipefail
 
@@ -12,8 +14,9 @@ rounds=${ROUNDS:-5}
 rest_seconds=${REST_SECONDS:-10}
 probe="$build_dir/bench/startup_probe"
 bare="$build_dir/bench/bare_window"
+drawing="$build_dir/bench/drawing_window"
 program="$build_dir/app/shell/pointbridge"
-for binary in "$probe" "$bare" "$program"; do
+for binary in "$probe" "$bare" "$drawing" "$program"; do
   if [[ ! -x $binary ]]; then
     echo "rest_and_startup.sh: $binary is missing; build the default preset first" >&2
     exit 1
@@ -33,6 +36,7 @@ measure() {
 
 for ((round = 1; round <= rounds; ++round)); do
   measure bare "$bare"
+  measure drawing "$drawing"
   measure pointbridge "$program"
 done
 
@@ -45,16 +49,23 @@ median() {
 }
 
 bare_ms=$(median bare startup_ms)
+drawing_ms=$(median drawing startup_ms)
 program_ms=$(median pointbridge startup_ms)
 bare_rss=$(median bare startup_rss_kib)
+drawing_rss=$(median drawing startup_rss_kib)
 program_rss=$(median pointbridge startup_rss_kib)
 program_rest=$(median pointbridge rest_cpu_percent)
 bare_rest=$(median bare rest_cpu_percent)
 
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 echo
 echo "medians over $rounds rounds (rest over $rest_seconds s):"
 printf '  at rest:       pointbridge %.3f%% of one core, bare window %.3f%%\n' "$program_rest" "$bare_rest"
-printf '  start-up time: pointbridge %.1f ms, bare window %.1f ms, ratio %.2f\n' \
-  "$program_ms" "$bare_ms" "$(awk -v a="$program_ms" -v b="$bare_ms" 'BEGIN { print a / b }')"
-printf '  resident size: pointbridge %d KiB, bare window %d KiB, ratio %.2f\n' \
-  "$program_rss" "$bare_rss" "$(awk -v a="$program_rss" -v b="$bare_rss" 'BEGIN { print a / b }')"
+printf '  start-up time: pointbridge %.1f ms, bare window %.1f ms, drawing window %.1f ms\n' \
+  "$program_ms" "$bare_ms" "$drawing_ms"
+printf '                 ratios: pointbridge/bare %s, drawing/bare %s, pointbridge/drawing %s\n' \
+  "$(ratio "$program_ms" "$bare_ms")" "$(ratio "$drawing_ms" "$bare_ms")" "$(ratio "$program_ms" "$drawing_ms")"
+printf '  resident size: pointbridge %d KiB, bare window %d KiB, drawing window %d KiB\n' \
+  "$program_rss" "$bare_rss" "$drawing_rss"
+printf '                 ratios: pointbridge/bare %s, drawing/bare %s, pointbridge/drawing %s\n' \
+  "$(ratio "$program_rss" "$bare_rss")" "$(ratio "$drawing_rss" "$bare_rss")" "$(ratio "$program_rss" "$drawing_rss")"
