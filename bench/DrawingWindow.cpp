@@ -4,12 +4,11 @@
 // first and blends one textured quad over it with the second, presents that once and waits
 // for the close. On a software driver compiling and running these two programs is most of a
 // drawing program's start-up cost, so the program is measured against this as well.
-#include <GL/glew.h>
-#include <GLFW/glfw3.h>
-
 #include <array>
+#include <cstddef>
 #include <cstdio>
 
+#include "bench/YardstickWindow.h"
 #include "engine/renderer/shaders/BuiltinShaders.h"
 
 namespace {
@@ -80,28 +79,8 @@ void drawQuad(GLuint program, const std::array<Vertex, 6>& vertices, bool textur
 }  // namespace
 
 int main() {
-    if (glfwInit() != GLFW_TRUE) {
-        std::fputs("drawing_window: glfwInit failed\n", stderr);
-        return 1;
-    }
-    glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
-    glfwWindowHint(GLFW_RED_BITS, 8);
-    glfwWindowHint(GLFW_GREEN_BITS, 8);
-    glfwWindowHint(GLFW_BLUE_BITS, 8);
-    glfwWindowHint(GLFW_ALPHA_BITS, 8);
-    glfwWindowHint(GLFW_DEPTH_BITS, 24);
-    glfwWindowHint(GLFW_STENCIL_BITS, 8);
-    glfwWindowHint(GLFW_SAMPLES, 0);
-    GLFWwindow* window = glfwCreateWindow(900, 480, "Pointbridge", nullptr, nullptr);
+    GLFWwindow* window = bench::openYardstickWindow("drawing_window");
     if (window == nullptr) {
-        std::fputs("drawing_window: the window could not be created\n", stderr);
-        glfwTerminate();
-        return 1;
-    }
-    glfwMakeContextCurrent(window);
-    if (glewInit() != GLEW_OK) {
-        std::fputs("drawing_window: glewInit failed\n", stderr);
-        glfwTerminate();
         return 1;
     }
     const GLuint colourProgram =
@@ -127,10 +106,6 @@ int main() {
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     drawQuad(colourProgram, quad(-1, -1, 1, 1), false);
     drawQuad(textureProgram, quad(-0.5f, -0.25f, 0.5f, 0.25f), true);
-    glfwSwapBuffers(window);
-    while (glfwWindowShouldClose(window) != GLFW_TRUE) {
-        glfwWaitEvents();
-    }
-    glfwTerminate();
+    bench::presentAndWaitForClose(window);
     return 0;
 }
