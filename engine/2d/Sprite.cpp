@@ -1,10 +1,12 @@
 #include "engine/2d/Sprite.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <utility>
 
 #include "engine/2d/Camera.h"
+#include "engine/2d/Scene.h"
 #include "engine/base/Director.h"
 #include "engine/image/Image.h"
 #include "engine/platform/Log.h"
@@ -20,6 +22,17 @@
 namespace engine {
 
 namespace {
+
+constexpr std::size_t kCacheLineBytes = 64;
+
+// Asks for every cache line the bytes touch, without waiting for any.
+void prefetchBytes(const void* start, std::size_t size) {
+    const auto* bytes = static_cast<const char*>(start);
+    for (std::size_t offset = 0; offset < size; offset += kCacheLineBytes) {
+        __builtin_prefetch(bytes + offset);
+    }
+    __builtin_prefetch(bytes + size - 1);
+}
 
 bool isUsable(const backend::UniformLocation& uniform) {
     const auto& location = uniform.location;
@@ -452,12 +465,16 @@ void Sprite::draw(Renderer* renderer, const Matrix4& transform, std::uint32_t fl
     if (renderer == nullptr || _texture == nullptr || _texture->backendTexture() == nullptr) {
         return;
     }
+    // The command is prepared and the quad copied into the renderer's batch further down;
+    // asking for their cache lines now lets them arrive together instead of one by one.
+    prefetchBytes(&_trianglesCommand, sizeof(_trianglesCommand));
+    prefetchBytes(_worldQuad.data(), sizeof(_worldQuad));
     setMVPMatrixUniform();
     const Camera* camera = Camera::visitingCamera();
     if (camera == nullptr) {
         _insideBounds = true;
-    } else if (camera != Camera::defaultCamera() || (flags & TransformDirty) != 0 ||
-               camera->isViewProjectionUpdated()) {
+    } else if ((flags & TransformDirty) != 0 || camera->isViewProjectionUpdated() ||
+               camera != runningSceneCamera()) {
         _insideBounds = renderer->checkVisibility(transform, contentSize());
     }
     if (!_insideBounds) {
@@ -471,6 +488,12 @@ void Sprite::draw(Renderer* renderer, const Matrix4& transform, std::uint32_t fl
                                           flags);
     }
     renderer->addCommand(&_trianglesCommand);
+}
+
+// Camera::defaultCamera() without asking for the process's director on every draw.
+const Camera* Sprite::runningSceneCamera() const {
+    const Scene* scene = director()->runningScene();
+    return scene != nullptr ? scene->defaultCamera() : nullptr;
 }
 
 // The quad in the renderer's space is kept while neither the quad nor the matrix the visit

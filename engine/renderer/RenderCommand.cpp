@@ -4,17 +4,11 @@
 
 namespace engine {
 
-void RenderCommand::init(float globalOrder, const Matrix4& modelView, unsigned flags) {
-    _globalOrder = globalOrder;
-    if (flags & kVisitFlagRenderAs3D) {
-        if (const RenderCamera* camera = RenderCamera::visiting()) {
-            _depth = camera->depthInView(modelView);
-        }
-        _is3D = true;
-    } else {
-        _depth = 0.0f;
-        _is3D = false;
+void RenderCommand::initAs3D(const Matrix4& modelView) {
+    if (const RenderCamera* camera = RenderCamera::visiting()) {
+        _depth = camera->depthInView(modelView);
     }
+    _is3D = true;
 }
 
 void RenderCommand::enableBlend(const BlendFunc& blend) {

@@ -36,8 +36,17 @@ public:
 
     // With kVisitFlagRenderAs3D in flags the command becomes 3D and takes its depth from the
     // visiting camera (keeping the previous depth when no camera is visiting); otherwise it is
-    // 2D with depth 0. modelView is not stored here.
-    void init(float globalOrder, const Matrix4& modelView, unsigned flags);
+    // 2D with depth 0. modelView is not stored here. Inline: every node that draws calls it
+    // every frame.
+    void init(float globalOrder, const Matrix4& modelView, unsigned flags) {
+        _globalOrder = globalOrder;
+        if ((flags & kVisitFlagRenderAs3D) != 0) {
+            initAs3D(modelView);
+        } else {
+            _depth = 0.0f;
+            _is3D = false;
+        }
+    }
     void init(float globalOrder) { _globalOrder = globalOrder; }
 
     RenderCommandKind kind() const { return _kind; }
@@ -55,6 +64,7 @@ public:
 protected:
     explicit RenderCommand(RenderCommandKind kind) : _kind(kind) {}
 
+    void initAs3D(const Matrix4& modelView);
     // Turns blending on with the same factors for colour and alpha.
     void enableBlend(const BlendFunc& blend);
 

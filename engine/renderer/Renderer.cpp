@@ -23,8 +23,7 @@ namespace engine {
 
 namespace {
 
-constexpr int kInitialBatchCapacity = 500;
-constexpr std::uint32_t kNoMaterial = 0xFFFFFFFFu;
+constexpr std::size_t kInitialBatchCapacity = 500;
 constexpr std::size_t kVertexBufferBytes = Renderer::kVertexBatchSize * sizeof(PosColorTexVertex);
 constexpr std::size_t kIndexBufferBytes = Renderer::kIndexBatchSize * sizeof(std::uint16_t);
 
@@ -75,9 +74,8 @@ void RenderQueue::clear() {
 Renderer::Renderer()
     : _vertices(zeroedVertices(kVertexBatchSize)),
       _indices(new std::uint16_t[kIndexBatchSize]),
-      _batches(kInitialBatchCapacity) {
-    _queuedTriangles.reserve(64);
-}
+      _batches(kInitialBatchCapacity),
+      _earlyBatches(kInitialBatchCapacity) {}
 
 Renderer::~Renderer() {
     releaseAndClear(_commandBuffer);
@@ -153,11 +151,59 @@ void Renderer::addCommand(RenderCommand* command) {
         (command->isTransparent() ? queue.transparent3D : queue.opaque3D).push_back(command);
     } else {
         queue.zero.push_back(command);
+        if (&queue == &_renderGroups.front()) {
+            addToEarlyRun(*command);
+        }
     }
+}
+
+// A command that does not join the run closes it: from there on the render reads the list.
+void Renderer::addToEarlyRun(RenderCommand& command) {
+    if (!_earlyRun.open) {
+        return;
+    }
+    if (_isRendering || command.kind() != RenderCommandKind::Triangles) {
+        _earlyRun.open = false;
+        return;
+    }
+    auto& triangles = static_cast<TrianglesCommand&>(command);
+    if (_earlyRun.vertexCount + triangles.vertexCount() > kVertexBatchSize ||
+        _earlyRun.indexCount + triangles.indexCount() > kIndexBatchSize) {
+        _earlyRun.open = false;
+        return;
+    }
+    writeToArrays(triangles, _earlyRun.vertexCount, _earlyRun.indexCount);
+    _earlyRun.vertexCount += triangles.vertexCount();
+    _earlyRun.indexCount += triangles.indexCount();
+    ++_earlyRun.commandCount;
+    _earlyBatches.add(triangles, triangles.materialId(), triangles.skipBatching(), triangles.indexCount(),
+                      _earlyRun.commandCount == 1);
+}
+
+// Makes the render's state what queueing the run's commands one by one would have made it,
+// and answers how many commands of the list that covers. A run the render cannot trust is
+// dropped: its commands are then read again.
+std::size_t Renderer::takeOverEarlyRun() {
+    const EarlyRun run = _earlyRun;
+    _earlyRun.open = false;
+    _earlyRun.commandCount = 0;
+    const bool fits = _queuedTotalVertexCount + run.vertexCount <= kVertexBatchSize &&
+                      _queuedTotalIndexCount + run.indexCount <= kIndexBatchSize;
+    if (run.commandCount == 0 || !run.intact || _callbackRan || _queuedTriangleCount != 0 || !fits) {
+        return 0;
+    }
+    _queuedTriangleCount = run.commandCount;
+    _filledVertex = run.vertexCount;
+    _filledIndex = run.indexCount;
+    _queuedTotalVertexCount += run.vertexCount;
+    _queuedTotalIndexCount += run.indexCount;
+    std::swap(_batches, _earlyBatches);
+    return run.commandCount;
 }
 
 void Renderer::render() {
     _isRendering = true;
+    _callbackRan = false;
     for (RenderQueue& queue : _renderGroups) {
         sortByDepthFarthestFirst(queue.transparent3D);
         sortByGlobalOrder(queue.negative);
@@ -167,7 +213,8 @@ void Renderer::render() {
     for (RenderQueue& queue : _renderGroups) {
         queue.clear();
     }
-    _queuedTriangles.clear();
+    _queuedTriangleCount = 0;
+    _earlyRun = EarlyRun{};
     _clearCommands.clear();
     _isRendering = false;
 }
@@ -206,13 +253,14 @@ void Renderer::visitRenderQueue(RenderQueue& queue) {
     processCommands(queue.transparent3D);
     popStateBlock();
 
-    processCommands(queue.zero);
+    const std::size_t takenOver = &queue == &_renderGroups.front() ? takeOverEarlyRun() : 0;
+    processCommands(queue.zero, takenOver);
     processCommands(queue.positive);
 }
 
 // Commands are taken by index: a callback may file further commands into the list being played.
-void Renderer::processCommands(std::vector<RenderCommand*>& commands) {
-    for (std::size_t i = 0; i < commands.size(); ++i) {
+void Renderer::processCommands(std::vector<RenderCommand*>& commands, std::size_t first) {
+    for (std::size_t i = first; i < commands.size(); ++i) {
         RenderCommand* command = commands[i];
         switch (command->kind()) {
             case RenderCommandKind::Triangles:
@@ -229,10 +277,12 @@ void Renderer::processCommands(std::vector<RenderCommand*>& commands) {
                 break;
             case RenderCommandKind::Callback:
                 drawBatchedTriangles();
+                _callbackRan = _callbackRan || !isClearCommand(*command);
                 static_cast<CallbackCommand&>(*command).execute();
                 break;
             case RenderCommandKind::CaptureScreen:
                 drawBatchedTriangles();
+                _callbackRan = true;
                 if (_commandBuffer != nullptr) {
                     _commandBuffer->captureScreen(
                         static_cast<CaptureScreenCallbackCommand&>(*command).callback);
@@ -261,7 +311,7 @@ void Renderer::queueTriangles(TrianglesCommand& command) {
         _queuedTotalVertexCount = 0;
         _queuedTotalIndexCount = 0;
     }
-    _queuedTriangles.push_back(&command);
+    ++_queuedTriangleCount;
     _queuedTotalVertexCount += command.vertexCount();
     _queuedTotalIndexCount += command.indexCount();
     appendToBatches(command);
@@ -289,18 +339,17 @@ void Renderer::playGroup(int renderQueueId) {
 }
 
 void Renderer::drawBatchedTriangles() {
-    if (_queuedTriangles.empty()) {
+    if (_queuedTriangleCount == 0) {
         return;
     }
-    const unsigned lastBatch = _batch;
-    _queuedTriangles.clear();
-    _batch = 0;
-    _batchMaterial = kNoMaterial;
+    const unsigned lastBatch = _batches.lastBatch();
+    _queuedTriangleCount = 0;
+    _batches.startNextRun();
     if (_vertexBuffer != nullptr && _commandBuffer != nullptr) {
         _vertexBuffer->updateData(_vertices.get(), _filledVertex * sizeof(PosColorTexVertex));
         _indexBuffer->updateData(_indices.get(), _filledIndex * sizeof(std::uint16_t));
         for (unsigned b = 0; b <= lastBatch; ++b) {
-            const TriangleBatch& batch = _batches[b];
+            const TriangleBatches::Batch& batch = _batches[b];
             beginRenderPass(*batch.command);
             _commandBuffer->setVertexBuffer(_vertexBuffer);
             _commandBuffer->setIndexBuffer(_indexBuffer);
@@ -317,15 +366,22 @@ void Renderer::drawBatchedTriangles() {
     _filledIndex = 0;
 }
 
-// Copies a command into the batch arrays as it is queued, while the visit has just left it in
-// the cache (positions transformed, indices rebased onto the batch), and adds it to the batch
-// of its material or starts the next batch.
+// Copies a command into the batch arrays as it is queued and adds it to the batch of its
+// material or starts the next batch.
 void Renderer::appendToBatches(TrianglesCommand& command) {
-    const bool first = _queuedTriangles.size() == 1;
-    if (first) {
-        _batches[0] = TriangleBatch{};
+    if (_earlyRun.commandCount != 0) {
+        _earlyRun.intact = false;
     }
-    PosColorTexVertex* vertexTarget = _vertices.get() + _filledVertex;
+    writeToArrays(command, _filledVertex, _filledIndex);
+    _filledVertex += command.vertexCount();
+    _filledIndex += command.indexCount();
+    _batches.add(command, command.materialId(), command.skipBatching(), command.indexCount(),
+                 _queuedTriangleCount == 1);
+}
+
+// Positions transformed into the renderer's space, indices rebased onto the batch.
+void Renderer::writeToArrays(const TrianglesCommand& command, unsigned firstVertex, unsigned firstIndex) {
+    PosColorTexVertex* vertexTarget = _vertices.get() + firstVertex;
     const PosColorTexVertex* vertexSource = command.vertices();
     if (command.verticesTransformed()) {
         for (std::uint32_t v = 0; v < command.vertexCount(); ++v) {
@@ -335,43 +391,21 @@ void Renderer::appendToBatches(TrianglesCommand& command) {
         copyTransformedVertices(vertexSource, command.vertexCount(), command.modelView(), vertexTarget);
     }
     const std::uint16_t* source = command.indices();
-    std::uint16_t* indexTarget = _indices.get() + _filledIndex;
-    const auto base = static_cast<std::uint16_t>(_filledVertex);
+    std::uint16_t* indexTarget = _indices.get() + firstIndex;
+    const auto base = static_cast<std::uint16_t>(firstVertex);
     for (std::uint32_t i = 0; i < command.indexCount(); ++i) {
         indexTarget[i] = static_cast<std::uint16_t>(source[i] + base);
     }
-    _filledVertex += command.vertexCount();
-    _filledIndex += command.indexCount();
+}
 
-    const auto startBatch = [&] {
-        if (!first) {
-            ++_batch;
-            _batches[_batch].firstIndex = _batches[_batch - 1].firstIndex + _batches[_batch - 1].indexCount;
-        }
-        _batches[_batch].command = &command;
-        _batches[_batch].indexCount = command.indexCount();
-    };
-    if (command.skipBatching()) {
-        startBatch();
-        _batchMaterial = kNoMaterial;
-    } else {
-        if (first || command.materialId() == _batchMaterial) {
-            _batches[_batch].indexCount += command.indexCount();
-            _batches[_batch].command = &command;
-        } else {
-            startBatch();
-        }
-        _batchMaterial = command.materialId();
-    }
-    // The next command may start the batch after this one, so the array grows before its
-    // last slot is taken; by 40% so that a large frame does not reallocate at each batch
-    // nor double its memory.
-    if (_batch + 1 >= _batches.size()) {
-        _batches.resize(static_cast<std::size_t>(static_cast<double>(_batches.size()) * 1.4));
-    }
+bool Renderer::isClearCommand(const RenderCommand& command) const {
+    return std::any_of(
+        _clearCommands.begin(), _clearCommands.end(),
+        [&command](const std::unique_ptr<CallbackCommand>& clear) { return clear.get() == &command; });
 }
 
 void Renderer::drawCustomCommand(CustomCommand& command) {
+    _callbackRan = _callbackRan || command.beforeCallback || command.afterCallback;
     if (command.beforeCallback) {
         command.beforeCallback();
     }

@@ -13,6 +13,7 @@
 #include "engine/math/Geometry.h"
 #include "engine/math/Matrix4.h"
 #include "engine/renderer/DrawTypes.h"
+#include "engine/renderer/TriangleBatches.h"
 #include "engine/renderer/backend/RenderPassDescriptor.h"
 #include "engine/renderer/backend/Types.h"
 
@@ -73,7 +74,9 @@ public:
     void endFrame();
 
     // Files a command into the queue on top of the group stack; it must stay alive until
-    // render() returns.
+    // render() returns. The main queue's 2D triangles commands are read as they are filed:
+    // one changed afterwards is drawn as it was filed, unless a callback of the render ran
+    // before it.
     void addCommand(RenderCommand* command);
     // Plays and then forgets every command filed since the last render().
     void render();
@@ -115,10 +118,16 @@ public:
     void clearDrawStats();
 
 private:
-    struct TriangleBatch {
-        TrianglesCommand* command = nullptr;
+    // The leading triangles commands of the main queue's 2D list, written into the batch
+    // arrays as they were filed (see addCommand).
+    struct EarlyRun {
+        // Still taking commands: everything filed into the list so far is in the run.
+        bool open = true;
+        // Nothing else has written the arrays since.
+        bool intact = true;
+        std::size_t commandCount = 0;
+        unsigned vertexCount = 0;
         unsigned indexCount = 0;
-        unsigned firstIndex = 0;
     };
     struct StateBlock {
         bool depthTest = false;
@@ -134,8 +143,12 @@ private:
 
     void createBatchBuffers(backend::Device& device);
     void visitRenderQueue(RenderQueue& queue);
-    void processCommands(std::vector<RenderCommand*>& commands);
+    void processCommands(std::vector<RenderCommand*>& commands, std::size_t first = 0);
     void queueTriangles(TrianglesCommand& command);
+    void addToEarlyRun(RenderCommand& command);
+    std::size_t takeOverEarlyRun();
+    void writeToArrays(const TrianglesCommand& command, unsigned firstVertex, unsigned firstIndex);
+    bool isClearCommand(const RenderCommand& command) const;
     void playGroup(int renderQueueId);
     void drawBatchedTriangles();
     void appendToBatches(TrianglesCommand& command);
@@ -157,7 +170,8 @@ private:
     // The queue on top of the group stack; a deque does not move its queues as it grows.
     RenderQueue* _currentQueue = &_renderGroups.front();
     std::vector<int> _playingGroups;
-    std::vector<TrianglesCommand*> _queuedTriangles;
+    // Triangles commands in the arrays and not drawn yet.
+    std::size_t _queuedTriangleCount = 0;
 
     struct FreeMemory {
         void operator()(void* memory) const;
@@ -173,11 +187,14 @@ private:
     backend::RenderPassDescriptor _renderPassDescriptor;
     backend::DepthStencilDescriptor _depthStencilDescriptor;
 
-    std::vector<TriangleBatch> _batches;
-    // The batch being filled and the material of its last command (all bits set after a
-    // command that skips batching).
-    unsigned _batch = 0;
-    std::uint32_t _batchMaterial = 0xFFFFFFFFu;
+    TriangleBatches _batches;
+    // The main queue's 2D commands are written into the batch arrays as they are filed, while
+    // the visit has just left them in the cache, as long as that list holds nothing but
+    // triangles commands that fit the arrays; the render takes that run over unless something
+    // else wrote the arrays or a callback ran first, and reads the commands again otherwise.
+    EarlyRun _earlyRun;
+    TriangleBatches _earlyBatches;
+    bool _callbackRan = false;
     unsigned _queuedTotalVertexCount = 0;
     unsigned _queuedTotalIndexCount = 0;
     unsigned _filledIndex = 0;

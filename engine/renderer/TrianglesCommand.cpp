@@ -78,26 +78,6 @@ void TrianglesCommand::initTransformed(float globalOrder, const Texture2D* textu
     _hasAlphaTexture = texture != nullptr && texture->hasAlphaTexture();
 }
 
-void TrianglesCommand::prepare(float globalOrder, backend::TextureBackend* texture, const BlendFunc& blend,
-                               const TriangleList& triangles, const Matrix4& modelView, unsigned flags) {
-    RenderCommand::init(globalOrder, modelView, flags);
-    _triangles = triangles;
-    _triangles.indexCount -= _triangles.indexCount % 3;
-    const backend::ProgramType programType = programTypeOfPipeline();
-    if (_materialStale || programType != _programType || texture != _texture || blend != _blendFunc) {
-        applyMaterial(programType, texture, blend);
-    }
-}
-
-// A command without a program state is treated like one with a custom program: never batched.
-backend::ProgramType TrianglesCommand::programTypeOfPipeline() const {
-    const backend::ProgramState* state = _pipelineDescriptor.programState;
-    if (state == nullptr || state->program() == nullptr) {
-        return backend::ProgramType::Custom;
-    }
-    return state->program()->programType();
-}
-
 void TrianglesCommand::applyMaterial(backend::ProgramType programType, backend::TextureBackend* texture,
                                      const BlendFunc& blend) {
     _materialStale = false;

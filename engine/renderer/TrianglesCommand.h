@@ -7,6 +7,7 @@
 #include "engine/renderer/DrawTypes.h"
 #include "engine/renderer/RenderCommand.h"
 #include "engine/renderer/backend/Program.h"
+#include "engine/renderer/backend/ProgramState.h"
 
 namespace engine {
 
@@ -75,10 +76,26 @@ protected:
     bool _verticesTransformed = false;
 
 private:
-    // Everything an init does but store modelView.
+    // Everything an init does but store modelView; inline, as the visit calls it for every
+    // sprite of every frame.
     void prepare(float globalOrder, backend::TextureBackend* texture, const BlendFunc& blend,
-                 const TriangleList& triangles, const Matrix4& modelView, unsigned flags);
-    backend::ProgramType programTypeOfPipeline() const;
+                 const TriangleList& triangles, const Matrix4& modelView, unsigned flags) {
+        RenderCommand::init(globalOrder, modelView, flags);
+        _triangles = triangles;
+        _triangles.indexCount -= _triangles.indexCount % 3;
+        const backend::ProgramType programType = programTypeOfPipeline();
+        if (_materialStale || programType != _programType || texture != _texture || blend != _blendFunc) {
+            applyMaterial(programType, texture, blend);
+        }
+    }
+    // A command without a program state is treated like one with a custom program: never batched.
+    backend::ProgramType programTypeOfPipeline() const {
+        const backend::ProgramState* state = _pipelineDescriptor.programState;
+        if (state == nullptr || state->program() == nullptr) {
+            return backend::ProgramType::Custom;
+        }
+        return state->program()->programType();
+    }
     void applyMaterial(backend::ProgramType programType, backend::TextureBackend* texture,
                        const BlendFunc& blend);
 };

@@ -266,6 +266,81 @@ TEST_F(RendererTest, BatchedVerticesAreTransformedAndKeepColourAndTextureCoordin
     EXPECT_EQ(moved.quad[1].position, Vector3D(1.0f, 0.0f, 0.0f)) << "the node's own vertices stay untouched";
 }
 
+// The main queue's 2D commands are written into the batch arrays as they are filed; the
+// render reads them again only when something before them could have changed them or their
+// place in the arrays.
+TEST_F(RendererTest, TwoDCommandsAreReadWhenFiledUnlessACallbackOrOtherTrianglesCameFirst) {
+    struct Case {
+        const char* name;
+        bool callbackFirst;
+        bool trianglesFirst;
+        float expectedX;
+    };
+    const Case cases[] = {
+        {"nothing before them: drawn as filed", false, false, 0.0f},
+        {"a callback before them may change them: read again", true, false, 50.0f},
+        {"triangles before them take the front of the arrays", false, true, 0.0f},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        commands->draws.clear();
+        Sprite front(&textureB, -1.0f);
+        front.quad[3].color = ColorRGBA8(1, 2, 3, 4);
+        Sprite filed(&textureA);
+        CallbackCommand moveAfterFiling;
+        moveAfterFiling.init(-2.0f);
+        moveAfterFiling.callback = [&filed] { filed.quad[0].position.x = 50.0f; };
+        if (testCase.trianglesFirst) {
+            renderer->addCommand(&front.command);
+        }
+        renderer->addCommand(&filed.command);
+        if (testCase.callbackFirst) {
+            renderer->addCommand(&moveAfterFiling);
+        } else {
+            filed.quad[0].position.x = 0.0f;
+        }
+        renderer->render();
+
+        ASSERT_EQ(commands->draws.size(), testCase.trianglesFirst ? 2u : 1u);
+        const std::vector<PosColorTexVertex> vertices = uploadedVertices();
+        ASSERT_EQ(vertices.size(), 4u) << "the last upload holds the 2D sprite alone";
+        EXPECT_EQ(vertices[0].position.x, testCase.expectedX);
+        EXPECT_EQ(vertices[1].position, Vector3D(1.0f, 0.0f, 0.0f));
+        EXPECT_EQ(vertices[3].color, filed.quad[3].color);
+        const RecordingBuffer* indexBuffer = device.buffer(1);
+        std::vector<std::uint16_t> indices(indexBuffer->contents.size() / 2);
+        std::memcpy(indices.data(), indexBuffer->contents.data(), indices.size() * 2);
+        EXPECT_EQ(indices, (std::vector<std::uint16_t>{0, 1, 2, 3, 2, 1}));
+    }
+}
+
+// A second render in one frame starts with the totals of the first: batches must split where
+// queueing the commands one by one splits them, however the arrays were filled.
+TEST_F(RendererTest, ASecondRenderOfTheFrameSplitsBatchesAsTheFirstLeftTheTotals) {
+    Mesh first(60000, 6);
+    renderer->addCommand(&first.command);
+    renderer->render();
+
+    Mesh a(6000, 6, &textureA), b(100, 6, &textureA), c(30000, 6, &textureA), d(30000, 6, &textureA);
+    CustomCommand custom;
+    custom.setDrawType(CustomCommand::DrawType::Array);
+    custom.setVertexDrawInfo(0, 3);
+    commands->draws.clear();
+    for (RenderCommand* command :
+         std::vector<RenderCommand*>{&a.command, &b.command, &custom, &c.command, &d.command}) {
+        renderer->addCommand(command);
+    }
+    renderer->render();
+    renderer->endFrame();
+
+    ASSERT_EQ(commands->draws.size(), 4u)
+        << "a and b overflow the first render's totals, which start over; d overflows a, b and c";
+    EXPECT_EQ(commands->draws[0].count, 12u);
+    EXPECT_FALSE(commands->draws[1].elements);
+    EXPECT_EQ(commands->draws[2].count, 6u);
+    EXPECT_EQ(commands->draws[3].count, 6u);
+}
+
 TEST_F(RendererTest, MaterialChangesSplitBatchesAtTheRightIndexOffsets) {
     Sprite a1(&textureA), a2(&textureA), b1(&textureB), a3(&textureA);
     for (Sprite* sprite : {&a1, &a2, &b1, &a3}) {
