@@ -484,7 +484,8 @@ void Sprite::draw(Renderer* renderer, const Matrix4& transform, std::uint32_t fl
         _trianglesCommand.init(globalZOrder(), _texture, _blendFunc, _triangles, transform, flags);
     } else {
         updateWorldQuad(transform);
-        _trianglesCommand.initTransformed(globalZOrder(), _texture, _blendFunc, _worldTriangles, transform,
+        _trianglesCommand.initTransformed(globalZOrder(), _texture->backendTexture(),
+                                          _texture->hasAlphaTexture(), _blendFunc, _worldTriangles, transform,
                                           flags);
     }
     renderer->addCommand(&_trianglesCommand);

@@ -140,7 +140,7 @@ void Renderer::endFrame() {
 }
 
 // A NaN global order is neither below nor above 0 and so lands with the 2D or 3D commands.
-void Renderer::addCommand(RenderCommand* command) {
+void Renderer::fileOrdered(RenderCommand* command) {
     RenderQueue& queue = *_currentQueue;
     const float order = command->globalOrder();
     if (order < 0.0f) {
@@ -150,10 +150,7 @@ void Renderer::addCommand(RenderCommand* command) {
     } else if (command->is3D()) {
         (command->isTransparent() ? queue.transparent3D : queue.opaque3D).push_back(command);
     } else {
-        queue.zero.push_back(command);
-        if (&queue == &_renderGroups.front()) {
-            addToEarlyRun(*command);
-        }
+        fileTwoD(queue, *command);
     }
 }
 

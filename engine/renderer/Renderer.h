@@ -13,6 +13,7 @@
 #include "engine/math/Geometry.h"
 #include "engine/math/Matrix4.h"
 #include "engine/renderer/DrawTypes.h"
+#include "engine/renderer/RenderCommand.h"
 #include "engine/renderer/TriangleBatches.h"
 #include "engine/renderer/backend/RenderPassDescriptor.h"
 #include "engine/renderer/backend/Types.h"
@@ -28,7 +29,6 @@ class RenderPipeline;
 
 class CallbackCommand;
 class CustomCommand;
-class RenderCommand;
 class TrianglesCommand;
 class VisibleArea;
 
@@ -76,8 +76,14 @@ public:
     // Files a command into the queue on top of the group stack; it must stay alive until
     // render() returns. The main queue's 2D triangles commands are read as they are filed:
     // one changed afterwards is drawn as it was filed, unless a callback of the render ran
-    // before it.
-    void addCommand(RenderCommand* command);
+    // before it. Inline for the 2D commands of order 0, which every sprite files every frame.
+    void addCommand(RenderCommand* command) {
+        if (command->globalOrder() == 0.0f && !command->is3D()) {
+            fileTwoD(*_currentQueue, *command);
+        } else {
+            fileOrdered(command);
+        }
+    }
     // Plays and then forgets every command filed since the last render().
     void render();
     bool isRendering() const { return _isRendering; }
@@ -145,6 +151,13 @@ private:
     void visitRenderQueue(RenderQueue& queue);
     void processCommands(std::vector<RenderCommand*>& commands, std::size_t first = 0);
     void queueTriangles(TrianglesCommand& command);
+    void fileTwoD(RenderQueue& queue, RenderCommand& command) {
+        queue.zero.push_back(&command);
+        if (&queue == &_renderGroups.front()) {
+            addToEarlyRun(command);
+        }
+    }
+    void fileOrdered(RenderCommand* command);
     void addToEarlyRun(RenderCommand& command);
     std::size_t takeOverEarlyRun();
     void writeToArrays(const TrianglesCommand& command, unsigned firstVertex, unsigned firstIndex);

@@ -66,18 +66,6 @@ void TrianglesCommand::init(float globalOrder, backend::TextureBackend* texture,
     prepare(globalOrder, texture, blend, triangles, modelView, flags);
 }
 
-void TrianglesCommand::initTransformed(float globalOrder, const Texture2D* texture, const BlendFunc& blend,
-                                       const TriangleList& triangles, const Matrix4& modelView,
-                                       unsigned flags) {
-    if (!_verticesTransformed) {
-        _verticesTransformed = true;
-        _modelView = Matrix4::IDENTITY;
-    }
-    prepare(globalOrder, texture != nullptr ? texture->backendTexture() : nullptr, blend, triangles,
-            modelView, flags);
-    _hasAlphaTexture = texture != nullptr && texture->hasAlphaTexture();
-}
-
 void TrianglesCommand::applyMaterial(backend::ProgramType programType, backend::TextureBackend* texture,
                                      const BlendFunc& blend) {
     _materialStale = false;

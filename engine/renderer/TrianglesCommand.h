@@ -44,9 +44,17 @@ public:
               const TriangleList& triangles, const Matrix4& modelView, unsigned flags);
     // For vertices that are already in the renderer's space, transformed by modelView: the
     // renderer copies them as they are, and the command's own modelView becomes the identity.
-    // modelView still gives a 3D command its depth.
-    void initTransformed(float globalOrder, const Texture2D* texture, const BlendFunc& blend,
-                         const TriangleList& triangles, const Matrix4& modelView, unsigned flags);
+    // modelView still gives a 3D command its depth. Inline: a sprite calls it at every draw.
+    void initTransformed(float globalOrder, backend::TextureBackend* texture, bool hasAlphaTexture,
+                         const BlendFunc& blend, const TriangleList& triangles, const Matrix4& modelView,
+                         unsigned flags) {
+        if (!_verticesTransformed) {
+            _verticesTransformed = true;
+            _modelView = Matrix4::IDENTITY;
+        }
+        prepare(globalOrder, texture, blend, triangles, modelView, flags);
+        _hasAlphaTexture = hasAlphaTexture;
+    }
     bool verticesTransformed() const { return _verticesTransformed; }
 
     // The next init recomputes the material even if nothing it is made of changed: for a
