@@ -290,10 +290,6 @@ void Texture2D::setAlphaTexture(Texture2D* alphaTexture) {
     _hasPremultipliedAlpha = true;
 }
 
-bool Texture2D::hasAlphaTexture() const {
-    return _alphaTexture != nullptr && _alphaTexture->backendTexture() != nullptr;
-}
-
 unsigned Texture2D::bitsPerPixelForFormat() const { return bitsPerPixelForFormat(_pixelFormat); }
 
 unsigned Texture2D::bitsPerPixelForFormat(PixelFormat format) {

@@ -75,7 +75,9 @@ public:
     Texture2D* alphaTexture() const { return _alphaTexture; }
     // Ignores null.
     void setAlphaTexture(Texture2D* alphaTexture);
-    bool hasAlphaTexture() const;
+    bool hasAlphaTexture() const {
+        return _alphaTexture != nullptr && _alphaTexture->backendTexture() != nullptr;
+    }
     // 0 for Auto, None and formats outside the table (the last with a log line).
     unsigned bitsPerPixelForFormat() const;
     static unsigned bitsPerPixelForFormat(backend::PixelFormat format);
