@@ -94,7 +94,7 @@ start_program
 # before every import.
 keys_to_program ctrl+o
 dialog="$(wait_for_window Open)" || fail "Ctrl+O opened no dialog (visible windows: $(visible_windows))"
-type_into_dialog "$dialog" "$names"
+enter_in_dialog "$dialog" "$names"
 
 offer_on_clipboard "$export_crlf"
 keys_to_program ctrl+v

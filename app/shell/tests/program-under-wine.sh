@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Drives the Windows program under Wine from the X side, as a user at a desktop would: clicks
-# each button at its place in the window, answers Wine's file dialog by typing a Z:\ path,
-# closes the message boxes by keys and reads the clipboard with xclip while the program runs
-# (Wine serves its clipboard only as long as the program lives). Every clipboard text must
-# equal what the Windows converter prints for the same files. A second start must translate
-# with the names the first one imported. Every run starts with an empty per-user folder.
+# each button at its place in the window, answers Wine's file dialog by pasting a Z:\ path
+# into its file name box, closes the message boxes by keys and reads the clipboard with xclip
+# while the program runs (Wine serves its clipboard only as long as the program lives). Every
+# clipboard text must equal what the Windows converter prints for the same files. A second
+# start must translate with the names the first one imported. Every run starts with an empty
+# per-user folder.
 #
 # Usage: program-under-wine.sh WINE_RUN PREFIX POINTBRIDGE_EXE CONVERTER_EXE SAMPLES_DIR
 # Needs DISPLAY (the test command's Xvfb), openbox, xdotool and xclip.
@@ -48,17 +49,17 @@ loot_y=240
 click_for "Warning!" "$window" "$dkp_y" >/dev/null || fail "clicking the DKP button before any names showed no warning"
 close_box_by_key "Warning!"
 dialog="$(wait_for_window Open)" || fail "no open dialog appeared after the warning"
-type_into_dialog "$dialog" "$dkp"
+enter_in_dialog "$dialog" "$dkp"
 close_box_by_key DKP
 converter_output "$work/expected-dkp" "$dkp"
 grep -q 'Зоряна' "$work/expected-dkp" || fail "the converter's output lacks the sample's non-ASCII names"
 expect_clipboard "$work/expected-dkp" "the DKP button before any names"
 
 dialog="$(click_for Open "$window" "$names_y")" || fail "clicking the names button opened no dialog"
-type_into_dialog "$dialog" "$names"
+enter_in_dialog "$dialog" "$names"
 
 dialog="$(click_for Open "$window" "$loot_y")" || fail "clicking the loot button opened no dialog"
-type_into_dialog "$dialog" "$loot"
+enter_in_dialog "$dialog" "$loot"
 close_box_by_key DKP
 converter_output "$work/expected-loot" --names "$names" "$loot"
 expect_clipboard "$work/expected-loot" "the names button, then the loot button"
@@ -73,7 +74,7 @@ rm -f "$prefix"/drive_c/users/*/AppData/Local/pointbridge/sent-entries.txt
 converter_output "$work/expected-named-dkp" --names "$names" "$dkp"
 start_program
 dialog="$(click_for Open "$window" "$dkp_y")" || fail "clicking the DKP button after a restart opened no dialog (a warning about missing names?)"
-type_into_dialog "$dialog" "$dkp"
+enter_in_dialog "$dialog" "$dkp"
 close_box_by_key DKP
 expect_clipboard "$work/expected-named-dkp" "the DKP button after a restart with remembered names"
 close_program

@@ -146,16 +146,36 @@ keys_to_program() {
   xdotool key "$@"
 }
 
-# The file name box has the focus when Wine's dialog opens. A character missing from the
-# keyboard map is typed by xdotool remapping a spare key, which Wine reads back only after a
-# moment: the file's own (non-ASCII) name goes at a slower pace, which keeps every character.
-type_into_dialog() {
-  local dialog="$1" path="$2"
-  focus_window "$dialog" || fail "the open dialog did not take the focus"
-  xdotool type --delay 30 "$(windows_path "$(dirname "$path")")\\"
-  xdotool type --delay 150 "$(basename "$path")"
-  xdotool key Return
-  wait_for_no_window Open || fail "the open dialog did not close after typing $(windows_path "$path")"
+# Puts the file's path into the open dialog's file name box, which has the focus when the
+# dialog opens, and answers the dialog with Return. The path goes in as a user pastes one
+# copied from a file manager: typed, every letter missing from the keyboard map (the Cyrillic
+# ones) needs xdotool to remap a spare key for a moment, and a Wine slowed by a busy machine
+# reads the map after that moment and gets another letter or none. Before Return the box's
+# text is selected and copied: Wine then takes the clipboard from xclip with what the box
+# holds, and only a box that holds the path is answered; another is filled again.
+enter_in_dialog() {
+  local dialog="$1" path="$2" attempt held="" wanted
+  wanted="$(windows_path "$path")"
+  printf '%s' "$wanted" >"$work/dialog-path"
+  for ((attempt = 1; attempt <= 3; attempt++)); do
+    focus_window "$dialog" || fail "the open dialog did not take the focus"
+    offer_on_clipboard "$work/dialog-path"
+    # Home and Shift+End select all the box holds: the paste replaces what a try before left.
+    xdotool key Home shift+End ctrl+v Home shift+End ctrl+c
+    if ! wait_for_end "$clipboard_owner" 10; then
+      held="nothing Wine copied within 10 s"
+    elif ! timeout 5 xclip -o -selection clipboard -target UTF8_STRING >"$work/dialog-box" 2>/dev/null; then
+      held="a copy xclip could not read"
+    elif ! cmp -s "$work/dialog-box" "$work/dialog-path"; then
+      held="\"$(cat "$work/dialog-box")\""
+    else
+      xdotool key Return
+      wait_for_no_window Open || fail "the open dialog did not close after Return on $wanted in its file name box (visible windows: $(visible_windows))"
+      return 0
+    fi
+    echo "paste $attempt of $wanted into the open dialog's file name box: it held $held" >&2
+  done
+  fail "the open dialog's file name box did not hold $wanted after 3 pastes (the last: $held)"
 }
 
 close_box_by_key() {
@@ -208,9 +228,10 @@ offer_on_clipboard() {
   expect_clipboard "$file" "xclip took it with $(basename "$file")"
 }
 
-# Polls until the process has ended; false when it still runs after the patience.
+# Polls until the process has ended; false when it still runs after SECONDS (the patience
+# without it).
 wait_for_end() {
-  local pid="$1" deadline=$((SECONDS + patience))
+  local pid="$1" deadline=$((SECONDS + ${2:-$patience}))
   while kill -0 "$pid" 2>/dev/null; do
     ((SECONDS < deadline)) || return 1
     sleep 0.1
