@@ -37,8 +37,10 @@ void Camera::setVisitingCamera(Camera* camera) {
     RenderCamera::setVisiting(camera);
 }
 
-Camera* Camera::defaultCamera() {
-    Scene* scene = Director::instance()->runningScene();
+Camera* Camera::defaultCamera() { return defaultCamera(*Director::instance()); }
+
+Camera* Camera::defaultCamera(const Director& director) {
+    Scene* scene = director.runningScene();
     return scene != nullptr ? scene->defaultCamera() : nullptr;
 }
 

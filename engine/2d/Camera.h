@@ -32,6 +32,8 @@ public:
     static void setVisitingCamera(Camera* camera);
     // The running scene's default camera; null without a running scene.
     static Camera* defaultCamera();
+    // The same, from a given director: a node asks its own instead of the process's.
+    static Camera* defaultCamera(const Director& director);
 
     std::string description() const override;
 

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "engine/2d/Camera.h"
-#include "engine/2d/Scene.h"
 #include "engine/base/Director.h"
 #include "engine/image/Image.h"
 #include "engine/platform/Log.h"
@@ -474,7 +473,7 @@ void Sprite::draw(Renderer* renderer, const Matrix4& transform, std::uint32_t fl
     if (camera == nullptr) {
         _insideBounds = true;
     } else if ((flags & TransformDirty) != 0 || camera->isViewProjectionUpdated() ||
-               camera != runningSceneCamera()) {
+               camera != Camera::defaultCamera(*director())) {
         _insideBounds = renderer->checkVisibility(transform, contentSize());
     }
     if (!_insideBounds) {
@@ -489,12 +488,6 @@ void Sprite::draw(Renderer* renderer, const Matrix4& transform, std::uint32_t fl
                                           flags);
     }
     renderer->addCommand(&_trianglesCommand);
-}
-
-// Camera::defaultCamera() without asking for the process's director on every draw.
-const Camera* Sprite::runningSceneCamera() const {
-    const Scene* scene = director()->runningScene();
-    return scene != nullptr ? scene->defaultCamera() : nullptr;
 }
 
 // The quad in the renderer's space is kept while neither the quad nor the matrix the visit

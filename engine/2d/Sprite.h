@@ -105,7 +105,6 @@ private:
     void fillVertexPositions(const Rect& vertexRect);
     void applyFlips();
     void updateWorldQuad(const Matrix4& transform);
-    const Camera* runningSceneCamera() const;
 
     // The hot part: what the draw and the renderer read in every frame. The command starts a
     // cache line of its own; its 2D batch data and the quad in the renderer's space follow it.
